@@ -1,0 +1,77 @@
+# Orvalis: `make run` and `make test` install what is missing (Debian 12), build, and run.
+SHELL := /bin/bash
+.DEFAULT_GOAL := build
+
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+
+PACKAGES := cmake ninja-build g++ make pkg-config libicu-dev libabsl-dev libcli11-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DORVALIS_WERROR=ON
+endif
+
+.PHONY: deps build test run demo asan-test bench fuzz format clean
+
+# Installs the missing Debian packages with one apt-get line (as root), or prints that line.
+define install_missing
+	@missing=$$(for p in $(1); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
+	done | xargs); \
+	if [ -n "$$missing" ]; then \
+	    if [ "$$(id -u)" = 0 ]; then \
+	        echo "Installing: $$missing"; \
+	        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	    else \
+	        echo "Missing packages. Run:"; \
+	        echo "  sudo apt-get install --no-install-recommends $$missing"; \
+	        exit 1; \
+	    fi; \
+	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+ifeq ($(CI),true)
+	$(MAKE) asan-test
+endif
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan-test: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALIS_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/bin/orvalis ] && { [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; }; then \
+	    $(BUILD)/bin/orvalis; \
+	else \
+	    if [ -x $(BUILD)/bin/orvalis ]; then echo "No display (DISPLAY / WAYLAND_DISPLAY unset): running the command-line demo instead."; fi; \
+	    $(MAKE) --no-print-directory demo; \
+	fi
+
+# One licence text explored against all the licences every Debian system has.
+demo:
+	@scripts/demo.sh $(BUILD)
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_BENCH=ON -DORVALIS_BUILD_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	scripts/bench.sh build-bench
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -1,0 +1,51 @@
+// Word counting: a list of input files into a frequency list.
+#pragma once
+
+#include <string_view>
+
+#include "frequencylist.h"
+#include "text.h"
+#include "textfile.h"
+
+namespace orvalis {
+
+/// The input formats, by the index the file-list combo boxes give.
+enum InputFormat : int {
+    StandardText = 0,
+    ArabicText = 1,
+    WordsByLines = 2,
+    WordsBySpaces = 3,
+    WordsByTabs = 4,
+    Concordance = 5,
+};
+inline constexpr int kInputFormatCount = 6;
+
+struct CountingOptions
+{
+    bool caseSensitive = true;
+    AnsiCodePage ansiCodePage; // for format 0 files without a byte-order mark
+};
+
+/// Cleans the name list in place (empty lines dropped, ".txt" appended to names without an extension,
+/// names of no regular file dropped), then reads every remaining file in format `DruhVstupu` into
+/// `Slovnik`. Throws "Cannot open file ..." when a listed file cannot be read; the tokens read
+/// before it stay counted.
+void zmer(FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
+
+/// The name-list cleaning of `zmer`.
+void cleanNameList(NameList& names);
+
+/// True if the name has an extension: the last of '.' and '/' in it is a '.'.
+bool hasExtension(std::u16string_view name);
+
+/// Adds one token to the frequency list.
+void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token);
+
+// The readers' counting of one file's lines, already decoded (and case-folded where the format folds).
+void countText(FrequencyList& Slovnik, const Lines& lines);                          // format 0
+void countArabicText(FrequencyList& Slovnik, const Lines& lines);                    // format 1
+void countLines(FrequencyList& Slovnik, const Lines& lines);                         // format 2
+void countDelimited(FrequencyList& Slovnik, const Lines& lines, char16_t delimiter); // formats 3, 4
+void countConcordance(FrequencyList& Slovnik, const Lines& lines);                   // format 5
+
+} // namespace orvalis

@@ -1,0 +1,50 @@
+// The analysis run: from the run settings to the results list or the batch output file.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "counting.h"
+#include "messagesink.h"
+#include "results/resultslist.h"
+#include "statistics.h"
+#include "text.h"
+
+namespace orvalis {
+
+/// The values one run takes from the main window at the press.
+struct RunSettings
+{
+    NameList exploreNames;   // edited in place by the word counting
+    NameList referenceNames; // edited in place by the word counting
+    int exploreFormat = StandardText;
+    int referenceFormat = StandardText;
+    bool caseSensitive = true;
+    bool positiveOnly = true;
+    bool contains = false; // the reference corpus already contains the texts to explore
+    bool batch = false;
+    std::u16string confidenceLevel = u"95";
+};
+
+/// What depends on the user's machine, passed in by the front end.
+struct RunEnvironment
+{
+    char16_t decimalSeparator = u'.';
+    AnsiCodePage ansiCodePage;
+    std::filesystem::path batchOutputFolder; // the batch output file goes here
+};
+
+/// The full path of the batch output file in `folder`.
+std::filesystem::path batchOutputFile(const std::filesystem::path& folder);
+
+/// Performs one analysis run. Creates `data` when it does not exist yet. Texts for the user go to
+/// `sink`; in single mode new results are handed to `presenter`. Failures to open or create a file
+/// leave as `Error`, with what was done before them kept.
+void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
+    ResultsPresenter& presenter, const RunEnvironment& environment);
+
+/// Adds the explore counts into the reference counts (unsigned 32-bit).
+void PridejDoReference(const FrequencyList& explore, FrequencyList& reference);
+
+} // namespace orvalis

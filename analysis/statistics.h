@@ -1,0 +1,76 @@
+// Keyword statistics: exact hypergeometric confidence limits and MR for every reference word type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frequencylist.h"
+#include "messagesink.h"
+#include "results/resultslist.h"
+#include "text.h"
+
+namespace orvalis {
+
+/// One word type within a group.
+struct TVystupni
+{
+    std::u16string Typ;     // the word type
+    uint32_t FreqVyber = 0; // its count in the explored text
+};
+
+/// The word types that share one count in the reference frequency list.
+struct TPoleVystupni
+{
+    uint32_t FreqCelk = 0;     // the shared count n
+    std::vector<TVystupni> Typ; // in the order the word types were added
+};
+
+/// Lower and upper confidence limit of one group.
+struct Meze
+{
+    uint32_t LCL = 0;
+    uint32_t UCL = 0;
+    bool operator==(const Meze&) const = default;
+};
+
+/// The confidence limits of the count of a type that occurs n times in N tokens, in a sample of K
+/// tokens, at tail probability alpha: the literal computation in doubles, every product and quotient
+/// left to right. Groups with n + K > N start at the smallest possible count n + K - N.
+Meze SpocitejMeze(uint32_t N, uint32_t K, uint32_t n, double alpha);
+
+/// MR of an observed count x against the group's limits.
+double mrRule(uint32_t x, Meze limits);
+
+/// Called when single mode has filled the results list: the front end shows the new results.
+class ResultsPresenter
+{
+public:
+    virtual ~ResultsPresenter() = default;
+    virtual void showNewResults() = 0;
+};
+
+struct StatisticsSettings
+{
+    std::u16string_view confidenceLevel = u"95";
+    bool positiveOnly = true;
+    char16_t decimalSeparator = u'.';
+};
+
+/// Batch mode's output of one call: a block of lines appended to `lines` for the file named by the
+/// one-name list.
+struct BatchBlock
+{
+    Lines* lines = nullptr;
+    const NameList* oneName = nullptr;
+};
+
+/// One call of the statistics. Sets D and Subd and empties the results list; then in single mode
+/// (`batch` null) appends one row per evaluated word type and calls `presenter.showNewResults()`,
+/// in batch mode appends the file's block to `batch->lines`.
+void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
+    const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
+    const BatchBlock* batch);
+
+} // namespace orvalis

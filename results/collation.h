@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvalis {
+
+/// The locale's collation with case ignored (ICU, secondary strength).
+class TextCollator
+{
+public:
+    /// `locale` is an ICU locale id such as "en_US" or "cs_CZ"; empty gives the root collation.
+    explicit TextCollator(const std::string& locale = {});
+    ~TextCollator();
+    TextCollator(TextCollator&&) noexcept;
+    TextCollator& operator=(TextCollator&&) noexcept;
+
+    /// -1, 0 or 1; texts that differ only in case compare equal.
+    int compare(std::u16string_view a, std::u16string_view b) const;
+    /// A key whose byte order is the order of compare().
+    std::string sortKey(std::u16string_view text) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace orvalis

@@ -1,0 +1,47 @@
+// The Output window apart from its widgets: the results list, its table, sorting, Save and Load.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "collation.h"
+#include "resultslist.h"
+#include "tablemodel.h"
+
+namespace orvalis {
+
+class OutputModel
+{
+public:
+    OutputModel(TextCollator collator, char16_t decimalSeparator);
+
+    /// The results list; null until first needed.
+    std::unique_ptr<Results>& Data() { return data_; }
+    const TableModel& table() const { return table_; }
+
+    /// Creates the results list empty when it does not exist; true if it was created now.
+    bool ensureData();
+
+    /// Sorts the results list by `PodleCeho` (-1, 0 to 5) in direction `Sestupne`, then rebuilds the table.
+    void SeradData(int PodleCeho, bool Sestupne);
+
+    /// Save, once the user has chosen the file.
+    void save(const std::filesystem::path& file) const;
+
+    /// Load step 1: empties the results list (before the dialog is shown).
+    void clearForLoad();
+    /// Load, once the user has chosen the file: reads it, then SeradData(PodleCeho, Sestupne).
+    /// On failure throws, leaving the list as far as read and the table unchanged.
+    void load(const std::filesystem::path& file, int PodleCeho, bool Sestupne);
+
+    /// Releases the results list (the main window closing).
+    void release() { data_.reset(); }
+
+private:
+    TextCollator collator_;
+    char16_t decimalSeparator_;
+    std::unique_ptr<Results> data_;
+    TableModel table_;
+};
+
+} // namespace orvalis

@@ -1,0 +1,19 @@
+// The results file: tab-separated UTF-8 with byte-order mark, two total lines, header line, rows.
+#pragma once
+
+#include <filesystem>
+
+#include "resultslist.h"
+#include "tablemodel.h"
+
+namespace orvalis {
+
+/// Save: writes the table as shown (totals first), replacing the file safely.
+/// Throws "Cannot create file ..." on failure; nothing is changed then.
+void saveResultsFile(const std::filesystem::path& file, const Results& totals, const TableModel& table);
+
+/// Load, after the results list has been emptied: reads the file into `results` (D, Subd, then the
+/// rows one by one). Throws the specified texts on failure, leaving what was read before it.
+void loadResultsFile(const std::filesystem::path& file, Results& results, char16_t decimalSeparator);
+
+} // namespace orvalis

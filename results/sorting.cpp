@@ -1,0 +1,1 @@
+#include "sorting.h"

@@ -1,0 +1,52 @@
+// Small helpers shared by the tests: temporary folders, files of given bytes, a recording sink.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/messagesink.h"
+#include "analysis/statistics.h"
+#include "analysis/text.h"
+
+namespace orvalis::test {
+
+/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    /// Writes `bytes` to `name` in the folder and returns the file's path.
+    std::filesystem::path write(const std::string& name, std::string_view bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Reads a whole file as bytes.
+std::string readBytes(const std::filesystem::path& file);
+
+/// Collects the texts given to it, and counts the showings of new results.
+class RecordingSink : public MessageSink, public ResultsPresenter
+{
+public:
+    void show(const std::u16string& text) override { texts.push_back(text); }
+    void showNewResults() override { ++shown; }
+
+    std::vector<std::u16string> texts;
+    int shown = 0;
+};
+
+/// The shared real corpora, or an empty path when they are not there (tests then skip).
+std::filesystem::path sharedCorpora();
+
+/// UTF-8 bytes of a UTF-16 text, for building fixtures.
+inline std::string u8(std::u16string_view text) { return toUtf8(text); }
+
+} // namespace orvalis::test
