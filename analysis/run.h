@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "counting.h"
 #include "messagesink.h"
@@ -16,7 +17,7 @@ namespace orvalis {
 /// The values one run takes from the main window at the press.
 struct RunSettings
 {
-    NameList exploreNames;   // edited in place by the word counting
+    NameList exploreNames; // edited in place by the word counting
     NameList referenceNames; // edited in place by the word counting
     int exploreFormat = StandardText;
     int referenceFormat = StandardText;
@@ -33,7 +34,13 @@ struct RunEnvironment
     char16_t decimalSeparator = u'.';
     AnsiCodePage ansiCodePage;
     std::filesystem::path batchOutputFolder; // the batch output file goes here
+    std::filesystem::path batchOutputPath; // when not empty, used in place of the file in that folder
 };
+
+/// The stand-in for files without a byte-order mark, from the codeset of the user's locale (what
+/// nl_langinfo(CODESET) says): a UTF-8 or plain ASCII locale reads well-formed UTF-8 as UTF-8 and
+/// anything else as Windows-1252; an 8-bit codeset reads in that code page.
+AnsiCodePage ansiCodePageForCodeset(std::string_view codeset);
 
 /// The full path of the batch output file in `folder`.
 std::filesystem::path batchOutputFile(const std::filesystem::path& folder);

@@ -1,1 +1,233 @@
-int main() { return 0; }
+// orvalis-cli: one keyword analysis per call, with the run settings of the main window.
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <langinfo.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/error.h"
+#include "analysis/messages.h"
+#include "analysis/numformat.h"
+#include "analysis/run.h"
+#include "analysis/text.h"
+#include "results/outputmodel.h"
+
+namespace {
+
+using namespace orvalis;
+
+/// The regional settings the core needs, read from the user's locale.
+struct LocaleSettings
+{
+    char16_t decimalSeparator = u'.';
+    AnsiCodePage ansiCodePage;
+    std::string collation; // ICU locale id
+};
+
+LocaleSettings readLocale()
+{
+    LocaleSettings settings;
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    settings.ansiCodePage = ansiCodePageForCodeset(codeset ? codeset : "");
+    if (const lconv* conv = std::localeconv(); conv && conv->decimal_point && *conv->decimal_point) {
+        const std::u16string point = fromUtf8(conv->decimal_point);
+        if (!point.empty() && point[0] != u'\uFFFD')
+            settings.decimalSeparator = point[0];
+    }
+    // "cs_CZ.UTF-8@euro" -> "cs_CZ"; "C" and "POSIX" -> the root collation.
+    std::string name = std::setlocale(LC_COLLATE, nullptr) ? std::setlocale(LC_COLLATE, nullptr) : "";
+    name = name.substr(0, name.find_first_of(".@"));
+    settings.collation = (name == "C" || name == "POSIX") ? std::string() : name;
+    return settings;
+}
+
+std::filesystem::path executableFolder()
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+/// Message-sink texts go to stderr, one per line; the refusals are remembered for the exit status.
+class StderrSink : public MessageSink, public ResultsPresenter
+{
+public:
+    void show(const std::u16string& text) override
+    {
+        std::cerr << toUtf8(text) << '\n';
+        if (text == msg::kUseLoadButton || text == msg::kNoData || text == msg::kNotContained)
+            refused = true;
+    }
+    void showNewResults() override { shown = true; }
+
+    bool refused = false;
+    bool shown = false;
+};
+
+const std::map<std::string, int> kFormats {
+    { "text", StandardText },
+    { "arabic", ArabicText },
+    { "lines", WordsByLines },
+    { "spaces", WordsBySpaces },
+    { "tabs", WordsByTabs },
+    { "freq", Concordance },
+};
+
+const std::map<std::string, int> kSortKeys {
+    { "type", TypeColumn },
+    { "mr", MrColumn },
+    { "ref", RefFreqColumn },
+    { "sub", SubFreqColumn },
+    { "lcl", LowerLimitColumn },
+    { "ucl", UpperLimitColumn },
+};
+
+int parseFormat(const std::string& text)
+{
+    if (auto it = kFormats.find(text); it != kFormats.end())
+        return it->second;
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '5')
+        return text[0] - '0';
+    throw CLI::ValidationError("format", "must be 0 to 5 or one of text, arabic, lines, spaces, tabs, freq");
+}
+
+/// The results file's lines as the Output window's Save writes them.
+Lines tableLines(const Results& results, const TableModel& table)
+{
+    Lines lines { formatCount(results.D), formatCount(results.Subd) };
+    lines.reserve(table.rowCount() + 2);
+    for (size_t row = 0; row < table.rowCount(); ++row) {
+        std::u16string line;
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (column > 0)
+                line += u'\t';
+            line += table.cell(row, column);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void printTable(const Results& results, const TableModel& table)
+{
+    std::string out;
+    for (const auto& line : tableLines(results, table)) {
+        out += toUtf8(line);
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+NameList toNames(const std::vector<std::string>& args)
+{
+    NameList names;
+    for (const auto& arg : args)
+        names.push_back(fromUtf8(arg));
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const LocaleSettings locale = readLocale();
+
+    CLI::App app { "Orvalis: the keywords of a text against a reference corpus, with exact hypergeometric "
+                   "confidence limits and the MR (Minimal Ratio) metric." };
+    app.set_version_flag("--version", "orvalis-cli 0.1.0");
+    std::vector<std::string> explore, reference;
+    std::string exploreFormat = "0", referenceFormat = "0";
+    bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false;
+    std::string level = "95", sortKey = "mr";
+    std::optional<std::string> batchOutput, output, load;
+
+    app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
+    app.add_option("-r,--reference", reference, "Reference corpus files");
+    app.add_option("--explore-format", exploreFormat,
+           "Format of the texts to explore: 0-5 or text, arabic, lines, "
+           "spaces, tabs, freq")
+        ->check([](const std::string& v) { return (parseFormat(v), std::string()); });
+    app.add_option(
+           "--reference-format", referenceFormat, "Format of the reference files (as --explore-format)")
+        ->check([](const std::string& v) { return (parseFormat(v), std::string()); });
+    app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
+    app.add_flag("--all", all, "All keywords, not only the positive ones");
+    app.add_flag("--contains", contains, "The reference corpus already contains the texts to explore");
+    app.add_option("--level", level, "Confidence level in percent")->capture_default_str();
+    app.add_flag(
+        "--batch", batch, "Analyse each text to explore on its own; results go to the batch output file");
+    app.add_option("--batch-output", batchOutput,
+        "Batch output file (default: BatchKeywordsOutput.txt beside the executable)");
+    app.add_option("--sort", sortKey, "Sort key: type, mr, ref, sub, lcl, ucl")
+        ->check(CLI::IsMember({ "type", "mr", "ref", "sub", "lcl", "ucl" }))
+        ->capture_default_str();
+    app.add_flag(
+        "--ascending", ascending, "Sort ascending (descending by default; type is always ascending)");
+    app.add_option(
+        "-o,--output", output, "Write the results file here (UTF-8 with BOM, CR LF) instead of stdout");
+    app.add_option(
+        "--load", load, "Load a results file (instead of an analysis), sort it and write it again");
+    app.get_option("--load")->excludes("--explore")->excludes("--reference")->excludes("--batch");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+    OutputModel model(TextCollator(locale.collation), locale.decimalSeparator);
+    const int key = kSortKeys.at(sortKey);
+    const bool descending = !ascending;
+
+    try {
+        if (load) {
+            model.clearForLoad();
+            model.ensureData();
+            model.load(std::filesystem::path(*load), key, descending);
+        } else {
+            RunSettings settings;
+            settings.exploreNames = toNames(explore);
+            settings.referenceNames = toNames(reference);
+            settings.exploreFormat = parseFormat(exploreFormat);
+            settings.referenceFormat = parseFormat(referenceFormat);
+            settings.caseSensitive = !ignoreCase;
+            settings.positiveOnly = !all;
+            settings.contains = contains;
+            settings.batch = batch;
+            settings.confidenceLevel = fromUtf8(level);
+
+            RunEnvironment environment;
+            environment.decimalSeparator = locale.decimalSeparator;
+            environment.ansiCodePage = locale.ansiCodePage;
+            environment.batchOutputFolder = executableFolder();
+            if (batchOutput)
+                environment.batchOutputPath = *batchOutput;
+
+            StderrSink sink;
+            runAnalysis(settings, model.Data(), sink, sink, environment);
+            if (sink.refused)
+                return 1;
+            if (!sink.shown)
+                return 0; // batch mode: the results are in the batch output file
+            model.SeradData(key, descending);
+        }
+        if (output)
+            model.save(std::filesystem::path(*output));
+        else
+            printTable(*model.Data(), model.table());
+    } catch (const Error& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

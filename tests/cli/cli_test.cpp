@@ -1,0 +1,169 @@
+// End-to-end runs of orvalis-cli on small fixtures, comparing bytes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "support/testsupport.h"
+
+namespace orvalis {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+
+struct Outcome
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Cli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The worked example: reference {A: 50, B: 2, C: 48}, explored {B: 8, A: 2}.
+        auto repeat = [](const std::string& word, int times) {
+            std::string out;
+            for (int i = 0; i < times; ++i)
+                out += word + " ";
+            return out;
+        };
+        dir.write("reference.txt", repeat("A", 50) + repeat("B", 2) + "\n" + repeat("C", 48));
+        dir.write("explore.txt", repeat("B", 8) + repeat("A", 2));
+    }
+
+    Outcome run(const std::vector<std::string>& args, const std::string& locale = "C")
+    {
+        std::string command
+            = "cd " + quote(dir.path().string()) + " && LC_ALL=" + locale + " " + quote(ORVALIS_CLI_PATH);
+        for (const auto& a : args)
+            command += " " + quote(a);
+        command += " >" + quote((dir.path() / "stdout").string()) + " 2>"
+            + quote((dir.path() / "stderr").string());
+        Outcome o;
+        const int raw = std::system(command.c_str());
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = readBytes(dir.path() / "stdout");
+        o.err = readBytes(dir.path() / "stderr");
+        return o;
+    }
+
+    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+
+    TempDir dir;
+};
+
+const std::string kHeader
+    = "Type\tMR (Minimal Ratio)\tFreq. in the ref. text (out of 110 tokens)\t"
+      "Freq. in the subtext (out of 10 tokens)\tLower confidence limit\tUpper confidence limit";
+
+TEST_F(Cli, WorkedExampleToStdoutSortedByMrDescending)
+{
+    const Outcome o = run({ "--explore", "explore", "--reference", "reference.txt", "--all" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\nA\t1\t50\t2\t1\t9\nC\t0\t48\t0\t1\t8\n");
+}
+
+TEST_F(Cli, OutputFileIsTheResultsFileAndLoadsBack)
+{
+    Outcome o = run({ "-e", "explore.txt", "-r", "reference.txt", "--all", "-o", "keywords.tsv" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    const std::string saved = readBytes(path("keywords.tsv"));
+    EXPECT_EQ(saved,
+        "\xEF\xBB\xBF"
+        "110\r\n10\r\n"
+            + kHeader + "\r\nB\t2\t2\t8\t0\t4\r\nA\t1\t50\t2\t1\t9\r\nC\t0\t48\t0\t1\t8\r\n");
+
+    o = run({ "--load", "keywords.tsv", "--sort", "type", "-o", "by-type.tsv" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readBytes(path("by-type.tsv")),
+        "\xEF\xBB\xBF"
+        "110\r\n10\r\n"
+            + kHeader + "\r\nA\t1\t50\t2\t1\t9\r\nB\t2\t2\t8\t0\t4\r\nC\t0\t48\t0\t1\t8\r\n");
+
+    o = run({ "--load", "keywords.tsv", "--sort", "mr", "-o", "again.tsv" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readBytes(path("again.tsv")), saved);
+}
+
+TEST_F(Cli, PositiveKeywordsOnlyByDefault)
+{
+    const Outcome o = run({ "-e", "explore.txt", "-r", "reference.txt" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\n");
+}
+
+TEST_F(Cli, RefusalsAndFailuresExitWithOne)
+{
+    Outcome o = run({ "--reference", "reference.txt" });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Use the \"Load input files\" button to determine input files.\n");
+
+    o = run({ "-e", "missing.txt", "-r", "reference.txt" });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "No data to process. Perhaps the input is in unexpected formating.\n");
+
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--contains" });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "The reference corpus does not contain the text to explore.\n");
+
+    dir.write("bad.tsv", "12\nnot a number\n");
+    o = run({ "--load", "bad.tsv" });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "''not a number'' is not a valid integer value\n");
+
+    o = run({ "--no-such-option" });
+    EXPECT_EQ(o.status, 2);
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--explore-format", "9" });
+    EXPECT_EQ(o.status, 2);
+}
+
+TEST_F(Cli, LevelMessageGoesToStderrAndTheRunGoesOn)
+{
+    const Outcome o = run({ "-e", "explore.txt", "-r", "reference.txt", "--level", "abc" });
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "Significance level must be a number. Set to 5 % instead of abc\n");
+    EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\n");
+}
+
+TEST_F(Cli, BatchModeWritesTheBatchFile)
+{
+    dir.write("poor.txt", "A");
+    const Outcome o = run(
+        { "--batch", "--batch-output", "batch.txt", "-e", "explore.txt", "poor", "-r", "reference.txt" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "Done!\n");
+    EXPECT_EQ(o.out, "");
+    const std::string file = readBytes(path("batch.txt"));
+    const std::string noData = "No data to process. Perhaps the input is in unexpected formating.\r\n";
+    const bool bFirst = file.find("B\t2\r\nC\t0") != std::string::npos;
+    EXPECT_EQ(file,
+        "\xEF\xBB\xBF\r\nexplore.txt\r\n" + std::string(bFirst ? "B\t2\r\nC\t0\r\n" : "C\t0\r\nB\t2\r\n")
+            + noData);
+}
+
+TEST_F(Cli, DecimalSeparatorComesFromTheLocale)
+{
+    if (std::system("locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'") != 0)
+        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    Outcome o = run({ "-e", "explore.txt", "-r", "reference.txt", "--level", "97,5" }, "de_DE.UTF-8");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--level", "97.5" }, "de_DE.UTF-8");
+    EXPECT_EQ(o.err, "Significance level must be a number. Set to 5 % instead of 97.5\n");
+}
+
+} // namespace
+} // namespace orvalis
