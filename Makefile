@@ -45,6 +45,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
 	$(MAKE) asan-test
+	$(MAKE) fuzz FUZZ_SECONDS=60
 endif
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -69,6 +70,15 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_BENCH=ON -DORVALIS_BUILD_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	scripts/bench.sh build-bench
+
+# libFuzzer targets (clang), each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_FUZZ=ON \
+	    -DORVALIS_BUILD_GUI=OFF -DORVALIS_BUILD_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
