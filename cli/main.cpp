@@ -16,6 +16,7 @@
 #include "analysis/numformat.h"
 #include "analysis/run.h"
 #include "analysis/text.h"
+#include "analysis/textfile.h"
 #include "results/outputmodel.h"
 
 namespace {
@@ -133,6 +134,13 @@ NameList toNames(const std::vector<std::string>& args)
     return names;
 }
 
+/// Names listed in a file, one per line, as the lines of the main window's lists.
+void appendNames(NameList& names, const std::string& listFile)
+{
+    for (auto& line : readTextFile(std::filesystem::path(listFile), Decoding::Utf8))
+        names.push_back(std::move(line));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,10 +154,14 @@ int main(int argc, char** argv)
     std::string exploreFormat = "0", referenceFormat = "0";
     bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false;
     std::string level = "95", sortKey = "mr";
-    std::optional<std::string> batchOutput, output, load;
+    std::optional<std::string> batchOutput, output, load, exploreList, referenceList;
 
     app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
     app.add_option("-r,--reference", reference, "Reference corpus files");
+    app.add_option(
+        "--explore-list", exploreList, "Further texts to explore: a UTF-8 file of names, one per line");
+    app.add_option(
+        "--reference-list", referenceList, "Further reference files: a UTF-8 file of names, one per line");
     app.add_option("--explore-format", exploreFormat,
            "Format of the texts to explore: 0-5 or text, arabic, lines, "
            "spaces, tabs, freq")
@@ -174,7 +186,12 @@ int main(int argc, char** argv)
         "-o,--output", output, "Write the results file here (UTF-8 with BOM, CR LF) instead of stdout");
     app.add_option(
         "--load", load, "Load a results file (instead of an analysis), sort it and write it again");
-    app.get_option("--load")->excludes("--explore")->excludes("--reference")->excludes("--batch");
+    app.get_option("--load")
+        ->excludes("--explore")
+        ->excludes("--reference")
+        ->excludes("--explore-list")
+        ->excludes("--reference-list")
+        ->excludes("--batch");
 
     try {
         app.parse(argc, argv);
@@ -195,6 +212,10 @@ int main(int argc, char** argv)
             RunSettings settings;
             settings.exploreNames = toNames(explore);
             settings.referenceNames = toNames(reference);
+            if (exploreList)
+                appendNames(settings.exploreNames, *exploreList);
+            if (referenceList)
+                appendNames(settings.referenceNames, *referenceList);
             settings.exploreFormat = parseFormat(exploreFormat);
             settings.referenceFormat = parseFormat(referenceFormat);
             settings.caseSensitive = !ignoreCase;
