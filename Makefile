@@ -9,13 +9,14 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make pkg-config libicu-dev libabsl-dev libcli11-dev \
             libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+STRESS_PACKAGES := time python3
 
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVALIS_WERROR=ON
 endif
 
-.PHONY: deps build test run demo asan-test bench fuzz format clean
+.PHONY: deps build test run demo asan-test bench fuzz stress format clean
 
 # Installs the missing Debian packages with one apt-get line (as root), or prints that line.
 define install_missing
@@ -44,6 +45,7 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
+	$(MAKE) stress SCALE=100
 	$(MAKE) asan-test
 	$(MAKE) fuzz FUZZ_SECONDS=60
 endif
@@ -79,6 +81,12 @@ fuzz: deps
 	    -DORVALIS_BUILD_GUI=OFF -DORVALIS_BUILD_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# Whole analyses on inputs at the edges (SCALE=100 for a hundredth of the full size).
+SCALE ?= 1
+stress: build
+	$(call install_missing,$(STRESS_PACKAGES))
+	SCALE=$(SCALE) scripts/stress.sh $(BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
