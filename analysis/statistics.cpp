@@ -1,5 +1,12 @@
 #include "statistics.h"
 
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "messages.h"
+#include "numformat.h"
+
 namespace orvalis {
 
 namespace {
@@ -67,6 +74,116 @@ double mrRule(uint32_t x, Meze limits)
     if (x <= limits.LCL && limits.LCL > 0)
         return static_cast<double>(x) / static_cast<double>(limits.LCL);
     return 1.0;
+}
+
+namespace {
+
+// Unseeded on purpose, like the frequency list's hash: the same counts give the same group order.
+struct CountHash
+{
+    size_t operator()(uint32_t n) const noexcept { return static_cast<size_t>(n * 0x9E3779B97F4A7C15ull); }
+};
+
+// Groups keyed by the shared reference count n. A std::unordered_map because its order depends only on
+// the keys and the order of insertion; abseil's tables salt their order with the table's address.
+using GroupMap = std::unordered_map<uint32_t, TPoleVystupni, CountHash>;
+
+double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
+{
+    const std::u16string_view text = settings.confidenceLevel;
+    const std::optional<double> level = parseReal(text, settings.decimalSeparator);
+    if (!level) {
+        sink.show(std::u16string(msg::kLevelNotNumber).append(text));
+        return 95;
+    }
+    // Outside this range the limits mean nothing and alpha >= 1 can make UCL 0.
+    if (!(*level > 0 && *level < 100)) {
+        sink.show(std::u16string(msg::kLevelOutOfRange).append(text));
+        return 95;
+    }
+    return *level;
+}
+
+// The limits of every group, in the order given. Groups are independent of one another.
+std::vector<Meze> groupLimits(const std::vector<TPoleVystupni*>& groups, uint32_t N, uint32_t K, double alpha)
+{
+    std::vector<Meze> limits(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        limits[g] = SpocitejMeze(N, K, groups[g]->FreqCelk, alpha);
+    return limits;
+}
+
+} // namespace
+
+void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
+    const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
+    const BatchBlock* batch)
+{
+    const uint32_t N = tokenTotal(reference);
+    const uint32_t K = tokenTotal(explore);
+
+    const double level = confidenceLevel(settings, sink);
+    const double alpha = (100.0 - level) / 200.0;
+
+    const double share = static_cast<double>(K) / static_cast<double>(N);
+    GroupMap groups;
+    size_t evaluated = 0;
+    for (const auto& [word, box] : reference) {
+        const uint32_t n = box.H;
+        const auto found = explore.find(word);
+        const uint32_t x = found == explore.end() ? 0 : found->second.H;
+        if (settings.positiveOnly && !(x > 0 && static_cast<double>(x) / static_cast<double>(n) > share))
+            continue;
+        auto [it, inserted] = groups.try_emplace(n);
+        if (inserted)
+            it->second.FreqCelk = n;
+        it->second.Typ.push_back(TVystupni { word, x });
+        ++evaluated;
+    }
+
+    results.D = N;
+    results.Subd = K;
+
+    if (batch && batch->lines) {
+        batch->lines->emplace_back();
+        if (batch->oneName && !batch->oneName->empty())
+            batch->lines->push_back(batch->oneName->front());
+    }
+
+    results.Data.clear();
+
+    std::vector<TPoleVystupni*> order;
+    order.reserve(groups.size());
+    for (auto& entry : groups)
+        order.push_back(&entry.second);
+    const std::vector<Meze> limits = groupLimits(order, N, K, alpha);
+
+    if (!batch) {
+        results.Data.reserve(evaluated);
+        for (size_t g = 0; g < order.size(); ++g) {
+            const uint32_t n = order[g]->FreqCelk;
+            const Meze m = limits[g];
+            for (TVystupni& t : order[g]->Typ) {
+                const TDatova data { mrRule(t.FreqVyber, m), n - t.FreqVyber, t.FreqVyber, m.LCL, m.UCL };
+                results.Data.append(std::move(t.Typ), data);
+            }
+        }
+        if (presenter)
+            presenter->showNewResults();
+    } else if (batch->lines) {
+        for (size_t g = 0; g < order.size(); ++g) {
+            for (const TVystupni& t : order[g]->Typ) {
+                const double mr = mrRule(t.FreqVyber, limits[g]);
+                if (mr == 1.0)
+                    continue;
+                std::u16string line;
+                line.reserve(t.Typ.size() + 24);
+                line.append(t.Typ).push_back(u'\t');
+                line.append(formatGeneral(mr, settings.decimalSeparator));
+                batch->lines->push_back(std::move(line));
+            }
+        }
+    }
 }
 
 } // namespace orvalis

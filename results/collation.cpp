@@ -1,1 +1,89 @@
 #include "collation.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include "analysis/error.h"
+
+namespace orvalis {
+
+struct TextCollator::Impl
+{
+    std::unique_ptr<icu::Collator> collator;
+};
+
+TextCollator::TextCollator(const std::string& locale)
+    : impl_(std::make_unique<Impl>())
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale where = locale.empty() ? icu::Locale::getRoot() : icu::Locale(locale.c_str());
+    impl_->collator.reset(icu::Collator::createInstance(where, status));
+    if (U_FAILURE(status) || !impl_->collator)
+        throw Error("Cannot create the collation for \"" + locale + "\". " + u_errorName(status));
+    // Secondary strength: case is ignored, accents still count.
+    impl_->collator->setStrength(icu::Collator::SECONDARY);
+}
+
+TextCollator::~TextCollator() = default;
+TextCollator::TextCollator(TextCollator&&) noexcept = default;
+TextCollator& TextCollator::operator=(TextCollator&&) noexcept = default;
+
+namespace {
+
+int32_t length32(std::u16string_view text)
+{
+    // Longer texts cannot occur in a results list; ICU takes int32_t lengths.
+    return text.size() > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(text.size());
+}
+
+// ICU refuses a null pointer even with length 0.
+const char16_t* nonNull(std::u16string_view text)
+{
+    return text.data() ? text.data() : u"";
+}
+
+} // namespace
+
+int TextCollator::compare(std::u16string_view a, std::u16string_view b) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result
+        = impl_->collator->compare(nonNull(a), length32(a), nonNull(b), length32(b), status);
+    if (U_FAILURE(status))
+        return 0;
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+std::string TextCollator::sortKey(std::u16string_view text) const
+{
+    std::string key;
+    appendSortKey(text, key);
+    return key;
+}
+
+size_t TextCollator::appendSortKey(std::u16string_view text, std::string& out) const
+{
+    const size_t start = out.size();
+    size_t room = 3 * text.size() + 16;
+    for (;;) {
+        room = std::min(room, static_cast<size_t>(INT32_MAX));
+        out.resize(start + room);
+        const int32_t needed = impl_->collator->getSortKey(nonNull(text), length32(text),
+            reinterpret_cast<uint8_t*>(out.data() + start), static_cast<int32_t>(room));
+        if (needed <= 0) {
+            out.resize(start);
+            return 0;
+        }
+        if (static_cast<size_t>(needed) <= room) {
+            // The key ends in a zero byte, which adds nothing to the order.
+            out.resize(start + static_cast<size_t>(needed) - 1);
+            return static_cast<size_t>(needed) - 1;
+        }
+        room = static_cast<size_t>(needed);
+    }
+}
+
+} // namespace orvalis

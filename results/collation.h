@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ public:
     int compare(std::u16string_view a, std::u16string_view b) const;
     /// A key whose byte order is the order of compare().
     std::string sortKey(std::u16string_view text) const;
+    /// Appends sortKey(text) to `out`; returns its length. Saves an allocation per text when many
+    /// keys are made at once.
+    size_t appendSortKey(std::u16string_view text, std::string& out) const;
 
 private:
     struct Impl;

@@ -1,1 +1,58 @@
 #include "outputmodel.h"
+
+#include <utility>
+
+#include "resultsfile.h"
+#include "sorting.h"
+
+namespace orvalis {
+
+namespace {
+
+// Totals and rows as they are before any results list exists.
+const Results noResults {};
+
+} // namespace
+
+OutputModel::OutputModel(TextCollator collator, char16_t decimalSeparator)
+    : collator_(std::move(collator))
+    , decimalSeparator_(decimalSeparator)
+{
+}
+
+bool OutputModel::ensureData()
+{
+    if (data_)
+        return false;
+    data_ = std::make_unique<Results>();
+    return true;
+}
+
+void OutputModel::SeradData(int PodleCeho, bool Sestupne)
+{
+    if (data_)
+        sortResults(data_->Data, PodleCeho, Sestupne, collator_);
+    table_.VyplnTabulku(data_ ? *data_ : noResults, decimalSeparator_);
+}
+
+void OutputModel::save(const std::filesystem::path& file) const
+{
+    saveResultsFile(file, data_ ? *data_ : noResults, table_);
+}
+
+void OutputModel::clearForLoad()
+{
+    if (data_)
+        data_->Data.clear();
+}
+
+void OutputModel::load(const std::filesystem::path& file, int PodleCeho, bool Sestupne)
+{
+    ensureData();
+    // Normally already empty (clearForLoad ran before the dialog); rows never mix with old ones.
+    data_->Data.clear();
+    loadResultsFile(file, *data_, decimalSeparator_);
+    SeradData(PodleCeho, Sestupne);
+}
+
+} // namespace orvalis

@@ -1,1 +1,128 @@
 #include "resultsfile.h"
+
+#include <optional>
+#include <string>
+
+#include "analysis/error.h"
+#include "analysis/numformat.h"
+#include "analysis/text.h"
+#include "analysis/textfile.h"
+
+namespace orvalis {
+
+void saveResultsFile(const std::filesystem::path& file, const Results& totals, const TableModel& table)
+{
+    Lines lines;
+    lines.reserve(table.rowCount() + 2);
+    lines.push_back(formatCount(totals.D));
+    lines.push_back(formatCount(totals.Subd));
+    for (size_t row = 0; row < table.rowCount(); ++row) {
+        std::u16string line;
+        for (int column = 0; column < ColumnCount; ++column) {
+            line += table.cell(row, column);
+            if (column + 1 < ColumnCount)
+                line += u'\t';
+        }
+        lines.push_back(std::move(line));
+    }
+    writeTextFile(file, lines);
+}
+
+namespace {
+
+// Save writes counts of 2^31 and more as plain unsigned digits; take those back as well.
+std::optional<uint32_t> parseUnsignedDigits(std::u16string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - u'0');
+        if (value > UINT32_MAX)
+            return std::nullopt;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+uint32_t toInteger(std::u16string_view text)
+{
+    if (const auto value = parseInteger(text))
+        return static_cast<uint32_t>(*value); // the same 32 bits: "-1" is 4294967295
+    if (const auto value = parseUnsignedDigits(text))
+        return *value;
+    throw Error("''" + toUtf8(text) + "'' is not a valid integer value");
+}
+
+double toReal(std::u16string_view text, char16_t decimalSeparator)
+{
+    if (const auto value = parseReal(text, decimalSeparator))
+        return *value;
+    throw Error("'" + toUtf8(text) + "' is not a valid floating point value");
+}
+
+// Stores field number `k` of the row; fields after the sixth are dropped.
+void storeField(ResultsList& list, size_t row, int k, std::u16string& field, char16_t decimalSeparator)
+{
+    TDatova& data = list.record(row);
+    switch (k) {
+    case 1:
+        list.setText(row, std::move(field));
+        break;
+    case 2:
+        data.LPR = toReal(field, decimalSeparator);
+        break;
+    case 3:
+        data.F = toInteger(field);
+        break;
+    case 4:
+        data.FSub = toInteger(field);
+        break;
+    case 5:
+        data.LCL = toInteger(field);
+        break;
+    case 6:
+        data.UCL = toInteger(field);
+        break;
+    default:
+        break;
+    }
+    field.clear();
+}
+
+} // namespace
+
+void loadResultsFile(const std::filesystem::path& file, Results& results, char16_t decimalSeparator)
+{
+    const Lines lines = readTextFile(file, Decoding::Utf8);
+    if (lines.empty())
+        throw Error("List index out of bounds (0)");
+    results.D = toInteger(lines[0]);
+    if (lines.size() < 2)
+        throw Error("List index out of bounds (1)");
+    results.Subd = toInteger(lines[1]);
+    // Line 3 holds the header texts, which are made anew from the totals.
+    for (size_t i = 3; i < lines.size(); ++i) {
+        const std::u16string& line = lines[i];
+        if (line.empty())
+            continue; // Save never writes an empty row line; it stands for no row.
+        const size_t row = results.Data.append(u"a", TDatova {});
+        int k = 1;
+        std::u16string field;
+        for (size_t at = 0; at < line.size(); ++at) {
+            const char16_t c = line[at];
+            const bool last = at + 1 == line.size();
+            // The last character always belongs to the field, even a tab.
+            if (c != u'\t' || last)
+                field += c;
+            if (c == u'\t' || last) {
+                storeField(results.Data, row, k, field, decimalSeparator);
+                if (k <= ColumnCount)
+                    ++k;
+            }
+        }
+    }
+}
+
+} // namespace orvalis

@@ -1,1 +1,85 @@
 #include "tablemodel.h"
+
+#include <utility>
+
+#include "analysis/numformat.h"
+
+namespace orvalis {
+
+size_t TableModel::rowCount() const
+{
+    return built_ ? records_.size() + 1 : 2;
+}
+
+bool TableModel::isDesignState() const
+{
+    return !built_;
+}
+
+std::u16string TableModel::cell(size_t row, int column) const
+{
+    if (!built_ || row >= rowCount() || column < 0 || column >= ColumnCount)
+        return {};
+    if (row == 0) {
+        switch (column) {
+        case TypeColumn:
+            return u"Type";
+        case MrColumn:
+            return u"MR (Minimal Ratio)";
+        case RefFreqColumn:
+            return u"Freq. in the ref. text (out of " + formatCount(D_) + u" tokens)";
+        case SubFreqColumn:
+            return u"Freq. in the subtext (out of " + formatCount(Subd_) + u" tokens)";
+        case LowerLimitColumn:
+            return u"Lower confidence limit";
+        default:
+            return u"Upper confidence limit";
+        }
+    }
+    const TDatova& data = records_[row - 1];
+    switch (column) {
+    case TypeColumn: {
+        const size_t begin = row == 1 ? 0 : textEnds_[row - 2];
+        return texts_.substr(begin, textEnds_[row - 1] - begin);
+    }
+    case MrColumn:
+        return formatGeneral(data.LPR, decimalSeparator_);
+    case RefFreqColumn:
+        return formatGeneral(static_cast<double>(data.F), decimalSeparator_);
+    case SubFreqColumn:
+        return formatGeneral(static_cast<double>(data.FSub), decimalSeparator_);
+    case LowerLimitColumn:
+        return formatGeneral(static_cast<double>(data.LCL), decimalSeparator_);
+    default:
+        return formatGeneral(static_cast<double>(data.UCL), decimalSeparator_);
+    }
+}
+
+void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
+{
+    const auto& rows = results.Data.rows();
+    size_t characters = 0;
+    for (const auto& r : rows)
+        characters += r.text.size();
+    // Fresh buffers, so a table that shrinks gives its old room back.
+    std::u16string texts;
+    texts.reserve(characters);
+    std::vector<size_t> textEnds;
+    textEnds.reserve(rows.size());
+    std::vector<TDatova> records;
+    records.reserve(rows.size());
+    for (const auto& r : rows) {
+        texts += r.text;
+        textEnds.push_back(texts.size());
+        records.push_back(r.data);
+    }
+    texts_ = std::move(texts);
+    textEnds_ = std::move(textEnds);
+    records_ = std::move(records);
+    D_ = results.D;
+    Subd_ = results.Subd;
+    decimalSeparator_ = decimalSeparator;
+    built_ = true;
+}
+
+} // namespace orvalis

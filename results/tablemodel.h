@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "columns.h"
 #include "resultslist.h"
@@ -24,7 +26,15 @@ public:
     void VyplnTabulku(const Results& results, char16_t decimalSeparator);
 
 private:
-    // ... implementation detail, filled in by results/tablemodel.cpp
+    // What the last rebuild saw; the cell texts are made from it when asked, so a large list is not
+    // held a second time as six texts per row. The row texts lie end to end in one buffer.
+    bool built_ = false;
+    std::u16string texts_;
+    std::vector<size_t> textEnds_;
+    std::vector<TDatova> records_;
+    uint32_t D_ = 0;
+    uint32_t Subd_ = 0;
+    char16_t decimalSeparator_ = u'.';
 };
 
 } // namespace orvalis
