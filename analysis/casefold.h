@@ -11,4 +11,7 @@ char16_t foldCase(char16_t c);
 /// Folds every code unit of the text in place.
 void foldCase(std::u16string& text);
 
+/// Folds every code unit of [begin, end) in place.
+void foldCase(char16_t* begin, char16_t* end);
+
 } // namespace orvalis

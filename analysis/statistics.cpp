@@ -1,5 +1,9 @@
 #include "statistics.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -104,12 +108,43 @@ double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
     return *level;
 }
 
-// The limits of every group, in the order given. Groups are independent of one another.
-std::vector<Meze> groupLimits(const std::vector<TPoleVystupni*>& groups, uint32_t N, uint32_t K, double alpha)
+// The limits of every group, in the order given. Groups are independent of one another, so they are
+// shared out among worker threads; each result lands in its group's own place, so the outcome does not
+// depend on the number of threads.
+std::vector<Meze> groupLimits(
+    const std::vector<TPoleVystupni*>& groups, uint32_t N, uint32_t K, double alpha, RunProgress* progress)
 {
     std::vector<Meze> limits(groups.size());
-    for (size_t g = 0; g < groups.size(); ++g)
-        limits[g] = SpocitejMeze(N, K, groups[g]->FreqCelk, alpha);
+    if (progress)
+        progress->startPhase(RunPhase::Statistics, groups.size());
+    std::atomic<size_t> next { 0 };
+    constexpr size_t kChunk = 16;
+    auto work = [&] {
+        for (;;) {
+            if (progress && progress->cancelled())
+                return;
+            const size_t first = next.fetch_add(kChunk, std::memory_order_relaxed);
+            if (first >= groups.size())
+                return;
+            const size_t last = std::min(groups.size(), first + kChunk);
+            for (size_t g = first; g < last; ++g)
+                limits[g] = SpocitejMeze(N, K, groups[g]->FreqCelk, alpha);
+            if (progress)
+                progress->advance(last - first);
+        }
+    };
+    const size_t threads = std::min<size_t>(limitThreads(), (groups.size() + 63) / 64);
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::jthread> pool;
+        pool.reserve(threads - 1);
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+        work();
+    }
+    if (progress)
+        progress->throwIfCancelled();
     return limits;
 }
 
@@ -117,7 +152,7 @@ std::vector<Meze> groupLimits(const std::vector<TPoleVystupni*>& groups, uint32_
 
 void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
-    const BatchBlock* batch)
+    const BatchBlock* batch, RunProgress* progress)
 {
     const uint32_t N = tokenTotal(reference);
     const uint32_t K = tokenTotal(explore);
@@ -141,6 +176,13 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
         ++evaluated;
     }
 
+    // The limits first: they are the long part, and a cancel there leaves everything as it was.
+    std::vector<TPoleVystupni*> order;
+    order.reserve(groups.size());
+    for (auto& entry : groups)
+        order.push_back(&entry.second);
+    const std::vector<Meze> limits = groupLimits(order, N, K, alpha, progress);
+
     results.D = N;
     results.Subd = K;
 
@@ -151,12 +193,6 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
     }
 
     results.Data.clear();
-
-    std::vector<TPoleVystupni*> order;
-    order.reserve(groups.size());
-    for (auto& entry : groups)
-        order.push_back(&entry.second);
-    const std::vector<Meze> limits = groupLimits(order, N, K, alpha);
 
     if (!batch) {
         results.Data.reserve(evaluated);
@@ -184,6 +220,11 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
             }
         }
     }
+}
+
+unsigned limitThreads()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace orvalis

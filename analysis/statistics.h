@@ -8,6 +8,7 @@
 
 #include "frequencylist.h"
 #include "messagesink.h"
+#include "progress.h"
 #include "results/resultslist.h"
 #include "text.h"
 
@@ -68,9 +69,13 @@ struct BatchBlock
 
 /// One call of the statistics. Sets D and Subd and empties the results list; then in single mode
 /// (`batch` null) appends one row per evaluated word type and calls `presenter.showNewResults()`,
-/// in batch mode appends the file's block to `batch->lines`.
+/// in batch mode appends the file's block to `batch->lines`. With `progress`, the limits report their
+/// progress there and a cancel throws `Cancelled` before the results or the lines are touched.
 void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
-    const BatchBlock* batch);
+    const BatchBlock* batch, RunProgress* progress = nullptr);
+
+/// Threads that compute the limits of the groups: the machine's cores.
+unsigned limitThreads();
 
 } // namespace orvalis

@@ -1,1 +1,587 @@
 #include "textfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "error.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr char kTooLarge[] = "The file is too large to be read into memory.";
+
+// ---- Decoding ----
+
+bool startsWith(std::string_view bytes, std::string_view prefix)
+{
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+bool eightAscii(const uint8_t* s)
+{
+    uint64_t word;
+    std::memcpy(&word, s, 8);
+    return (word & kHighBits) == 0;
+}
+
+/// Strict UTF-8: no stray or missing continuation byte, no overlong form, no encoded surrogate,
+/// nothing above U+10FFFF.
+bool isWellFormedUtf8(std::string_view bytes)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i + 8 <= n && eightAscii(s + i))
+            i += 8;
+        if (i == n)
+            break;
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        int32_t used = 0;
+        const auto length = static_cast<int32_t>(std::min<size_t>(4, n - i));
+        UChar32 c;
+        U8_NEXT(s + i, used, length, c);
+        if (c < 0)
+            return false;
+        i += static_cast<size_t>(used);
+    }
+    return true;
+}
+
+// Windows-1252 with its five undefined bytes as the C1 controls of the same value, so that every
+// byte decodes (ICU's converter has no mapping for them).
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
+};
+
+struct ConverterCloser
+{
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter openConverter(const char* name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name, &status));
+    return U_SUCCESS(status) ? std::move(converter) : nullptr;
+}
+
+bool isCp1252(UConverter* converter)
+{
+    Converter reference = openConverter("windows-1252");
+    UErrorCode a = U_ZERO_ERROR;
+    UErrorCode b = U_ZERO_ERROR;
+    return reference && std::strcmp(ucnv_getName(converter, &a), ucnv_getName(reference.get(), &b)) == 0;
+}
+
+// A byte the code page leaves undefined decodes as the code unit of the same value, as in
+// Windows-1252 above, so that every byte decodes in every code page.
+void byteValueCallback(const void*, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
+    UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *status = U_ZERO_ERROR;
+    for (int32_t k = 0; k < length && U_SUCCESS(*status); ++k) {
+        const auto unit = static_cast<UChar>(static_cast<uint8_t>(codeUnits[k]));
+        ucnv_cbToUWriteUChars(args, &unit, 1, 0, status);
+    }
+}
+
+/// Decodes a file's bytes a stretch at a time into the caller's buffer.
+class Decoder
+{
+public:
+    Decoder(std::string_view bytes, Decoding decoding, const AnsiCodePage& ansi)
+    {
+        if (startsWith(bytes, "\xEF\xBB\xBF"))
+            strictUtf8(bytes.substr(3));
+        else if (decoding == Decoding::Utf8)
+            strictUtf8(bytes);
+        else if (startsWith(bytes, "\xFF\xFE"))
+            start(Encoding::Utf16LE, bytes.substr(2));
+        else if (startsWith(bytes, "\xFE\xFF"))
+            start(Encoding::Utf16BE, bytes.substr(2));
+        else if (ansi.name.empty())
+            start(isWellFormedUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252, bytes);
+        else
+            codePage(bytes, ansi.name);
+    }
+
+    /// Decodes the next stretch into [out, out + capacity), capacity at least 2; returns the number of
+    /// code units written, 0 only at the end of the text.
+    size_t next(char16_t* out, size_t capacity)
+    {
+        switch (encoding_) {
+        case Encoding::Utf8:
+            return nextUtf8(out, capacity);
+        case Encoding::Utf16LE:
+        case Encoding::Utf16BE:
+            return nextUtf16(out, capacity);
+        case Encoding::Cp1252:
+            return nextCp1252(out, capacity);
+        case Encoding::Icu:
+            return nextIcu(out, capacity);
+        }
+        return 0;
+    }
+
+private:
+    enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp1252, Icu };
+
+    void start(Encoding encoding, std::string_view bytes)
+    {
+        encoding_ = encoding;
+        s_ = reinterpret_cast<const uint8_t*>(bytes.data());
+        n_ = bytes.size();
+    }
+
+    // Malformed UTF-8 gives the empty text.
+    void strictUtf8(std::string_view bytes) { start(Encoding::Utf8, isWellFormedUtf8(bytes) ? bytes : ""); }
+
+    void codePage(std::string_view bytes, const std::string& name)
+    {
+        converter_ = openConverter(name.c_str());
+        // An unknown name falls back to the Western code page rather than losing the file.
+        if (!converter_ || isCp1252(converter_.get())) {
+            start(Encoding::Cp1252, bytes);
+            return;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setToUCallBack(converter_.get(), byteValueCallback, nullptr, nullptr, nullptr, &status);
+        start(Encoding::Icu, bytes);
+    }
+
+    // Well-formed by now, so the sequences need no checks.
+    size_t nextUtf8(char16_t* out, size_t capacity)
+    {
+        char16_t* q = out;
+        char16_t* const end = out + capacity;
+        while (i_ < n_) {
+            if (i_ + 8 <= n_ && q + 8 <= end && eightAscii(s_ + i_)) {
+                for (int k = 0; k < 8; ++k)
+                    q[k] = s_[i_ + k];
+                q += 8;
+                i_ += 8;
+                continue;
+            }
+            if (q == end)
+                break;
+            if (s_[i_] < 0x80) {
+                *q++ = s_[i_++];
+                continue;
+            }
+            int32_t used = 0;
+            UChar32 c;
+            U8_NEXT_UNSAFE(s_ + i_, used, c);
+            if (U_IS_BMP(c)) {
+                *q++ = static_cast<char16_t>(c);
+            } else if (q + 2 <= end) {
+                *q++ = U16_LEAD(c);
+                *q++ = U16_TRAIL(c);
+            } else {
+                break; // the pair goes into the next stretch
+            }
+            i_ += static_cast<size_t>(used);
+        }
+        return static_cast<size_t>(q - out);
+    }
+
+    // UTF-16 as it stands: an odd last byte is dropped, unpaired surrogates stay as they are.
+    size_t nextUtf16(char16_t* out, size_t capacity)
+    {
+        const size_t units = std::min(capacity, (n_ - i_) / 2);
+        const int hi = encoding_ == Encoding::Utf16BE ? 0 : 1;
+        for (size_t k = 0; k < units; ++k, i_ += 2)
+            out[k] = static_cast<char16_t>(s_[i_ + hi] << 8 | s_[i_ + 1 - hi]);
+        return units;
+    }
+
+    size_t nextCp1252(char16_t* out, size_t capacity)
+    {
+        const size_t units = std::min(capacity, n_ - i_);
+        for (size_t k = 0; k < units; ++k) {
+            const uint8_t b = s_[i_ + k];
+            out[k] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+        }
+        i_ += units;
+        return units;
+    }
+
+    size_t nextIcu(char16_t* out, size_t capacity)
+    {
+        const char* const sourceLimit = reinterpret_cast<const char*>(s_ + n_);
+        UChar* target = out;
+        // Some bytes (shift sequences) give no output: go on until there is some, or the end.
+        while (target == out && !icuDone_) {
+            const char* source = reinterpret_cast<const char*>(s_ + i_);
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_toUnicode(
+                converter_.get(), &target, out + capacity, &source, sourceLimit, nullptr, true, &status);
+            i_ = static_cast<size_t>(reinterpret_cast<const uint8_t*>(source) - s_);
+            icuDone_ = status != U_BUFFER_OVERFLOW_ERROR && (source == sourceLimit || U_FAILURE(status));
+        }
+        return static_cast<size_t>(target - out);
+    }
+
+    Encoding encoding_ = Encoding::Utf8;
+    const uint8_t* s_ = nullptr;
+    size_t n_ = 0;
+    size_t i_ = 0;
+    Converter converter_;
+    bool icuDone_ = false;
+};
+
+// ---- Reading ----
+
+/// Closes a descriptor at the end of its scope.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+/// The largest file that may be read: its bytes are held whole, and half of memory and swap leaves
+/// room for what is made of them.
+uint64_t readableSize()
+{
+    struct sysinfo info = {};
+    if (::sysinfo(&info) != 0)
+        return UINT64_MAX;
+    const uint64_t memory = (static_cast<uint64_t>(info.totalram) + info.totalswap) * info.mem_unit;
+    return memory / 2;
+}
+
+/// A file's bytes; the buffer is not zeroed before the file fills it.
+struct Bytes
+{
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+
+    std::string_view view() const { return { data.get(), size }; }
+};
+
+Bytes readBytes(const std::filesystem::path& file)
+{
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throwCannotOpen(file, systemReason(errno));
+    struct stat st = {};
+    if (::fstat(fd.get(), &st) != 0)
+        throwCannotOpen(file, systemReason(errno));
+    if (S_ISDIR(st.st_mode))
+        throwCannotOpen(file, systemReason(EISDIR));
+
+    const uint64_t limit = readableSize();
+    const uint64_t expected = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    if (expected > limit)
+        throwCannotOpen(file, kTooLarge);
+
+    Bytes bytes;
+    try {
+        // One byte more than expected, so that the end of the file shows without a second buffer.
+        size_t capacity = static_cast<size_t>(expected) + 1;
+        bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
+        for (;;) {
+            if (bytes.size == capacity) {
+                // The file grew, or has no size of its own (a pipe).
+                if (capacity > limit)
+                    throwCannotOpen(file, kTooLarge);
+                capacity = static_cast<size_t>(
+                    std::min<uint64_t>(std::max<size_t>(capacity * 2, 1 << 16), limit + 1));
+                auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+                std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+                bytes.data = std::move(larger);
+            }
+            const ssize_t n = ::read(fd.get(), bytes.data.get() + bytes.size, capacity - bytes.size);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwCannotOpen(file, systemReason(errno));
+            }
+            if (n == 0)
+                break;
+            bytes.size += static_cast<size_t>(n);
+        }
+    } catch (const std::bad_alloc&) {
+        throwCannotOpen(file, kTooLarge);
+    }
+    return bytes;
+}
+
+/// Where the last whole line of [begin, end) ends: after its line break, but before a final CR whose
+/// LF may follow later. `begin` when there is no such line.
+char16_t* afterLastLineBreak(char16_t* begin, char16_t* end)
+{
+    char16_t* p = end;
+    if (p != begin && p[-1] == u'\r')
+        --p;
+    while (p != begin && p[-1] != u'\r' && p[-1] != u'\n')
+        --p;
+    return p;
+}
+
+// ---- Writing ----
+
+mode_t currentUmask()
+{
+    // Reading the mask from /proc leaves it untouched for other threads.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+/// The file that a name finally denotes, after every symbolic link on the way.
+std::filesystem::path followLinks(const std::filesystem::path& file)
+{
+    std::filesystem::path target = file;
+    for (int hops = 0;; ++hops) {
+        struct stat st = {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        if (hops == 40)
+            throwCannotCreate(file, systemReason(ELOOP));
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec)
+            throwCannotCreate(file, systemReason(ec.value()));
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+}
+
+/// 0 on success, else the errno value of the failed write.
+int writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+/// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
+int writeLines(int fd, const Lines& lines)
+{
+    constexpr size_t kChunk = 1 << 20;
+    std::string buffer = "\xEF\xBB\xBF";
+    for (const std::u16string& line : lines) {
+        buffer += toUtf8(line);
+        buffer += "\r\n";
+        if (buffer.size() >= kChunk) {
+            if (int err = writeAll(fd, buffer))
+                return err;
+            buffer.clear();
+        }
+    }
+    return writeAll(fd, buffer);
+}
+
+/// Devices and pipes cannot be replaced by renaming: they are written as they are.
+void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target, const Lines& lines)
+{
+    // Non-blocking open, so that a pipe without a reader fails instead of hanging.
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        throwCannotCreate(file, systemReason(errno));
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (int err = writeLines(fd.get(), lines))
+        throwCannotCreate(file, systemReason(err));
+    if (::close(fd.release()) != 0)
+        throwCannotCreate(file, systemReason(errno));
+}
+
+} // namespace
+
+std::u16string decodeText(std::string_view bytes, Decoding decoding, const AnsiCodePage& ansi)
+{
+    Decoder decoder(bytes, decoding, ansi);
+    std::u16string text(std::max<size_t>(bytes.size(), 16), u'\0');
+    size_t length = 0;
+    for (;;) {
+        if (text.size() - length < 2)
+            text.resize(text.size() * 2);
+        const size_t n = decoder.next(text.data() + length, text.size() - length);
+        if (n == 0)
+            break;
+        length += n;
+    }
+    text.resize(length);
+    return text;
+}
+
+std::u16string_view textBeforeNul(std::u16string_view text)
+{
+    return text.substr(0, text.find(u'\0'));
+}
+
+Lines cutLines(std::u16string_view text)
+{
+    Lines lines;
+    forEachLine(textBeforeNul(text), [&](std::u16string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+void readTextPieces(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi,
+    const std::function<void(std::span<char16_t> piece)>& onPiece)
+{
+    constexpr size_t kPiece = 1 << 16;
+    const Bytes bytes = readBytes(file);
+    Decoder decoder(bytes.view(), decoding, ansi);
+    std::u16string buffer(kPiece, u'\0');
+    size_t kept = 0; // the start of a line not yet handed over
+    for (bool end = false; !end;) {
+        if (buffer.size() - kept < kPiece / 2) {
+            // A line longer than a piece: the buffer grows to hold it.
+            try {
+                buffer.resize(buffer.size() * 2);
+            } catch (const std::bad_alloc&) {
+                throwCannotOpen(file, kTooLarge);
+            }
+        }
+        char16_t* const data = buffer.data();
+        const size_t n = decoder.next(data + kept, buffer.size() - kept);
+        char16_t* filled = data + kept + n;
+        if (n == 0) {
+            end = true;
+        } else if (char16_t* nul = std::find(data + kept, filled, u'\0'); nul != filled) {
+            filled = nul;
+            end = true;
+        }
+        char16_t* const cut = end ? filled : afterLastLineBreak(data, filled);
+        if (cut != data)
+            onPiece(std::span<char16_t>(data, cut));
+        kept = static_cast<size_t>(filled - cut);
+        std::copy(cut, filled, data);
+    }
+}
+
+Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi)
+{
+    Lines lines;
+    readTextPieces(file, decoding, ansi, [&](std::span<char16_t> piece) {
+        forEachLine(std::u16string_view(piece.data(), piece.size()),
+            [&](std::u16string_view line) { lines.emplace_back(line); });
+    });
+    return lines;
+}
+
+void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+{
+    const std::filesystem::path target = followLinks(file);
+
+    struct stat old = {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        throwCannotCreate(file, systemReason(EISDIR));
+    if (exists && !S_ISREG(old.st_mode)) {
+        writeInPlace(file, target, lines);
+        return;
+    }
+    // A file that may not be written is not replaced either.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        throwCannotCreate(file, systemReason(errno));
+    const mode_t mode = exists ? (old.st_mode & 0777) : (0666 & ~currentUmask());
+
+    // The new content goes to a hidden file beside the target and replaces it only when complete.
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string hidden = ".";
+    hidden.append(target.filename().string(), 0, 200); // room for the suffix within a name's 255 bytes
+    hidden += ".XXXXXX";
+    std::string temporary = (folder / hidden).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throwCannotCreate(file, systemReason(errno));
+
+    int err = 0;
+    if (::fchmod(fd, mode) != 0)
+        err = errno;
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Keep the old owner and group where the system lets us.
+        [[maybe_unused]] const bool kept = ::fchown(fd, old.st_uid, old.st_gid) == 0
+            || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    }
+    if (err == 0) {
+        try {
+            err = writeLines(fd, lines);
+        } catch (const std::bad_alloc&) {
+            err = ENOMEM;
+        }
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temporary.c_str());
+        throwCannotCreate(file, systemReason(err));
+    }
+
+    // Make the rename itself durable; the content is already safe, so a failure here is not reported.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace orvalis

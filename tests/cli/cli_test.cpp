@@ -148,10 +148,8 @@ TEST_F(Cli, BatchModeWritesTheBatchFile)
     EXPECT_EQ(o.out, "");
     const std::string file = readBytes(path("batch.txt"));
     const std::string noData = "No data to process. Perhaps the input is in unexpected formating.\r\n";
-    const bool bFirst = file.find("B\t2\r\nC\t0") != std::string::npos;
-    EXPECT_EQ(file,
-        "\xEF\xBB\xBF\r\nexplore.txt\r\n" + std::string(bFirst ? "B\t2\r\nC\t0\r\n" : "C\t0\r\nB\t2\r\n")
-            + noData);
+    // Positive keywords only: B alone gets a line.
+    EXPECT_EQ(file, "\xEF\xBB\xBF\r\nexplore.txt\r\nB\t2\r\n" + noData);
 }
 
 TEST_F(Cli, DecimalSeparatorComesFromTheLocale)

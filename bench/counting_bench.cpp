@@ -1,0 +1,187 @@
+// Word counting throughput: running text (format 0) on a generated English-like text of about 100 MB,
+// and loading a generated frequency list of 1,000,000 lines (format 5).
+//
+//   counting_bench [--keep-files] [benchmark options]
+//
+// The generated files go to a folder under the temporary folder, which is removed at the end unless
+// --keep-files is given (then its path is printed, e.g. for `wc -w` on the same text).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/counting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path benchFolder()
+{
+    return fs::temp_directory_path() / "orvalis-counting-bench";
+}
+
+/// A vocabulary of pronounceable words, drawn with a Zipf-like law, in sentences and lines of about
+/// 70 characters: the mix of short frequent and long rare words of running English text.
+std::vector<std::string> makeVocabulary(std::mt19937_64& random, size_t size)
+{
+    static const char* const kSyllables[]
+        = { "the", "an", "er", "in", "on", "at", "re", "st", "en", "ing", "ed", "or", "al", "ti", "ar", "ou",
+              "it", "is", "le", "ve", "co", "de", "ra", "ri", "ro", "li", "la", "ne", "se", "ma", "pe", "to",
+              "ch", "sh", "wh", "ly", "ness", "ment", "tion", "ous", "ful", "less", "pro", "con" };
+    constexpr size_t kCount = sizeof kSyllables / sizeof kSyllables[0];
+    std::vector<std::string> words { "the", "of", "and", "to", "a", "in", "that", "is", "was", "he", "for",
+        "it", "with", "as", "his", "on", "be", "at", "by", "I", "had", "not", "are", "but", "from" };
+    while (words.size() < size) {
+        std::string word;
+        const int syllables = 1 + static_cast<int>(random() % 4);
+        for (int s = 0; s < syllables; ++s)
+            word += kSyllables[random() % kCount];
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+fs::path makeText(size_t bytes)
+{
+    const fs::path file = benchFolder() / "english.txt";
+    if (fs::exists(file) && fs::file_size(file) >= bytes)
+        return file;
+    std::mt19937_64 random(42);
+    const auto vocabulary = makeVocabulary(random, 60000);
+    // Zipf: rank r is drawn with weight 1/(r+1); sampled through the cumulative table.
+    std::vector<double> cumulative(vocabulary.size());
+    double sum = 0;
+    for (size_t r = 0; r < vocabulary.size(); ++r)
+        cumulative[r] = sum += 1.0 / static_cast<double>(r + 1);
+    std::uniform_real_distribution<double> uniform(0, sum);
+
+    std::string text;
+    text.reserve(bytes + 200);
+    size_t lineStart = 0;
+    bool sentenceStart = true;
+    while (text.size() < bytes) {
+        const size_t rank = static_cast<size_t>(
+            std::lower_bound(cumulative.begin(), cumulative.end(), uniform(random)) - cumulative.begin());
+        std::string word = vocabulary[std::min(rank, vocabulary.size() - 1)];
+        if (sentenceStart)
+            word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        sentenceStart = false;
+        text += word;
+        const unsigned p = static_cast<unsigned>(random() % 100);
+        if (p < 6) {
+            text += '.';
+            sentenceStart = true;
+        } else if (p < 12) {
+            text += ',';
+        } else if (p == 12) {
+            text += " 1847";
+        }
+        if (text.size() - lineStart > 70) {
+            text += "\r\n";
+            lineStart = text.size();
+        } else {
+            text += ' ';
+        }
+    }
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    return file;
+}
+
+fs::path makeFrequencyList(size_t lines)
+{
+    const fs::path file = benchFolder() / "frequencies.txt";
+    if (fs::exists(file))
+        return file;
+    std::mt19937_64 random(7);
+    std::string text;
+    text.reserve(lines * 20);
+    for (size_t i = 0; i < lines; ++i) {
+        // Distinct word types of varied length; counts falling with the rank.
+        text += "w";
+        text += std::to_string(i * 2654435761u % 1000000007u);
+        text += (i % 3 == 0) ? "ing" : "";
+        text += '\t';
+        text += std::to_string(1 + 10000000 / (i + 1));
+        text += '\n';
+    }
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    return file;
+}
+
+void count(benchmark::State& state, const fs::path& file, int format, bool caseSensitive)
+{
+    const auto bytes = static_cast<int64_t>(fs::file_size(file));
+    size_t types = 0;
+    uint32_t tokens = 0;
+    for (auto _ : state) {
+        orvalis::NameList names { orvalis::fromUtf8(file.string()) };
+        auto list = std::make_unique<orvalis::FrequencyList>();
+        orvalis::zmer(*list, names, format, { caseSensitive, orvalis::AnsiCodePage { "windows-1252" } });
+        // Freeing the list is the caller's business, not the counting's.
+        state.PauseTiming();
+        types = list->size();
+        tokens = orvalis::tokenTotal(*list);
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["types"] = static_cast<double>(types);
+    state.counters["tokens"] = static_cast<double>(tokens);
+}
+
+void StandardText100MB(benchmark::State& state)
+{
+    count(state, makeText(100u << 20), orvalis::StandardText, true);
+}
+void StandardText100MBFolded(benchmark::State& state)
+{
+    count(state, makeText(100u << 20), orvalis::StandardText, false);
+}
+void Concordance1MLines(benchmark::State& state)
+{
+    count(state, makeFrequencyList(1000000), orvalis::Concordance, true);
+}
+
+BENCHMARK(StandardText100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StandardText100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Concordance1MLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool keep = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep-files") == 0)
+            keep = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (keep) {
+        std::printf("Generated files kept in %s\n", benchFolder().c_str());
+    } else {
+        std::error_code ec;
+        fs::remove_all(benchFolder(), ec);
+    }
+    return 0;
+}

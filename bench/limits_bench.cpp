@@ -1,0 +1,141 @@
+// Confidence limits of every group of a Zipf-like reference corpus: the fast limits against the literal
+// computation, side by side. The fast side runs over all groups; the literal side over an even sample of
+// the groups (its cost is nearly the same for every group: K steps of the first phase plus a walk of a
+// few standard deviations), extrapolated to all groups.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "analysis/fastlimits.h"
+#include "analysis/statistics.h"
+
+namespace {
+
+using orvalis::Meze;
+
+struct Vocabulary
+{
+    uint32_t N = 0; // tokens
+    std::vector<uint32_t> counts; // the distinct counts, one per group
+};
+
+// Word types of rank r = 1..C occur floor(C / r) times; C is the largest that keeps N within the target.
+Vocabulary zipf(uint64_t target)
+{
+    const auto total = [](uint64_t C) {
+        uint64_t sum = 0;
+        for (uint64_t r = 1; r <= C; ++r)
+            sum += C / r;
+        return sum;
+    };
+    uint64_t lo = 1, hi = target;
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi + 1) / 2;
+        if (total(mid) <= target)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    Vocabulary v;
+    v.N = static_cast<uint32_t>(total(lo));
+    for (uint64_t r = 1; r <= lo; ++r)
+        v.counts.push_back(static_cast<uint32_t>(lo / r));
+    v.counts.erase(std::unique(v.counts.begin(), v.counts.end()), v.counts.end());
+    return v;
+}
+
+const Vocabulary& vocabulary(uint64_t target)
+{
+    static std::map<uint64_t, Vocabulary> cache;
+    auto it = cache.find(target);
+    if (it == cache.end())
+        it = cache.emplace(target, zipf(target)).first;
+    return it->second;
+}
+
+// The levels 95, 99, 99.9 and 99.9999 %.
+constexpr double kAlphas[] = { 0.025, 0.005, 0.0005, 0.0000005 };
+
+// CPU time of this thread: the machine may be busy with other work.
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Seconds per group of the literal computation, from `samples` groups spread evenly over the counts.
+double literalSecondsPerGroup(const Vocabulary& v, uint32_t K, size_t samples)
+{
+    static std::map<std::pair<uint32_t, uint32_t>, double> cache;
+    const auto key = std::make_pair(v.N, K);
+    if (const auto it = cache.find(key); it != cache.end())
+        return it->second;
+    samples = std::min(samples, v.counts.size());
+    uint64_t sink = 0;
+    const double start = cpuSeconds();
+    for (size_t k = 0; k < samples; ++k) {
+        const uint32_t n = v.counts[k * (v.counts.size() - 1) / std::max<size_t>(1, samples - 1)];
+        const Meze m = orvalis::SpocitejMeze(v.N, K, n, kAlphas[0]);
+        sink += m.LCL + m.UCL;
+    }
+    const double seconds = cpuSeconds() - start;
+    benchmark::DoNotOptimize(sink);
+    return cache[key] = seconds / static_cast<double>(samples);
+}
+
+// Arguments: target N in millions, K, index of the level. The literal side is timed at the first level;
+// its cost hardly depends on the level.
+void BM_LimitsOfAllGroups(benchmark::State& state)
+{
+    const Vocabulary& v = vocabulary(static_cast<uint64_t>(state.range(0)) * 1'000'000);
+    const auto K = static_cast<uint32_t>(state.range(1));
+    const double alpha = kAlphas[state.range(2)];
+
+    size_t fallbacks = 0;
+    for (const uint32_t n : v.counts)
+        fallbacks += !orvalis::certifiedLimits(v.N, K, n, alpha).has_value();
+
+    double fastSeconds = 0;
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        uint64_t sink = 0;
+        for (const uint32_t n : v.counts) {
+            const Meze m = orvalis::SpocitejMezeRychle(v.N, K, n, alpha);
+            sink += m.LCL + m.UCL;
+        }
+        benchmark::DoNotOptimize(sink);
+        fastSeconds += cpuSeconds() - start;
+    }
+    fastSeconds /= static_cast<double>(state.iterations());
+
+    const size_t samples = K >= 1'000'000 ? 12 : K >= 100'000 ? 48 : 400;
+    const double literalSeconds
+        = literalSecondsPerGroup(v, K, samples) * static_cast<double>(v.counts.size());
+    state.counters["N"] = v.N;
+    state.counters["groups"] = static_cast<double>(v.counts.size());
+    state.counters["fast_ms"] = fastSeconds * 1e3;
+    state.counters["literal_ms_est"] = literalSeconds * 1e3;
+    state.counters["speedup"] = literalSeconds / fastSeconds;
+    state.counters["fallbacks"] = static_cast<double>(fallbacks);
+    state.counters["fallback_pct"]
+        = 100.0 * static_cast<double>(fallbacks) / static_cast<double>(v.counts.size());
+}
+
+BENCHMARK(BM_LimitsOfAllGroups)
+    ->ArgNames({ "Nmillions", "K", "level" })
+    ->ArgsProduct({ { 10, 100 }, { 10'000, 100'000, 1'000'000 }, { 0 } })
+    ->Args({ 100, 1'000'000, 1 })
+    ->Args({ 100, 1'000'000, 2 })
+    ->Args({ 100, 1'000'000, 3 })
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,97 @@
+// orvalis-screenshots: shows the windows on a real display, performs a run on the given files and
+// saves a picture of each window. Usage: orvalis-screenshots OUTDIR EXPLORE REFERENCE...
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include "INFO.h"
+#include "OVL.h"
+#include "Vysledkova.h"
+#include "filedialogs.h"
+#include "icons.h"
+#include "prompts.h"
+#include "regional.h"
+
+namespace {
+
+using namespace orvalis;
+
+class ListedFiles : public FileDialogs
+{
+public:
+    QList<QStringList> files;
+    QStringList openFiles(QWidget*) override { return files.isEmpty() ? QStringList() : files.takeFirst(); }
+    QString saveFile(QWidget*) override { return {}; }
+    QString openFile(QWidget*) override { return {}; }
+};
+
+class LoggedPrompts : public Prompts
+{
+public:
+    void message(QWidget*, const QString& text) override { qWarning("message: %s", qPrintable(text)); }
+    void error(QWidget*, const QString& text) override { qWarning("error: %s", qPrintable(text)); }
+};
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(25);
+    }
+}
+
+/// The window with its frame, as the screen shows it.
+bool shoot(QWidget* window, const QString& file)
+{
+    window->raise();
+    window->activateWindow();
+    settle();
+    const QRect frame = window->frameGeometry();
+    QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    return picture.save(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string codeset = userCodeset();
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 4) {
+        qWarning("usage: orvalis-screenshots OUTDIR EXPLORE REFERENCE...");
+        return 2;
+    }
+    const QString out = args[1];
+    QDir().mkpath(out);
+
+    const Regional regional = systemRegional(codeset);
+    ListedFiles dialogs;
+    LoggedPrompts prompts;
+    TOrvalis Orvalis(dialogs, prompts, regional);
+    auto* Vysledek = new TVysledek(dialogs, prompts, regional, &Orvalis);
+    auto* frmInfo = new TfrmInfo(&Orvalis);
+    Orvalis.attach(*Vysledek, *frmInfo);
+    Orvalis.move(20, 20);
+    Orvalis.show();
+
+    dialogs.files = { { args[2] }, args.mid(3) };
+    Orvalis.Nacti->click();
+    Orvalis.Nacti2->click();
+    bool ok = shoot(&Orvalis, out + "/main.png");
+
+    Vysledek->move(60, 60);
+    Orvalis.Jed->click();
+    ok = shoot(Vysledek, out + "/output.png") && ok;
+
+    frmInfo->move(100, 100);
+    Orvalis.BtnInfo->click();
+    frmInfo->BtnClose->setFocus();
+    ok = shoot(frmInfo, out + "/info.png") && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,818 @@
+// The three windows driven through their controls, headless.
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "INFO.h"
+#include "OVL.h"
+#include "Vysledkova.h"
+#include "analysis/error.h"
+#include "analysis/messages.h"
+#include "filedialogs.h"
+#include "model/resultstablemodel.h"
+#include "prompts.h"
+#include "regional.h"
+
+namespace orvalis {
+
+namespace {
+
+/// Answers the dialogs from queues; an empty queue is a cancelled dialog.
+class FakeDialogs : public FileDialogs
+{
+public:
+    QStringList openFiles(QWidget*) override
+    {
+        ++openFilesCalls;
+        return files.isEmpty() ? QStringList() : files.takeFirst();
+    }
+    QString saveFile(QWidget*) override { return saves.isEmpty() ? QString() : saves.takeFirst(); }
+    QString openFile(QWidget*) override
+    {
+        ++openFileCalls;
+        return opens.isEmpty() ? QString() : opens.takeFirst();
+    }
+
+    QList<QStringList> files;
+    QStringList saves;
+    QStringList opens;
+    int openFilesCalls = 0;
+    int openFileCalls = 0;
+};
+
+/// Records the texts in place of the message boxes.
+class RecordingPrompts : public Prompts
+{
+public:
+    void message(QWidget*, const QString& text) override { messages << text; }
+    void error(QWidget*, const QString& text) override { errors << text; }
+
+    QStringList messages;
+    QStringList errors;
+};
+
+/// The three windows as the program creates them, with the dialogs and boxes answered by the test.
+struct Program
+{
+    explicit Program(const QString& batchFolder = QString())
+    {
+        regional.collationLocale = "en_US";
+        regional.batchOutputFolder = QFile::encodeName(batchFolder).toStdString();
+        main = std::make_unique<TOrvalis>(dialogs, prompts, regional);
+        output = new TVysledek(dialogs, prompts, regional, main.get());
+        info = new TfrmInfo(main.get());
+        main->attach(*output, *info);
+        main->show();
+    }
+
+    FakeDialogs dialogs;
+    RecordingPrompts prompts;
+    Regional regional;
+    std::unique_ptr<TOrvalis> main;
+    TVysledek* output;
+    TfrmInfo* info;
+};
+
+QStringList memoLines(const QPlainTextEdit* memo)
+{
+    QStringList lines;
+    for (const std::u16string& line : TOrvalis::linesOf(memo))
+        lines << QString::fromStdU16String(line);
+    return lines;
+}
+
+QStringList headers(const TVysledek* output)
+{
+    QStringList texts;
+    const QAbstractItemModel* model = output->Tabulka->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        texts << model->headerData(column, Qt::Horizontal).toString();
+    return texts;
+}
+
+QStringList row(const TVysledek* output, int r)
+{
+    QStringList texts;
+    const QAbstractItemModel* model = output->Tabulka->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        texts << model->index(r, column).data().toString();
+    return texts;
+}
+
+/// Column 0 of the table, top to bottom.
+QString types(const TVysledek* output)
+{
+    QStringList texts;
+    const QAbstractItemModel* model = output->Tabulka->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        texts << model->index(r, 0).data().toString();
+    return texts.join(QLatin1Char(' '));
+}
+
+void chooseSortKey(TVysledek* output, int key)
+{
+    output->ComboSort->setCurrentIndex(key);
+    emit output->ComboSort->activated(key);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray repeated(const char* word, int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray(word) + ' ';
+    return text;
+}
+
+const QString kUseLoadButton = QString::fromStdU16String(msg::kUseLoadButton);
+const QString kNoData = QString::fromStdU16String(msg::kNoData);
+
+} // namespace
+
+class WindowsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString reference_; // A x 50, B x 2, C x 48
+    QString explore_; // B x 8, A x 2
+    QString oneType_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    /// Loads the worked example into the memos and runs it with positive keywords only off.
+    void runExample(Program& program)
+    {
+        program.dialogs.files = { { explore_ }, { reference_ } };
+        program.main->Nacti->click();
+        program.main->Nacti2->click();
+        program.main->ChPosOnly->setChecked(false);
+        program.main->Jed->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        reference_ = path("reference.txt");
+        explore_ = path("explore.txt");
+        oneType_ = path("one.txt");
+        writeFile(reference_, repeated("A", 50) + repeated("B", 2) + repeated("C", 48));
+        writeFile(explore_, repeated("B", 8) + repeated("A", 2));
+        writeFile(oneType_, repeated("A", 5));
+        QDir().mkpath(QStringLiteral(ORVALIS_UI_RENDER_DIR));
+    }
+
+    void startsWithTheDefaults()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Orvalis"));
+        QCOMPARE(w.minimumSize(), QSize(446, 230));
+        QCOMPARE(w.height(), 662);
+        QVERIFY(w.width() >= 522);
+        QVERIFY(memoLines(w.JmenaVstupu).isEmpty());
+        QVERIFY(memoLines(w.JmenaVstupu2).isEmpty());
+        const QStringList formats { "Standard text (UTF-8)", "Arabic text (UTF-8), vocalisation insensitive",
+            "Words delimited by new lines (UTF-8)", "Words delimited by white spaces (UTF-8)",
+            "Words delimited by tabs (UTF-8)", "Concordance ( UTF-8)" };
+        for (QComboBox* combo : { w.InputDruh, w.InputDruh2 }) {
+            QVERIFY(!combo->isEditable());
+            QCOMPARE(combo->currentIndex(), 0);
+            QCOMPARE(combo->count(), 6);
+            for (int i = 0; i < 6; ++i)
+                QCOMPARE(combo->itemText(i), formats[i]);
+            QCOMPARE(combo->toolTip(), QStringLiteral("Input files format"));
+        }
+        QCOMPARE(w.EdSignificance->text(), QStringLiteral("95"));
+        QCOMPARE(w.EdSignificanceLabel->text(), QStringLiteral("Confidence level (%)  "));
+        QVERIFY(w.ChPosOnly->isChecked());
+        QVERIFY(w.ChCaseSensitive->isChecked());
+        QVERIFY(!w.ChBatchMode->isChecked());
+        QVERIFY(!w.ChObsahuje->isChecked());
+        QCOMPARE(w.ChObsahuje->text(), QStringLiteral("The reference corpus contains the text to explore "));
+        QCOMPARE(w.ChPosOnly->text(), QStringLiteral("Positive keywords only"));
+        QCOMPARE(w.ChCaseSensitive->text(), QStringLiteral("Case sensitive"));
+        QCOMPARE(w.ChBatchMode->text(), QStringLiteral("Batch mode"));
+        QCOMPARE(w.Nacti->text(), QStringLiteral("Load input files (texts to explore)"));
+        QCOMPARE(w.Nacti2->text(), QStringLiteral("Load input files (reference corpus)"));
+        QCOMPARE(w.Jed->text(), QStringLiteral("Find the keywords"));
+        QCOMPARE(w.Button1->text(), QStringLiteral("Show results"));
+        QCOMPARE(w.BtnInfo->text(), QStringLiteral("Info"));
+        QVERIFY(w.btnclear->text().isEmpty() && !w.btnclear->icon().isNull());
+        QVERIFY(w.BtnClear2->text().isEmpty() && !w.BtnClear2->icon().isNull());
+        QCOMPARE(w.JmenaVstupu->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(w.JmenaVstupu2->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!w.JmenaVstupu->isReadOnly());
+
+        // The Output and Info windows exist, hidden; nothing has created the results list yet.
+        QVERIFY(program.output->isHidden());
+        QVERIFY(program.info->isHidden());
+        QVERIFY(!program.output->Data());
+        QCOMPARE(program.output->windowTitle(), QStringLiteral("Output"));
+        QCOMPARE(program.output->height(), 520);
+        QVERIFY(program.output->width() >= 992);
+        QCOMPARE(program.output->ComboSort->currentIndex(), -1);
+        QCOMPARE(program.output->ComboSort->currentText(), QStringLiteral("Sort according to:"));
+        QVERIFY(program.output->ComboSort->isEditable());
+        const QStringList keys { "Type (alphabetically)", "MR (Minimal Ratio)",
+            "Frequency in the reference text", "Frequency in the subtext", "Lower confidence limit",
+            "Upper confidence limit" };
+        QCOMPARE(program.output->ComboSort->count(), 6);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(program.output->ComboSort->itemText(i), keys[i]);
+        QCOMPARE(program.output->BtnUloz->text(), QStringLiteral("Save"));
+        QCOMPARE(program.output->BtnNacti->text(), QStringLiteral("Load"));
+        QVERIFY(program.output->findChild<QToolButton*>(QStringLiteral("SpinButtonUp")));
+        QVERIFY(program.output->findChild<QToolButton*>(QStringLiteral("SpinButtonDown")));
+        const int widths[] = { 64, 126, 263, 259, 129, 119 };
+        QHeaderView* columns = program.output->Tabulka->horizontalHeader();
+        for (int column = 0; column < 6; ++column) {
+            // As designed, or as wide as a fixed header needs under a wider font.
+            if (column == 2 || column == 3)
+                QCOMPARE(columns->sectionSize(column), widths[column]);
+            else
+                QVERIFY(columns->sectionSize(column) >= widths[column]
+                    && columns->sectionSize(column) <= qMax(widths[column], 180));
+            QCOMPARE(columns->sectionResizeMode(column), QHeaderView::Fixed);
+        }
+        QCOMPARE(program.output->Tabulka->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(program.output->Tabulka->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(program.output->Tabulka->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    void keepsTheFocusOrder()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        const QList<QWidget*> expected { w.JmenaVstupu, w.InputDruh, w.btnclear, w.Nacti, w.JmenaVstupu2,
+            w.InputDruh2, w.BtnClear2, w.Nacti2, w.BtnInfo, w.Jed, w.Button1, w.EdSignificance, w.ChPosOnly,
+            w.ChObsahuje, w.ChCaseSensitive, w.ChBatchMode };
+        QList<QWidget*> seen;
+        QWidget* widget = w.JmenaVstupu;
+        for (int step = 0; step < 1000 && seen.size() < expected.size(); ++step) {
+            if (expected.contains(widget) && !seen.contains(widget))
+                seen << widget;
+            widget = widget->nextInFocusChain();
+        }
+        QCOMPARE(seen, expected);
+    }
+
+    void keepsTheArrangementWhenResized()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // At the start every option shows its whole caption.
+        for (QAbstractButton* option : std::initializer_list<QAbstractButton*> {
+                 w.ChPosOnly, w.ChObsahuje, w.ChCaseSensitive, w.ChBatchMode })
+            QVERIFY2(option->width() >= option->sizeHint().width(), qPrintable(option->objectName()));
+        for (QAbstractButton* button :
+            std::initializer_list<QAbstractButton*> { w.Jed, w.Button1, w.BtnInfo, w.Nacti, w.Nacti2 })
+            QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()) + 8,
+                qPrintable(button->objectName()));
+        for (const QSize size : { QSize(522, 662), QSize(800, 401), QSize(446, 230), QSize(1000, 900) }) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            w.layout()->activate();
+            QVERIFY2(qAbs(w.Panel3->height() - w.Panel4->height()) <= 1,
+                qPrintable(QString::number(size.height())));
+            QCOMPARE(w.Panel5->height(), 135);
+            QCOMPARE(w.Panel1->height(), 27);
+            QCOMPARE(w.Panel2->height(), 27);
+            QCOMPARE(w.BtnInfo->geometry().right(), w.Panel5->width() - 1);
+            QCOMPARE(w.Nacti->geometry().right(), w.Panel1->width() - 1);
+            QCOMPARE(w.btnclear->size(), QSize(29, 27));
+            QCOMPARE(w.btnclear->geometry().right() + 1, w.Nacti->geometry().left());
+            QCOMPARE(w.btnclear->x(), w.BtnClear2->x());
+        }
+    }
+
+    void loadingFilesAppendsAndCancellingChangesNothing()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        w.JmenaVstupu->setPlainText(QStringLiteral("typed by hand"));
+        program.dialogs.files = { { "/data/a.txt", "/data/b.txt" }, { "/data/a.txt" } };
+        w.Nacti->click();
+        w.Nacti->click();
+        w.Nacti->click(); // cancelled
+        QCOMPARE(program.dialogs.openFilesCalls, 3);
+        QCOMPARE(memoLines(w.JmenaVstupu),
+            QStringList({ "typed by hand", "/data/a.txt", "/data/b.txt", "/data/a.txt" }));
+        QVERIFY(memoLines(w.JmenaVstupu2).isEmpty());
+
+        program.dialogs.files = { { "/ref/x.txt" } };
+        w.Nacti2->click();
+        w.Nacti2->click(); // cancelled
+        QCOMPARE(memoLines(w.JmenaVstupu2), QStringList({ "/ref/x.txt" }));
+
+        w.btnclear->click();
+        QVERIFY(memoLines(w.JmenaVstupu).isEmpty());
+        QCOMPARE(memoLines(w.JmenaVstupu2), QStringList({ "/ref/x.txt" }));
+        w.BtnClear2->click();
+        QVERIFY(memoLines(w.JmenaVstupu2).isEmpty());
+        QVERIFY(program.prompts.messages.isEmpty() && program.prompts.errors.isEmpty());
+    }
+
+    void memoLinesFollowTheLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << QString() << QStringList();
+        QTest::newRow("one line") << QStringLiteral("a") << QStringList({ "a" });
+        QTest::newRow("final break") << QStringLiteral("a\n") << QStringList({ "a" });
+        QTest::newRow("empty last line") << QStringLiteral("a\n\n") << QStringList({ "a", "" });
+        QTest::newRow("only a break") << QStringLiteral("\n") << QStringList({ "" });
+        QTest::newRow("inner empty") << QStringLiteral("a\n\nb") << QStringList({ "a", "", "b" });
+    }
+
+    void memoLinesFollowTheLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QPlainTextEdit memo;
+        memo.setPlainText(text);
+        QCOMPARE(memoLines(&memo), lines);
+        // Written back, the lines read the same.
+        TOrvalis::setLines(&memo, TOrvalis::linesOf(&memo));
+        QCOMPARE(memoLines(&memo), lines);
+    }
+
+    void findsTheKeywordsOfTheWorkedExample()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        // A name without its extension and a name of no file: the run cleans both.
+        program.dialogs.files = { { explore_, path("missing.txt") }, { path("reference") } };
+        w.Nacti->click();
+        w.Nacti2->click();
+        w.ChPosOnly->setChecked(false);
+        w.Jed->click();
+
+        QVERIFY2(program.prompts.errors.isEmpty(), qPrintable(program.prompts.errors.join('\n')));
+        QVERIFY2(program.prompts.messages.isEmpty(), qPrintable(program.prompts.messages.join('\n')));
+        QVERIFY(program.output->isVisible());
+        QCOMPARE(headers(program.output),
+            QStringList({ "Type", "MR (Minimal Ratio)", "Freq. in the ref. text (out of 110 tokens)",
+                "Freq. in the subtext (out of 10 tokens)", "Lower confidence limit",
+                "Upper confidence limit" }));
+        QCOMPARE(program.output->Tabulka->model()->rowCount(), 3);
+        QCOMPARE(row(program.output, 0), QStringList({ "B", "2", "2", "8", "0", "4" }));
+        QCOMPARE(row(program.output, 1), QStringList({ "A", "1", "50", "2", "1", "9" }));
+        QCOMPARE(row(program.output, 2), QStringList({ "C", "0", "48", "0", "1", "8" }));
+        QVERIFY(Sestupne);
+        QCOMPARE(program.output->Data()->D, 110u);
+        QCOMPARE(program.output->Data()->Subd, 10u);
+
+        // The memos show the names as the run left them.
+        QCOMPARE(memoLines(w.JmenaVstupu), QStringList({ explore_ }));
+        QCOMPARE(memoLines(w.JmenaVstupu2), QStringList({ reference_ }));
+
+        // Positive keywords only keeps B alone.
+        w.ChPosOnly->setChecked(true);
+        w.Jed->click();
+        QCOMPARE(types(program.output), QStringLiteral("B"));
+    }
+
+    void refusesARunWithoutData()
+    {
+        QTemporaryDir batchFolder;
+        Program program(batchFolder.path());
+        TOrvalis& w = *program.main;
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages, QStringList({ kUseLoadButton }));
+        // The first press creates the results list, even when refused.
+        QVERIFY(program.output->Data());
+        QVERIFY(program.output->isHidden());
+
+        program.prompts.messages.clear();
+        w.ChBatchMode->setChecked(true);
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages, QStringList({ kUseLoadButton, QStringLiteral("Done!") }));
+
+        // A reference corpus of one word type: no statistics, no Output window.
+        program.prompts.messages.clear();
+        w.ChBatchMode->setChecked(false);
+        w.JmenaVstupu->setPlainText(explore_);
+        w.JmenaVstupu2->setPlainText(oneType_);
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages, QStringList({ kNoData }));
+        QVERIFY(program.output->isHidden());
+        QVERIFY(program.prompts.errors.isEmpty());
+    }
+
+    void batchModeWritesTheBatchFileAndShowResultsRefuses()
+    {
+        QTemporaryDir batchFolder;
+        Program program(batchFolder.path());
+        TOrvalis& w = *program.main;
+        w.ChBatchMode->setChecked(true);
+        w.Button1->click();
+        QCOMPARE(program.prompts.messages, QStringList({ QString::fromStdU16String(msg::kNotForBatchMode) }));
+        QVERIFY(program.output->isHidden());
+        QVERIFY(!program.output->Data());
+
+        program.prompts.messages.clear();
+        runExample(program);
+        QCOMPARE(program.prompts.messages, QStringList({ QStringLiteral("Done!") }));
+        QVERIFY(program.output->isHidden());
+        const QByteArray batch = readFile(batchFolder.filePath(QStringLiteral("BatchKeywordsOutput.txt")));
+        QVERIFY(batch.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(batch.contains(QFile::encodeName(explore_)));
+    }
+
+    void showResultsBeforeAnyRunShowsTheDesignedTable()
+    {
+        Program program;
+        program.main->Button1->click();
+        QVERIFY(program.output->isVisible());
+        QVERIFY(program.output->Data());
+        QVERIFY(program.output->table().isDesignState());
+        QCOMPARE(program.output->Tabulka->model()->rowCount(), 1);
+        QCOMPARE(headers(program.output), QStringList(6, QString()));
+        QCOMPARE(row(program.output, 0), QStringList(6, QString()));
+        QVERIFY(program.prompts.messages.isEmpty());
+    }
+
+    void sortsThroughTheComboAndTheSpinButton()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+
+        // MR ascending, then descending again.
+        output->SpinButton->Up->click();
+        QVERIFY(!Sestupne);
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        // "Show results" while the window is open changes nothing.
+        program.main->Button1->click();
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        output->SpinButton->Down->click();
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+
+        // Frequency in the subtext keeps the direction.
+        chooseSortKey(output, 3);
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        output->SpinButton->Up->click();
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        chooseSortKey(output, 2); // F: B 2, C 48, A 50, ascending
+        QCOMPARE(types(output), QStringLiteral("B C A"));
+
+        // The type is always ascending, whichever half is pressed.
+        chooseSortKey(output, 0);
+        QCOMPARE(types(output), QStringLiteral("A B C"));
+        output->SpinButton->Down->click();
+        QCOMPARE(types(output), QStringLiteral("A B C"));
+        output->SpinButton->Up->click();
+        QCOMPARE(types(output), QStringLiteral("A B C"));
+
+        // A new run shows its results descending by the chosen key.
+        chooseSortKey(output, 5); // UCL: A 9, C 8, B 4
+        QCOMPARE(types(output), QStringLiteral("B C A"));
+        QVERIFY(!Sestupne);
+        program.main->Jed->click();
+        QVERIFY(Sestupne);
+        QCOMPARE(types(output), QStringLiteral("A C B"));
+
+        // Closing and showing the window again sorts descending again.
+        output->SpinButton->Up->click();
+        QCOMPARE(types(output), QStringLiteral("B C A"));
+        output->close();
+        QVERIFY(output->isHidden());
+        program.main->Button1->click();
+        QVERIFY(output->isVisible());
+        QCOMPARE(types(output), QStringLiteral("A C B"));
+        QVERIFY(program.prompts.errors.isEmpty());
+    }
+
+    void savesAndLoadsTheTable()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        const QString saved = path("saved.txt");
+        QFile::remove(saved);
+
+        output->BtnUloz->click(); // cancelled
+        QVERIFY(!QFile::exists(saved));
+        program.dialogs.saves = { saved };
+        output->BtnUloz->click();
+        QCOMPARE(readFile(saved),
+            QByteArray(
+                "\xEF\xBB\xBF"
+                "110\r\n10\r\n"
+                "Type\tMR (Minimal Ratio)\tFreq. in the ref. text (out of 110 tokens)\t"
+                "Freq. in the subtext (out of 10 tokens)\tLower confidence limit\tUpper confidence limit\r\n"
+                "B\t2\t2\t8\t0\t4\r\nA\t1\t50\t2\t1\t9\r\nC\t0\t48\t0\t1\t8\r\n"));
+
+        // A cancelled Load empties the list but leaves the table as it was, until the next rebuild.
+        output->BtnNacti->click();
+        QCOMPARE(program.dialogs.openFileCalls, 1);
+        QCOMPARE(output->Data()->Data.count(), size_t(0));
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        chooseSortKey(output, 1);
+        QCOMPARE(output->Tabulka->model()->rowCount(), 0);
+        QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 110 tokens)"));
+
+        // Loaded rows are sorted at once, in the direction last set.
+        output->SpinButton->Up->click();
+        program.dialogs.opens = { saved };
+        output->BtnNacti->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        QCOMPARE(row(output, 2), QStringList({ "B", "2", "2", "8", "0", "4" }));
+
+        // A file of totals only gives an empty list with the totals in the headers.
+        writeFile(path("totals.txt"), "7\n3\n");
+        program.dialogs.opens = { path("totals.txt") };
+        output->BtnNacti->click();
+        QCOMPARE(output->Tabulka->model()->rowCount(), 0);
+        QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 7 tokens)"));
+        QCOMPARE(headers(output).at(3), QStringLiteral("Freq. in the subtext (out of 3 tokens)"));
+    }
+
+    void reportsAFailedLoadAndGoesOn_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("no file") << QByteArray() << QString() << 0;
+        QTest::newRow("one line") << QByteArray("5\r\n") << QStringLiteral("List index out of bounds (1)")
+                                  << 0;
+        QTest::newRow("not UTF-8") << QByteArray("\xFF\xFE"
+                                                 "5\0\r\0",
+            6) << QStringLiteral("List index out of bounds (0)")
+                                   << 0;
+        QTest::newRow("bad total") << QByteArray("1x\r\n2\r\n")
+                                   << QStringLiteral("''1x'' is not a valid integer value.") << 0;
+        QTest::newRow("bad MR") << QByteArray("9\r\n3\r\nheader\r\ngood\t1\t1\t1\t0\t2\r\nword\tabc\t1\r\n")
+                                << QStringLiteral("'abc' is not a valid floating point value.") << 2;
+        QTest::newRow("empty MR") << QByteArray("9\r\n3\r\n\r\n\t\t\t\t\t\r\n")
+                                  << QStringLiteral("'' is not a valid floating point value.") << 1;
+    }
+
+    void reportsAFailedLoadAndGoesOn()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, report);
+        QFETCH(int, rowsLeft);
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        const QString file = path("broken.txt");
+        QFile::remove(file);
+        if (!content.isNull())
+            writeFile(file, content);
+        else
+            report = QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(file);
+
+        program.dialogs.opens = { file };
+        output->BtnNacti->click();
+        QCOMPARE(program.prompts.errors, QStringList({ report }));
+        // The table keeps what it showed; the list holds what was read.
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        QCOMPARE(output->Data()->Data.count(), size_t(rowsLeft));
+
+        // The window goes on working.
+        chooseSortKey(output, 0);
+        QCOMPARE(output->Tabulka->model()->rowCount(), rowsLeft);
+        QCOMPARE(program.prompts.errors.size(), 1);
+    }
+
+    void reportsAFailedRunAndShowsTheNamesAsLeft()
+    {
+        // A batch output folder that is a file: the run fails when it writes the batch output file.
+        const QString notAFolder = path("not-a-folder");
+        writeFile(notAFolder, "x");
+        Program program(notAFolder);
+        TOrvalis& w = *program.main;
+        w.ChBatchMode->setChecked(true);
+        w.JmenaVstupu->setPlainText(explore_);
+        w.JmenaVstupu2->setPlainText(path("missing") + "\n" + path("reference"));
+        w.Jed->click();
+        QCOMPARE(program.prompts.errors,
+            QStringList(
+                { QStringLiteral("Cannot create file \"%1/BatchKeywordsOutput.txt\". Not a directory.")
+                        .arg(notAFolder) }));
+        QVERIFY(program.prompts.messages.isEmpty()); // no "Done!"
+        QCOMPARE(memoLines(w.JmenaVstupu2), QStringList({ reference_ }));
+        QCOMPARE(memoLines(w.JmenaVstupu), QStringList({ explore_ }));
+
+        // The window goes on working.
+        w.ChBatchMode->setChecked(false);
+        w.Jed->click();
+        QVERIFY(program.output->isVisible());
+        QCOMPARE(program.prompts.errors.size(), 1);
+    }
+
+    void errorReportAddsAFullStop_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("letter") << "No such file"
+                                << "No such file.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("bracket") << "out of bounds (1)"
+                                 << "out of bounds (1)";
+        QTest::newRow("quote") << "named \"x\""
+                               << "named \"x\"";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("digit") << "code 5"
+                               << "code 5.";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("soubor č") << QString::fromUtf8("soubor č.");
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void errorReportAddsAFullStop()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, report);
+        QCOMPARE(errorReportText(text), report);
+        RecordingPrompts prompts;
+        runHandler(nullptr, prompts, [&] { throw Error(text.toStdString()); });
+        QCOMPARE(prompts.errors, QStringList({ report }));
+    }
+
+    void messageBoxesShowTheTexts()
+    {
+        MessageBoxPrompts prompts;
+        QWidget parent;
+        parent.show();
+        struct Seen
+        {
+            QString text;
+            QString title;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            qsizetype buttons = 0;
+        };
+        const auto answer = [](Seen& seen) {
+            auto* timer = new QTimer;
+            timer->setInterval(10);
+            QObject::connect(timer, &QTimer::timeout, [timer, &seen] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                seen = { box->text(), box->windowTitle(), box->icon(), box->buttons().size() };
+                timer->stop();
+                timer->deleteLater();
+                box->button(QMessageBox::Ok)->click();
+            });
+            timer->start();
+        };
+
+        Seen error;
+        answer(error);
+        runHandler(
+            &parent, prompts, [] { throw Error("Cannot open file \"/x\". No such file or directory"); });
+        QCOMPARE(error.text, QStringLiteral("Cannot open file \"/x\". No such file or directory."));
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QCOMPARE(error.title, QStringLiteral("Orvalis"));
+        QCOMPARE(error.buttons, 1);
+
+        Seen message;
+        answer(message);
+        PromptSink sink(prompts, &parent);
+        sink.show(u"Done!");
+        QCOMPARE(message.text, QStringLiteral("Done!"));
+        QCOMPARE(message.icon, QMessageBox::Information);
+        QCOMPARE(message.buttons, 1);
+    }
+
+    void infoWindowTogglesAndKeepsItsState()
+    {
+        Program program;
+        TfrmInfo* info = program.info;
+        QCOMPARE(info->windowTitle(), QStringLiteral("Info"));
+        QCOMPARE(info->size(), QSize(537, 489));
+        program.main->BtnInfo->click();
+        QVERIFY(info->isVisible());
+        QVERIFY(info->terms->isVisible());
+        QVERIFY(!info->Doc->isVisible());
+        QCOMPARE(info->Button2->text(), QStringLiteral("Documentation"));
+        QCOMPARE(info->BtnClose->text(), QStringLiteral("Close"));
+
+        info->Button2->click();
+        QVERIFY(info->Doc->isVisible());
+        QCOMPARE(info->Button2->text(), QStringLiteral("Terms Of Use"));
+        info->Button2->click();
+        QVERIFY(!info->Doc->isVisible());
+        QCOMPARE(info->Button2->text(), QStringLiteral("Documentation"));
+        info->Button2->click();
+
+        // Close, then Info: the documentation is still shown.
+        info->BtnClose->click();
+        QVERIFY(info->isHidden());
+        program.main->BtnInfo->click();
+        QVERIFY(info->isVisible());
+        QVERIFY(info->Doc->isVisible());
+        QCOMPARE(info->Button2->text(), QStringLiteral("Terms Of Use"));
+
+        // The frame's close box only hides it too.
+        QVERIFY(info->close());
+        QVERIFY(info->isHidden());
+        program.main->BtnInfo->click();
+        QVERIFY(info->Doc->isVisible());
+        QVERIFY(program.main->findChild<TfrmInfo*>() == info);
+
+        // The memos hold the texts line for line and cannot be changed.
+        for (QPlainTextEdit* memo : { info->terms, info->Doc }) {
+            QVERIFY(memo->isReadOnly());
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
+        const QStringList about = info->terms->toPlainText().split('\n');
+        QCOMPARE(about.size(), 16);
+        QCOMPARE(about[0], QStringLiteral("Orvalis"));
+        QCOMPARE(about[11], QStringLiteral("Terms of Use"));
+        const QStringList doc = info->Doc->toPlainText().split('\n');
+        QCOMPARE(doc.size(), 33);
+        QCOMPARE(doc[0], QStringLiteral("Documentation"));
+        QCOMPARE(doc[9],
+            QStringLiteral("2) Choose the reference text(s) (the first text will be compared with it). Use "
+                           "multiple selection if you want to "));
+        QCOMPARE(doc[12], QStringLiteral("used: "));
+        QCOMPARE(doc[13], QStringLiteral("WordType1\t8"));
+        QCOMPARE(doc[14], QStringLiteral("WordType2\t19"));
+        QCOMPARE(doc[19], QStringLiteral("first text). "));
+        QCOMPARE(doc[20], QStringLiteral("7) Press the \"Find the keywords\" button."));
+        QCOMPARE(doc[32],
+            QStringLiteral("2) The \"Show results\" button shows the results when they are not visible."));
+    }
+
+    void closingTheMainWindowReleasesTheResults()
+    {
+        Program program;
+        runExample(program);
+        QVERIFY(program.output->Data());
+        QVERIFY(program.main->close());
+        QVERIFY(!program.output->Data());
+    }
+
+    void theTableViewModelStaysConsistent()
+    {
+        Program program;
+        QAbstractItemModelTester tester(
+            &program.output->tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        program.main->Button1->click();
+        runExample(program);
+        program.output->SpinButton->Up->click();
+        chooseSortKey(program.output, 0);
+        program.output->BtnNacti->click();
+        chooseSortKey(program.output, 1);
+        QCOMPARE(program.output->Tabulka->model()->rowCount(), 0);
+    }
+
+    void rendersTheWindows()
+    {
+        Program program;
+        runExample(program);
+        program.main->BtnInfo->click();
+        const QString folder = QStringLiteral(ORVALIS_UI_RENDER_DIR);
+        QVERIFY(program.main->grab().save(folder + "/main.png"));
+        QVERIFY(program.output->grab().save(folder + "/output.png"));
+        QVERIFY(program.info->grab().save(folder + "/info.png"));
+        program.info->Button2->click();
+        QVERIFY(program.info->grab().save(folder + "/info-documentation.png"));
+    }
+};
+
+} // namespace orvalis
+
+QTEST_MAIN(orvalis::WindowsTest)
+#include "windows_test.moc"

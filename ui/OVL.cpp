@@ -1,0 +1,352 @@
+#include "OVL.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "INFO.h"
+#include "Vysledkova.h"
+#include "analysis/messages.h"
+#include "analysis/run.h"
+#include "filedialogs.h"
+#include "icons.h"
+#include "prompts.h"
+#include "sizing.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr int kBarHeight = 27;
+constexpr int kOptionsHeight = 135;
+
+const QStringList kInputFormats {
+    QStringLiteral("Standard text (UTF-8)"),
+    QStringLiteral("Arabic text (UTF-8), vocalisation insensitive"),
+    QStringLiteral("Words delimited by new lines (UTF-8)"),
+    QStringLiteral("Words delimited by white spaces (UTF-8)"),
+    QStringLiteral("Words delimited by tabs (UTF-8)"),
+    QStringLiteral("Concordance ( UTF-8)"),
+};
+
+template <typename T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QHBoxLayout* row(QVBoxLayout* parent, int indent)
+{
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(indent, 0, 0, 0);
+    layout->setSpacing(12);
+    parent->addLayout(layout);
+    return layout;
+}
+
+} // namespace
+
+TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regional, QWidget* parent)
+    : QWidget(parent)
+    , dialogs_(dialogs)
+    , prompts_(prompts)
+    , regional_(regional)
+{
+    setObjectName(QStringLiteral("Orvalis"));
+    setWindowTitle(QStringLiteral("Orvalis"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Two halves that always share the height equally.
+    GridPanel1 = named(new QWidget(this), "GridPanel1");
+    auto* grid = new QVBoxLayout(GridPanel1);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    Panel3 = buildHalf("Panel3", "JmenaVstupu", "Panel1", "InputDruh", "btnclear", "Nacti",
+        QStringLiteral("Load input files (texts to explore)"));
+    Panel4 = buildHalf("Panel4", "JmenaVstupu2", "Panel2", "InputDruh2", "BtnClear2", "Nacti2",
+        QStringLiteral("Load input files (reference corpus)"));
+    grid->addWidget(Panel3, 1);
+    grid->addWidget(Panel4, 1);
+    layout->addWidget(GridPanel1, 1);
+
+    Panel5 = buildOptions();
+    layout->addWidget(Panel5);
+
+    JmenaVstupu = Panel3->findChild<QPlainTextEdit*>(QStringLiteral("JmenaVstupu"));
+    JmenaVstupu2 = Panel4->findChild<QPlainTextEdit*>(QStringLiteral("JmenaVstupu2"));
+    InputDruh = Panel3->findChild<QComboBox*>(QStringLiteral("InputDruh"));
+    InputDruh2 = Panel4->findChild<QComboBox*>(QStringLiteral("InputDruh2"));
+    btnclear = Panel3->findChild<QPushButton*>(QStringLiteral("btnclear"));
+    BtnClear2 = Panel4->findChild<QPushButton*>(QStringLiteral("BtnClear2"));
+    Nacti = Panel3->findChild<QPushButton*>(QStringLiteral("Nacti"));
+    Nacti2 = Panel4->findChild<QPushButton*>(QStringLiteral("Nacti2"));
+    // Both load buttons as wide as the wider one, so the two bars line up.
+    const int loadWidth = qMax(Nacti->width(), Nacti2->width());
+    Nacti->setFixedWidth(loadWidth);
+    Nacti2->setFixedWidth(loadWidth);
+    Panel1 = Panel3->findChild<QWidget*>(QStringLiteral("Panel1"));
+    Panel2 = Panel4->findChild<QWidget*>(QStringLiteral("Panel2"));
+
+    QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
+        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode };
+    for (size_t i = 1; i < std::size(focusOrder); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+
+    connectHandler(Nacti, &QPushButton::clicked, &TOrvalis::NactiClick);
+    connectHandler(Nacti2, &QPushButton::clicked, &TOrvalis::Nacti2Click);
+    connectHandler(btnclear, &QPushButton::clicked, &TOrvalis::btnclearClick);
+    connectHandler(BtnClear2, &QPushButton::clicked, &TOrvalis::BtnClear2Click);
+    connectHandler(Jed, &QPushButton::clicked, &TOrvalis::JedClick);
+    connectHandler(Button1, &QPushButton::clicked, &TOrvalis::Button1Click);
+    connectHandler(BtnInfo, &QPushButton::clicked, &TOrvalis::BtnInfoClick);
+
+    setMinimumSize(446, 230);
+    // As designed, or wider where the user's font needs the room for the options.
+    resize(qMax(522, layout->minimumSize().width()), 662);
+}
+
+QWidget* TOrvalis::buildHalf(const char* panel, const char* memo, const char* bar, const char* format,
+    const char* clear, const char* load, const QString& loadCaption)
+{
+    auto* half = named(new QWidget(GridPanel1), panel);
+    auto* layout = new QVBoxLayout(half);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* names = named(new QPlainTextEdit(half), memo);
+    names->setLineWrapMode(QPlainTextEdit::NoWrap);
+    names->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    names->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    names->setTabChangesFocus(true);
+    names->setMinimumHeight(0);
+    layout->addWidget(names, 1);
+
+    auto* strip = named(new QWidget(half), bar);
+    strip->setFixedHeight(kBarHeight);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(0);
+
+    auto* formats = named(new QComboBox(strip), format);
+    formats->addItems(kInputFormats);
+    formats->setCurrentIndex(0);
+    formats->setToolTip(QStringLiteral("Input files format"));
+    formats->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    formats->setMinimumContentsLength(8);
+    formats->setFixedHeight(kBarHeight);
+    stripLayout->addWidget(formats, 1);
+
+    auto* clearButton = named(new QPushButton(strip), clear);
+    clearButton->setIcon(clearIcon());
+    clearButton->setIconSize(QSize(16, 16));
+    clearButton->setFixedSize(29, kBarHeight);
+    clearButton->setAccessibleName(QStringLiteral("Clear the list"));
+    stripLayout->addWidget(clearButton);
+
+    auto* loadButton = named(new QPushButton(loadCaption, strip), load);
+    fitWidth(loadButton, 184);
+    loadButton->setFixedHeight(kBarHeight);
+    stripLayout->addWidget(loadButton);
+
+    layout->addWidget(strip);
+    return half;
+}
+
+QWidget* TOrvalis::buildOptions()
+{
+    auto* panel = named(new QWidget(this), "Panel5");
+    panel->setFixedHeight(kOptionsHeight);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 14, 0, 6);
+    layout->setSpacing(0);
+
+    QHBoxLayout* levelRow = row(layout, 9);
+    levelRow->setSpacing(0);
+    EdSignificanceLabel
+        = named(new QLabel(QStringLiteral("Confidence level (%)  "), panel), "EdSignificanceLabel");
+    EdSignificance = named(new QLineEdit(QStringLiteral("95"), panel), "EdSignificance");
+    EdSignificance->setFixedWidth(50);
+    EdSignificanceLabel->setBuddy(EdSignificance);
+    levelRow->addWidget(EdSignificanceLabel);
+    levelRow->addWidget(EdSignificance);
+    levelRow->addStretch(1);
+    layout->addSpacing(8);
+
+    QHBoxLayout* batchRow = row(layout, 9);
+    ChBatchMode = named(new QCheckBox(QStringLiteral("Batch mode"), panel), "ChBatchMode");
+    batchRow->addWidget(ChBatchMode);
+    batchRow->addStretch(1);
+    layout->addSpacing(4);
+
+    QHBoxLayout* optionsRow = row(layout, 9);
+    ChPosOnly = named(new QCheckBox(QStringLiteral("Positive keywords only"), panel), "ChPosOnly");
+    ChPosOnly->setChecked(true);
+    ChObsahuje
+        = named(new QCheckBox(QStringLiteral("The reference corpus contains the text to explore "), panel),
+            "ChObsahuje");
+    ChCaseSensitive = named(new QCheckBox(QStringLiteral("Case sensitive"), panel), "ChCaseSensitive");
+    ChCaseSensitive->setChecked(true);
+    optionsRow->addWidget(ChPosOnly);
+    optionsRow->addWidget(ChObsahuje);
+    optionsRow->addWidget(ChCaseSensitive);
+    optionsRow->addStretch(1);
+    layout->addStretch(1);
+
+    QHBoxLayout* buttonRow = row(layout, 0);
+    buttonRow->setSpacing(6);
+    Jed = named(new QPushButton(QStringLiteral("Find the keywords"), panel), "Jed");
+    fitWidth(Jed, 129);
+    Button1 = named(new QPushButton(QStringLiteral("Show results"), panel), "Button1");
+    fitWidth(Button1, 90);
+    BtnInfo = named(new QPushButton(QStringLiteral("Info"), panel), "BtnInfo");
+    fitWidth(BtnInfo, 42);
+    for (QPushButton* button : { Jed, Button1, BtnInfo })
+        button->setFixedHeight(25);
+    buttonRow->addWidget(Jed);
+    buttonRow->addWidget(Button1);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(BtnInfo);
+    return panel;
+}
+
+template <typename Sender, typename Signal>
+void TOrvalis::connectHandler(Sender* sender, Signal signal, void (TOrvalis::*handler)())
+{
+    connect(sender, signal, this,
+        [this, handler] { runHandler(this, prompts_, [this, handler] { (this->*handler)(); }); });
+}
+
+void TOrvalis::attach(TVysledek& vysledek, TfrmInfo& info)
+{
+    vysledek_ = &vysledek;
+    info_ = &info;
+}
+
+Lines TOrvalis::linesOf(const QPlainTextEdit* memo)
+{
+    QStringList parts = memo->toPlainText().split(QLatin1Char('\n'));
+    if (!parts.isEmpty() && parts.back().isEmpty())
+        parts.removeLast();
+    Lines lines;
+    lines.reserve(static_cast<size_t>(parts.size()));
+    for (const QString& part : parts)
+        lines.push_back(part.toStdU16String());
+    return lines;
+}
+
+void TOrvalis::setLines(QPlainTextEdit* memo, const Lines& lines)
+{
+    QString text;
+    for (const std::u16string& line : lines) {
+        text += QString::fromStdU16String(line);
+        text += QLatin1Char('\n');
+    }
+    if (text != memo->toPlainText())
+        memo->setPlainText(text);
+}
+
+void TOrvalis::appendChosenFiles(QPlainTextEdit* memo)
+{
+    const QStringList files = dialogs_.openFiles(this);
+    if (files.isEmpty())
+        return;
+    Lines lines = linesOf(memo);
+    for (const QString& file : files)
+        lines.push_back(file.toStdU16String());
+    setLines(memo, lines);
+}
+
+void TOrvalis::NactiClick()
+{
+    appendChosenFiles(JmenaVstupu);
+}
+
+void TOrvalis::Nacti2Click()
+{
+    appendChosenFiles(JmenaVstupu2);
+}
+
+void TOrvalis::btnclearClick()
+{
+    JmenaVstupu->clear();
+}
+
+void TOrvalis::BtnClear2Click()
+{
+    JmenaVstupu2->clear();
+}
+
+void TOrvalis::JedClick()
+{
+    RunSettings settings;
+    settings.exploreNames = linesOf(JmenaVstupu);
+    settings.referenceNames = linesOf(JmenaVstupu2);
+    settings.exploreFormat = InputDruh->currentIndex();
+    settings.referenceFormat = InputDruh2->currentIndex();
+    settings.caseSensitive = ChCaseSensitive->isChecked();
+    settings.positiveOnly = ChPosOnly->isChecked();
+    settings.contains = ChObsahuje->isChecked();
+    settings.batch = ChBatchMode->isChecked();
+    settings.confidenceLevel = EdSignificance->text().toStdU16String();
+
+    RunEnvironment environment;
+    environment.decimalSeparator = regional_.decimalSeparator;
+    environment.ansiCodePage = regional_.ansiCodePage;
+    environment.batchOutputFolder = regional_.batchOutputFolder;
+
+    PromptSink sink(prompts_, this);
+    // The run edits the name lists in place; the memos show them as it left them, also after a failure.
+    const auto showNames = [&] {
+        setLines(JmenaVstupu, settings.exploreNames);
+        setLines(JmenaVstupu2, settings.referenceNames);
+    };
+    try {
+        runAnalysis(settings, vysledek_->Data(), sink, *vysledek_, environment);
+    } catch (...) {
+        showNames();
+        throw;
+    }
+    showNames();
+}
+
+void TOrvalis::Button1Click()
+{
+    if (ChBatchMode->isChecked()) {
+        prompts_.message(this, QString::fromStdU16String(msg::kNotForBatchMode));
+        return;
+    }
+    vysledek_->show();
+    vysledek_->raise();
+    vysledek_->activateWindow();
+}
+
+void TOrvalis::BtnInfoClick()
+{
+    info_->show();
+    info_->raise();
+    info_->activateWindow();
+}
+
+void TOrvalis::FormClose()
+{
+    vysledek_->releaseData();
+}
+
+void TOrvalis::closeEvent(QCloseEvent* event)
+{
+    runHandler(this, prompts_, [this] { FormClose(); });
+    event->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace orvalis

@@ -1,0 +1,90 @@
+// The main window: the two lists of input files, their formats, the options and the run.
+#pragma once
+
+#include <QWidget>
+
+#include "analysis/text.h"
+#include "regional.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orvalis {
+
+class FileDialogs;
+class Prompts;
+class TVysledek;
+class TfrmInfo;
+
+class TOrvalis : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regional, QWidget* parent = nullptr);
+
+    /// The Output and Info windows, created after this one.
+    void attach(TVysledek& vysledek, TfrmInfo& info);
+
+    QWidget* GridPanel1;
+    QWidget* Panel3;
+    QWidget* Panel4;
+    QWidget* Panel1;
+    QWidget* Panel2;
+    QWidget* Panel5;
+    QPlainTextEdit* JmenaVstupu;
+    QPlainTextEdit* JmenaVstupu2;
+    QComboBox* InputDruh;
+    QComboBox* InputDruh2;
+    QPushButton* btnclear;
+    QPushButton* BtnClear2;
+    QPushButton* Nacti;
+    QPushButton* Nacti2;
+    QLabel* EdSignificanceLabel;
+    QLineEdit* EdSignificance;
+    QCheckBox* ChBatchMode;
+    QCheckBox* ChPosOnly;
+    QCheckBox* ChObsahuje;
+    QCheckBox* ChCaseSensitive;
+    QPushButton* Jed;
+    QPushButton* Button1;
+    QPushButton* BtnInfo;
+
+    void NactiClick();
+    void Nacti2Click();
+    void btnclearClick();
+    void BtnClear2Click();
+    void JedClick();
+    void Button1Click();
+    void BtnInfoClick();
+    void FormClose();
+
+    /// The lines of a memo: an empty memo has none, and a line break at the very end makes no empty
+    /// last line.
+    static Lines linesOf(const QPlainTextEdit* memo);
+    /// Fills a memo with lines, each followed by a line break.
+    static void setLines(QPlainTextEdit* memo, const Lines& lines);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildHalf(const char* panel, const char* memo, const char* bar, const char* format,
+        const char* clear, const char* load, const QString& loadCaption);
+    QWidget* buildOptions();
+    void appendChosenFiles(QPlainTextEdit* memo);
+    template <typename Sender, typename Signal>
+    void connectHandler(Sender* sender, Signal signal, void (TOrvalis::*handler)());
+
+    FileDialogs& dialogs_;
+    Prompts& prompts_;
+    Regional regional_;
+    TVysledek* vysledek_ = nullptr;
+    TfrmInfo* info_ = nullptr;
+};
+
+} // namespace orvalis

@@ -1,0 +1,46 @@
+#include "filedialogs.h"
+
+#include <QFileDialog>
+
+namespace orvalis {
+
+namespace {
+
+QStringList runDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode accept,
+    QFileDialog::FileMode mode, QFileDialog::Options options, QString& folder)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    dialog.setOptions(options);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    folder = dialog.directory().absolutePath();
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
+QStringList QtFileDialogs::openFiles(QWidget* parent)
+{
+    return runDialog(parent, QStringLiteral("Load text input files (UTF-8)"), QFileDialog::AcceptOpen,
+        QFileDialog::ExistingFiles, {}, folder_);
+}
+
+QString QtFileDialogs::saveFile(QWidget* parent)
+{
+    const QStringList files = runDialog(parent, QString(), QFileDialog::AcceptSave, QFileDialog::AnyFile,
+        QFileDialog::DontConfirmOverwrite, folder_);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QString QtFileDialogs::openFile(QWidget* parent)
+{
+    // AnyFile: a name that names no file is handed on, and Load reports it.
+    const QStringList files
+        = runDialog(parent, QString(), QFileDialog::AcceptOpen, QFileDialog::AnyFile, {}, folder_);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace orvalis

@@ -1,0 +1,37 @@
+// The file dialogs of the windows, behind an interface so that tests can answer them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace orvalis {
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    /// The main window's input files: several existing files. Empty when cancelled.
+    virtual QStringList openFiles(QWidget* parent) = 0;
+    /// The Output window's Save: the name as typed or chosen; replacing a file is not asked about.
+    /// Empty when cancelled.
+    virtual QString saveFile(QWidget* parent) = 0;
+    /// The Output window's Load: the name as typed or chosen, existing or not. Empty when cancelled.
+    virtual QString openFile(QWidget* parent) = 0;
+};
+
+/// The toolkit's dialogs.
+class QtFileDialogs : public FileDialogs
+{
+public:
+    QStringList openFiles(QWidget* parent) override;
+    QString saveFile(QWidget* parent) override;
+    QString openFile(QWidget* parent) override;
+
+private:
+    // Each dialog starts in the folder the previous one ended in.
+    QString folder_;
+};
+
+} // namespace orvalis

@@ -1,0 +1,27 @@
+// What the core needs to know of the user's machine, read once at start-up.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "analysis/textfile.h"
+
+namespace orvalis {
+
+struct Regional
+{
+    char16_t decimalSeparator = u'.';
+    std::string collationLocale; // ICU locale id; empty for the root collation
+    AnsiCodePage ansiCodePage;
+    std::filesystem::path batchOutputFolder;
+};
+
+/// The codeset of the user's locale as the environment sets it. Must be read before the application
+/// object exists, since that switches the character type of a non-UTF-8 locale to UTF-8.
+std::string userCodeset();
+
+/// The regional settings of the user from the toolkit's system locale, with the codeset read by
+/// userCodeset() and the folder of the executable for the batch output file.
+Regional systemRegional(const std::string& codeset);
+
+} // namespace orvalis
