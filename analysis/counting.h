@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frequencylist.h"
+#include "progress.h"
 #include "text.h"
 #include "textfile.h"
 
@@ -24,13 +25,15 @@ struct CountingOptions
 {
     bool caseSensitive = true;
     AnsiCodePage ansiCodePage; // for format 0 files without a byte-order mark
+    RunProgress* progress = nullptr; // bytes read, and a cancel between files
 };
 
 /// Cleans the name list in place (empty lines dropped, ".txt" appended to names without an extension,
 /// names of no regular file dropped), then reads every remaining file in format `DruhVstupu` into
 /// `Slovnik`. Throws "Cannot open file ..." when a listed file cannot be read; the tokens read
 /// before it stay counted.
-void zmer(FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
+void zmer(
+    FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
 
 /// The name-list cleaning of `zmer`.
 void cleanNameList(NameList& names);
@@ -42,10 +45,10 @@ bool hasExtension(std::u16string_view name);
 void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token);
 
 // The readers' counting of one file's lines, already decoded (and case-folded where the format folds).
-void countText(FrequencyList& Slovnik, const Lines& lines);                          // format 0
-void countArabicText(FrequencyList& Slovnik, const Lines& lines);                    // format 1
-void countLines(FrequencyList& Slovnik, const Lines& lines);                         // format 2
+void countText(FrequencyList& Slovnik, const Lines& lines); // format 0
+void countArabicText(FrequencyList& Slovnik, const Lines& lines); // format 1
+void countLines(FrequencyList& Slovnik, const Lines& lines); // format 2
 void countDelimited(FrequencyList& Slovnik, const Lines& lines, char16_t delimiter); // formats 3, 4
-void countConcordance(FrequencyList& Slovnik, const Lines& lines);                   // format 5
+void countConcordance(FrequencyList& Slovnik, const Lines& lines); // format 5
 
 } // namespace orvalis

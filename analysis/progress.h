@@ -32,7 +32,7 @@ public:
         RunPhase phase = RunPhase::Starting;
         uint64_t done = 0;
         uint64_t total = 0;
-        uint32_t file = 0;  // batch mode: the file being analysed, from 1
+        uint32_t file = 0; // batch mode: the file being analysed, from 1
         uint32_t files = 0; // batch mode: how many
     };
 
@@ -59,9 +59,9 @@ public:
 
     Snapshot snapshot() const noexcept
     {
-        return { static_cast<RunPhase>(phase_.load(std::memory_order_relaxed)), done_.load(std::memory_order_relaxed),
-            total_.load(std::memory_order_relaxed), file_.load(std::memory_order_relaxed),
-            files_.load(std::memory_order_relaxed) };
+        return { static_cast<RunPhase>(phase_.load(std::memory_order_relaxed)),
+            done_.load(std::memory_order_relaxed), total_.load(std::memory_order_relaxed),
+            file_.load(std::memory_order_relaxed), files_.load(std::memory_order_relaxed) };
     }
 
 private:

@@ -58,27 +58,105 @@ bool referenceContains(const FrequencyList& explore, const FrequencyList& refere
     return true;
 }
 
+/// Batch mode: each line of the explore names analysed on its own, the batch output file rewritten
+/// after each. The statistics leave the results list empty with the last file's totals; that reaches
+/// `data` when the run ends or fails, but not when it is cancelled.
+void runBatch(const RunSettings& settings, FrequencyList& explore, const FrequencyList& reference,
+    const CountingOptions& counting, const StatisticsSettings& statistics, Results& data, MessageSink& sink,
+    const RunEnvironment& environment)
+{
+    const std::filesystem::path output = environment.batchOutputPath.empty()
+        ? batchOutputFile(environment.batchOutputFolder)
+        : environment.batchOutputPath;
+    RunProgress* progress = environment.progress;
+    Lines batchLines;
+    NameList oneName;
+    Results totals;
+    bool reachedStatistics = false;
+    auto keepTotals = [&] {
+        if (reachedStatistics) {
+            data.Data.clear();
+            data.D = totals.D;
+            data.Subd = totals.Subd;
+        }
+    };
+
+    try {
+        const size_t files = settings.exploreNames.size();
+        for (size_t i = 0; i < files; ++i) {
+            if (progress) {
+                progress->throwIfCancelled();
+                progress->setFile(static_cast<uint32_t>(i + 1), static_cast<uint32_t>(files));
+                progress->startPhase(RunPhase::ReadingExplore, 0);
+            }
+            explore.clear();
+            oneName.clear();
+            if (!settings.exploreNames[i].empty())
+                oneName.push_back(settings.exploreNames[i]);
+            zmer(explore, oneName, settings.exploreFormat, counting);
+            const size_t blockStart = batchLines.size();
+            if (explore.size() < 2 || reference.size() < 2) {
+                batchLines.emplace_back(msg::kNoData);
+            } else if (settings.contains && !referenceContains(explore, reference)) {
+                batchLines.emplace_back(msg::kNotContained);
+            } else {
+                const BatchBlock block { &batchLines, &oneName };
+                try {
+                    if (settings.contains) {
+                        SpocitejStatistiku(
+                            explore, reference, statistics, totals, sink, nullptr, &block, progress);
+                    } else {
+                        // Each file is compared with the reference corpus plus that file alone, so its
+                        // keywords do not depend on the files before it.
+                        FrequencyList merged = reference;
+                        PridejDoReference(explore, merged);
+                        SpocitejStatistiku(
+                            explore, merged, statistics, totals, sink, nullptr, &block, progress);
+                    }
+                } catch (const Cancelled&) {
+                    batchLines.resize(blockStart);
+                    throw;
+                }
+                reachedStatistics = true;
+            }
+            writeTextFile(output, batchLines);
+        }
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        keepTotals();
+        throw;
+    }
+    keepTotals();
+}
+
 } // namespace
 
 void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
     ResultsPresenter& presenter, const RunEnvironment& environment)
 {
-    Lines batchLines;
-    NameList oneName;
     if (!data)
         data = std::make_unique<Results>();
+    RunProgress* progress = environment.progress;
+    if (progress)
+        progress->startPhase(RunPhase::Starting, 0);
 
     if (settings.exploreNames.empty() || settings.referenceNames.empty()) {
         sink.show(msg::kUseLoadButton);
     } else {
-        const CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
+        CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
+        counting.progress = progress;
         const StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
             environment.decimalSeparator };
         FrequencyList explore;
         FrequencyList reference;
+        if (progress)
+            progress->startPhase(RunPhase::ReadingReference, 0);
         zmer(reference, settings.referenceNames, settings.referenceFormat, counting);
 
         if (!settings.batch) {
+            if (progress)
+                progress->startPhase(RunPhase::ReadingExplore, 0);
             zmer(explore, settings.exploreNames, settings.exploreFormat, counting);
             if (explore.size() < 2 || reference.size() < 2) {
                 sink.show(msg::kNoData);
@@ -87,37 +165,11 @@ void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageS
             } else {
                 if (!settings.contains)
                     PridejDoReference(explore, reference);
-                SpocitejStatistiku(explore, reference, statistics, *data, sink, &presenter, nullptr);
+                SpocitejStatistiku(
+                    explore, reference, statistics, *data, sink, &presenter, nullptr, progress);
             }
         } else {
-            const std::filesystem::path output = environment.batchOutputPath.empty()
-                ? batchOutputFile(environment.batchOutputFolder)
-                : environment.batchOutputPath;
-            const size_t files = settings.exploreNames.size();
-            for (size_t i = 0; i < files; ++i) {
-                explore.clear();
-                oneName.clear();
-                if (!settings.exploreNames[i].empty())
-                    oneName.push_back(settings.exploreNames[i]);
-                zmer(explore, oneName, settings.exploreFormat, counting);
-                if (explore.size() < 2 || reference.size() < 2) {
-                    batchLines.emplace_back(msg::kNoData);
-                } else if (settings.contains && !referenceContains(explore, reference)) {
-                    batchLines.emplace_back(msg::kNotContained);
-                } else {
-                    const BatchBlock block { &batchLines, &oneName };
-                    if (settings.contains) {
-                        SpocitejStatistiku(explore, reference, statistics, *data, sink, nullptr, &block);
-                    } else {
-                        // Each file is compared with the reference corpus plus that file alone, so its
-                        // keywords do not depend on the files before it.
-                        FrequencyList merged = reference;
-                        PridejDoReference(explore, merged);
-                        SpocitejStatistiku(explore, merged, statistics, *data, sink, nullptr, &block);
-                    }
-                }
-                writeTextFile(output, batchLines);
-            }
+            runBatch(settings, explore, reference, counting, statistics, *data, sink, environment);
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include "counting.h"
 #include "messagesink.h"
+#include "progress.h"
 #include "results/resultslist.h"
 #include "statistics.h"
 #include "text.h"
@@ -35,6 +36,7 @@ struct RunEnvironment
     AnsiCodePage ansiCodePage;
     std::filesystem::path batchOutputFolder; // the batch output file goes here
     std::filesystem::path batchOutputPath; // when not empty, used in place of the file in that folder
+    RunProgress* progress = nullptr; // progress and cancel, when the front end shows them
 };
 
 /// The stand-in for files without a byte-order mark, from the codeset of the user's locale (what
@@ -47,7 +49,9 @@ std::filesystem::path batchOutputFile(const std::filesystem::path& folder);
 
 /// Performs one analysis run. Creates `data` when it does not exist yet. Texts for the user go to
 /// `sink`; in single mode new results are handed to `presenter`. Failures to open or create a file
-/// leave as `Error`, with what was done before them kept.
+/// leave as `Error`, with what was done before them kept. A cancel through `environment.progress`
+/// leaves as `Cancelled`, with the results list as it was before the run and the batch output file
+/// as its last complete write left it.
 void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
     ResultsPresenter& presenter, const RunEnvironment& environment);
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "fastlimits.h"
 #include "messages.h"
 #include "numformat.h"
 
@@ -15,7 +16,10 @@ namespace orvalis {
 
 namespace {
 
-inline double d(int64_t v) { return static_cast<double>(v); }
+inline double d(int64_t v)
+{
+    return static_cast<double>(v);
+}
 
 } // namespace
 
@@ -24,6 +28,10 @@ Meze SpocitejMeze(uint32_t N32, uint32_t K32, uint32_t n32, double alpha)
     // Integer factors are formed exactly in 64 bits and converted exactly to doubles; every product and
     // quotient is evaluated left to right as written (the build forbids contraction into FMA).
     const int64_t N = N32, K = K32, n = n32;
+    // Only totals that wrapped past 2^32 can give a sample or a type larger than the corpus; the
+    // hypergeometric model means nothing there, and the steps below would not end. No evidence: MR 1.
+    if (K > N || n > N)
+        return Meze { 0, static_cast<uint32_t>(std::min<int64_t>(n + 1, UINT32_MAX)) };
 
     // Phase 1: the probability of the start count s for the sample of K tokens.
     double c = 1.0;
@@ -128,7 +136,7 @@ std::vector<Meze> groupLimits(
                 return;
             const size_t last = std::min(groups.size(), first + kChunk);
             for (size_t g = first; g < last; ++g)
-                limits[g] = SpocitejMeze(N, K, groups[g]->FreqCelk, alpha);
+                limits[g] = SpocitejMezeRychle(N, K, groups[g]->FreqCelk, alpha);
             if (progress)
                 progress->advance(last - first);
         }

@@ -17,14 +17,14 @@ namespace orvalis {
 /// One word type within a group.
 struct TVystupni
 {
-    std::u16string Typ;     // the word type
+    std::u16string Typ; // the word type
     uint32_t FreqVyber = 0; // its count in the explored text
 };
 
 /// The word types that share one count in the reference frequency list.
 struct TPoleVystupni
 {
-    uint32_t FreqCelk = 0;     // the shared count n
+    uint32_t FreqCelk = 0; // the shared count n
     std::vector<TVystupni> Typ; // in the order the word types were added
 };
 
@@ -38,7 +38,9 @@ struct Meze
 
 /// The confidence limits of the count of a type that occurs n times in N tokens, in a sample of K
 /// tokens, at tail probability alpha: the literal computation in doubles, every product and quotient
-/// left to right. Groups with n + K > N start at the smallest possible count n + K - N.
+/// left to right. Groups with n + K > N start at the smallest possible count n + K - N. Groups whose
+/// sample or count exceeds the corpus, possible only when totals wrapped past 2^32, get the limits
+/// 0 and n + 1: MR 1 for every count.
 Meze SpocitejMeze(uint32_t N, uint32_t K, uint32_t n, double alpha);
 
 /// MR of an observed count x against the group's limits.

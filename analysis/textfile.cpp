@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -81,6 +83,13 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
 };
+
+constexpr std::array<char16_t, 256> kCp1252 = [] {
+    std::array<char16_t, 256> table {};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
+    return table;
+}();
 
 struct ConverterCloser
 {
@@ -229,10 +238,8 @@ private:
     size_t nextCp1252(char16_t* out, size_t capacity)
     {
         const size_t units = std::min(capacity, n_ - i_);
-        for (size_t k = 0; k < units; ++k) {
-            const uint8_t b = s_[i_ + k];
-            out[k] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
-        }
+        for (size_t k = 0; k < units; ++k)
+            out[k] = kCp1252[s_[i_ + k]];
         i_ += units;
         return units;
     }
@@ -296,14 +303,38 @@ uint64_t readableSize()
     return memory / 2;
 }
 
+struct FreeDeleter
+{
+    void operator()(char* p) const { std::free(p); }
+};
+
 /// A file's bytes; the buffer is not zeroed before the file fills it.
 struct Bytes
 {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char[], FreeDeleter> data;
     size_t size = 0;
 
     std::string_view view() const { return { data.get(), size }; }
 };
+
+/// An uninitialised buffer. A large one asks for huge pages: filling it then costs far fewer page
+/// faults.
+std::unique_ptr<char[], FreeDeleter> allocateBytes(size_t capacity)
+{
+    constexpr size_t kHugePage = size_t { 1 } << 21;
+    char* p = nullptr;
+    if (capacity >= 2 * kHugePage) {
+        const size_t rounded = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+        p = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
+        if (p)
+            ::madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+        p = static_cast<char*>(std::malloc(capacity));
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return std::unique_ptr<char[], FreeDeleter>(p);
+}
 
 Bytes readBytes(const std::filesystem::path& file)
 {
@@ -325,7 +356,7 @@ Bytes readBytes(const std::filesystem::path& file)
     try {
         // One byte more than expected, so that the end of the file shows without a second buffer.
         size_t capacity = static_cast<size_t>(expected) + 1;
-        bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
+        bytes.data = allocateBytes(capacity);
         for (;;) {
             if (bytes.size == capacity) {
                 // The file grew, or has no size of its own (a pipe).
@@ -333,7 +364,7 @@ Bytes readBytes(const std::filesystem::path& file)
                     throwCannotOpen(file, kTooLarge);
                 capacity = static_cast<size_t>(
                     std::min<uint64_t>(std::max<size_t>(capacity * 2, 1 << 16), limit + 1));
-                auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+                auto larger = allocateBytes(capacity);
                 std::memcpy(larger.get(), bytes.data.get(), bytes.size);
                 bytes.data = std::move(larger);
             }

@@ -17,10 +17,12 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/counting.h"
+#include "analysis/wordchars.h"
 
 namespace {
 
@@ -142,6 +144,29 @@ void count(benchmark::State& state, const fs::path& file, int format, bool caseS
     state.counters["tokens"] = static_cast<double>(tokens);
 }
 
+// The same text read, decoded and cut into tokens, without the frequency list: what the counting
+// costs beyond the map's lookups.
+void ReadAndCut100MB(benchmark::State& state)
+{
+    const fs::path file = makeText(100u << 20);
+    size_t tokens = 0;
+    for (auto _ : state) {
+        tokens = 0;
+        orvalis::readTextPieces(
+            file, orvalis::Decoding::ByteOrderMark, { "windows-1252" }, [&](std::span<char16_t> piece) {
+                bool inToken = false;
+                for (const char16_t c : piece) {
+                    const bool word = orvalis::JePismeno(c);
+                    tokens += word && !inToken;
+                    inToken = word;
+                }
+            });
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+    state.counters["tokens"] = static_cast<double>(tokens);
+}
+
 void StandardText100MB(benchmark::State& state)
 {
     count(state, makeText(100u << 20), orvalis::StandardText, true);
@@ -155,6 +180,7 @@ void Concordance1MLines(benchmark::State& state)
     count(state, makeFrequencyList(1000000), orvalis::Concordance, true);
 }
 
+BENCHMARK(ReadAndCut100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StandardText100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StandardText100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Concordance1MLines)->Unit(benchmark::kMillisecond)->Iterations(5);

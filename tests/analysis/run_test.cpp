@@ -4,6 +4,7 @@
 
 #include "analysis/error.h"
 #include "analysis/messages.h"
+#include "analysis/progress.h"
 #include "analysis/run.h"
 #include "support/testsupport.h"
 
@@ -227,6 +228,71 @@ TEST_F(AnalysisRun, BatchOutputThatCannotBeCreatedEndsThePress)
             << text;
     }
     EXPECT_TRUE(std::find(sink.texts.begin(), sink.texts.end(), msg::kDone) == sink.texts.end());
+}
+
+/// Cancels the run when it is given its n-th text.
+class CancellingSink : public RecordingSink
+{
+public:
+    CancellingSink(RunProgress& progress, size_t at)
+        : progress_(progress)
+        , at_(at)
+    {
+    }
+    void show(const std::u16string& text) override
+    {
+        RecordingSink::show(text);
+        if (texts.size() == at_)
+            progress_.cancel();
+    }
+
+private:
+    RunProgress& progress_;
+    size_t at_;
+};
+
+TEST_F(AnalysisRun, CancelLeavesTheResultsAsBeforeThePress)
+{
+    settings.referenceNames = names({ reference });
+    settings.exploreNames = names({ explore });
+    run();
+    ASSERT_EQ(data->Data.count(), 3u);
+
+    // The level message comes before the limits; cancelling there stops the run before any change.
+    RunProgress progress;
+    env.progress = &progress;
+    CancellingSink cancelling(progress, 1);
+    settings.confidenceLevel = u"abc";
+    settings.exploreNames = names({ reference });
+    EXPECT_THROW(runAnalysis(settings, data, cancelling, cancelling, env), Cancelled);
+    EXPECT_EQ(cancelling.shown, 0);
+    EXPECT_EQ(data->Data.count(), 3u);
+    EXPECT_EQ(data->D, 110u);
+    EXPECT_EQ(data->Subd, 10u);
+}
+
+TEST_F(AnalysisRun, CancelInBatchModeKeepsTheLastCompleteWrite)
+{
+    settings.referenceNames = names({ reference });
+    settings.exploreNames = names({ explore });
+    run();
+    ASSERT_EQ(data->Data.count(), 3u);
+
+    RunProgress progress;
+    env.progress = &progress;
+    CancellingSink cancelling(progress, 2); // during the second file's statistics
+    settings.batch = true;
+    settings.confidenceLevel = u"abc";
+    settings.exploreNames = names({ explore, explore, explore });
+    EXPECT_THROW(runAnalysis(settings, data, cancelling, cancelling, env), Cancelled);
+
+    const std::string file = batchFile();
+    const std::string block = "\r\n" + explore.string() + "\r\n";
+    EXPECT_EQ(file.find(block), 3u);
+    EXPECT_EQ(file.find(block, 4), std::string::npos) << "only the first file's block was written";
+    EXPECT_EQ(data->Data.count(), 3u) << "the results list is as before the press";
+    EXPECT_TRUE(
+        std::find(cancelling.texts.begin(), cancelling.texts.end(), msg::kDone) == cancelling.texts.end());
 }
 
 TEST(CodePage, LocaleCodesetChoosesTheStandIn)

@@ -200,6 +200,21 @@ void expectError(const std::function<void()>& action, const std::string& text)
     }
 }
 
+TEST(ReadTextFile, ReadsALargeFile)
+{
+    TempDir dir;
+    std::string line(999, 'w');
+    line += '\n';
+    std::string bytes;
+    for (int k = 0; k < 6000; ++k) // 6 MB, past the size where the buffer takes huge pages
+        bytes += line;
+    bytes += "end";
+    const Lines lines = readTextFile(dir.write("large.txt", bytes), Decoding::Utf8);
+    ASSERT_EQ(lines.size(), 6001u);
+    EXPECT_EQ(lines[5999], std::u16string(999, u'w'));
+    EXPECT_EQ(lines[6000], u"end");
+}
+
 TEST(ReadTextFile, FailuresNameTheFileAndTheReason)
 {
     TempDir dir;
