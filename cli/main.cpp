@@ -1,12 +1,16 @@
 // orvalis-cli: one keyword analysis per call, with the run settings of the main window.
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <langinfo.h>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -14,6 +18,7 @@
 #include "analysis/error.h"
 #include "analysis/messages.h"
 #include "analysis/numformat.h"
+#include "analysis/progress.h"
 #include "analysis/run.h"
 #include "analysis/text.h"
 #include "analysis/textfile.h"
@@ -56,13 +61,106 @@ std::filesystem::path executableFolder()
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
+/// A progress bar on stderr while the run lasts longer than half a second; cleared before any other
+/// text goes to stderr.
+class ProgressBar
+{
+public:
+    explicit ProgressBar(const RunProgress& progress, bool enabled)
+        : progress_(progress)
+    {
+        if (enabled)
+            thread_ = std::jthread([this](std::stop_token stop) { draw(stop); });
+    }
+    ~ProgressBar() { stop(); }
+
+    void stop()
+    {
+        if (thread_.joinable()) {
+            thread_.request_stop();
+            thread_.join();
+        }
+        clear();
+    }
+
+    /// Writes one line to stderr without tearing the bar.
+    void print(const std::string& line)
+    {
+        std::lock_guard lock(mutex_);
+        clearLocked();
+        std::cerr << line << '\n' << std::flush;
+    }
+
+private:
+    static const char* phaseText(RunPhase phase)
+    {
+        switch (phase) {
+        case RunPhase::ReadingReference:
+            return "Reading the reference corpus";
+        case RunPhase::ReadingExplore:
+            return "Reading the texts to explore";
+        case RunPhase::Statistics:
+            return "Computing the confidence limits";
+        default:
+            return "Starting";
+        }
+    }
+
+    void draw(std::stop_token stop)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
+                continue;
+            const RunProgress::Snapshot now = progress_.snapshot();
+            std::string line = "\r";
+            if (now.files > 0)
+                line += "File " + std::to_string(now.file) + " of " + std::to_string(now.files) + ": ";
+            line += phaseText(now.phase);
+            if (now.total > 0) {
+                const int percent = static_cast<int>(std::min<uint64_t>(100, now.done * 100 / now.total));
+                line += " [" + std::string(static_cast<size_t>(percent / 5), '#')
+                    + std::string(static_cast<size_t>(20 - percent / 5), '.') + "] " + std::to_string(percent)
+                    + "%";
+            }
+            line += "\x1b[K";
+            std::lock_guard lock(mutex_);
+            std::cerr << line << std::flush;
+            shown_ = true;
+        }
+    }
+
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        clearLocked();
+    }
+    void clearLocked()
+    {
+        if (shown_) {
+            std::cerr << "\r\x1b[K" << std::flush;
+            shown_ = false;
+        }
+    }
+
+    const RunProgress& progress_;
+    std::mutex mutex_;
+    bool shown_ = false;
+    std::jthread thread_;
+};
+
 /// Message-sink texts go to stderr, one per line; the refusals are remembered for the exit status.
 class StderrSink : public MessageSink, public ResultsPresenter
 {
 public:
+    explicit StderrSink(ProgressBar& bar)
+        : bar_(bar)
+    {
+    }
     void show(const std::u16string& text) override
     {
-        std::cerr << toUtf8(text) << '\n';
+        bar_.print(toUtf8(text));
         if (text == msg::kUseLoadButton || text == msg::kNoData || text == msg::kNotContained)
             refused = true;
     }
@@ -70,6 +168,9 @@ public:
 
     bool refused = false;
     bool shown = false;
+
+private:
+    ProgressBar& bar_;
 };
 
 const std::map<std::string, int> kFormats {
@@ -152,7 +253,7 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", "orvalis-cli 0.1.0");
     std::vector<std::string> explore, reference;
     std::string exploreFormat = "0", referenceFormat = "0";
-    bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false;
+    bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false, quiet = false;
     std::string level = "95", sortKey = "mr";
     std::optional<std::string> batchOutput, output, load, exploreList, referenceList;
 
@@ -231,8 +332,12 @@ int main(int argc, char** argv)
             if (batchOutput)
                 environment.batchOutputPath = *batchOutput;
 
-            StderrSink sink;
+            RunProgress progress;
+            environment.progress = &progress;
+            ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
+            StderrSink sink(bar);
             runAnalysis(settings, model.Data(), sink, sink, environment);
+            bar.stop();
             if (sink.refused)
                 return 1;
             if (!sink.shown)
