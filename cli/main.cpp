@@ -281,6 +281,7 @@ int main(int argc, char** argv)
     app.add_option("--sort", sortKey, "Sort key: type, mr, ref, sub, lcl, ucl")
         ->check(CLI::IsMember({ "type", "mr", "ref", "sub", "lcl", "ucl" }))
         ->capture_default_str();
+    app.add_flag("-q,--quiet", quiet, "No progress bar (drawn on a terminal when a run takes a while)");
     app.add_flag(
         "--ascending", ascending, "Sort ascending (descending by default; type is always ascending)");
     app.add_option(
