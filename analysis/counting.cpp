@@ -1,6 +1,7 @@
 #include "counting.h"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -53,7 +54,7 @@ void countArabicRuns(FrequencyList& Slovnik, std::u16string_view text, std::u16s
 }
 
 /// The cutting of formats 3 and 4 over a text that is the lines joined, each followed by CR LF. The
-/// token under construction carries over from one piece to the next.
+/// token under construction carries over from one line to the next.
 class DelimitedCutter
 {
 public:
@@ -65,8 +66,8 @@ public:
 
     void line(std::u16string_view text)
     {
-        piece(text);
-        piece(u"\r\n");
+        feed(text);
+        feed(u"\r\n");
     }
 
     void finish()
@@ -77,7 +78,7 @@ public:
     }
 
 private:
-    void piece(std::u16string_view text)
+    void feed(std::u16string_view text)
     {
         for (size_t cut; (cut = text.find(delimiter_)) != std::u16string_view::npos;) {
             if (token_.empty()) {
@@ -131,14 +132,41 @@ struct Reading
     void eachFile(Decoding decoding, bool folds, Count&& count, EndOfFile&& endOfFile) const
     {
         const bool fold = folds && !options.caseSensitive;
+        RunProgress* const progress = options.progress;
+        std::function<void(size_t)> onBytes;
+        if (progress) {
+            startProgress();
+            onBytes = [progress](size_t bytes) {
+                progress->advance(bytes);
+                progress->throwIfCancelled();
+            };
+        }
         for (const std::u16string& name : names) {
-            readTextPieces(path(name), decoding, options.ansiCodePage, [&](std::span<char16_t> piece) {
-                if (fold)
-                    foldCase(piece.data(), piece.data() + piece.size());
-                count(std::u16string_view(piece.data(), piece.size()));
-            });
+            if (progress)
+                progress->throwIfCancelled();
+            readTextPieces(
+                path(name), decoding, options.ansiCodePage,
+                [&](std::span<char16_t> piece) {
+                    if (fold)
+                        foldCase(piece.data(), piece.data() + piece.size());
+                    count(std::u16string_view(piece.data(), piece.size()));
+                },
+                onBytes);
             endOfFile();
         }
+    }
+
+    /// The total of the phase that the run has begun: the bytes of all files to read.
+    void startProgress() const
+    {
+        uint64_t total = 0;
+        for (const std::u16string& name : names) {
+            std::error_code ec;
+            const uintmax_t size = std::filesystem::file_size(path(name), ec);
+            if (!ec)
+                total += size;
+        }
+        options.progress->startPhase(options.progress->snapshot().phase, total);
     }
 
     template <class Count> void eachFile(Decoding decoding, bool folds, Count&& count) const

@@ -25,7 +25,7 @@ struct CountingOptions
 {
     bool caseSensitive = true;
     AnsiCodePage ansiCodePage; // for format 0 files without a byte-order mark
-    RunProgress* progress = nullptr; // bytes read, and a cancel between files
+    RunProgress* progress = nullptr; // told the bytes read; a cancel stops the reading
 };
 
 /// Cleans the name list in place (empty lines dropped, ".txt" appended to names without an extension,

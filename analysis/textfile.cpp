@@ -164,6 +164,9 @@ public:
         return 0;
     }
 
+    /// How many of the bytes given are still to be decoded.
+    size_t remaining() const { return n_ - i_; }
+
 private:
     enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp1252, Icu };
 
@@ -509,13 +512,21 @@ Lines cutLines(std::u16string_view text)
 }
 
 void readTextPieces(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi,
-    const std::function<void(std::span<char16_t> piece)>& onPiece)
+    const std::function<void(std::span<char16_t> piece)>& onPiece,
+    const std::function<void(size_t bytes)>& onBytes)
 {
     constexpr size_t kPiece = 1 << 16;
     const Bytes bytes = readBytes(file);
     Decoder decoder(bytes.view(), decoding, ansi);
     std::u16string buffer(kPiece, u'\0');
     size_t kept = 0; // the start of a line not yet handed over
+    size_t reported = 0; // bytes told to onBytes
+    const auto report = [&](size_t taken) {
+        if (onBytes && taken > reported) {
+            onBytes(taken - reported);
+            reported = taken;
+        }
+    };
     for (bool end = false; !end;) {
         if (buffer.size() - kept < kPiece / 2) {
             // A line longer than a piece: the buffer grows to hold it.
@@ -539,6 +550,8 @@ void readTextPieces(const std::filesystem::path& file, Decoding decoding, const 
             onPiece(std::span<char16_t>(data, cut));
         kept = static_cast<size_t>(filled - cut);
         std::copy(cut, filled, data);
+        // What follows a U+0000 counts as taken: it is never read.
+        report(end ? bytes.size : bytes.size - decoder.remaining());
     }
 }
 

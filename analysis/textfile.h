@@ -56,9 +56,12 @@ template <class OnLine> void forEachLine(std::u16string_view text, OnLine&& onLi
 /// Reads a whole file and hands its decoded text to `onPiece`, in order, piece by piece, so that the
 /// whole decoded text is never held at once. The text ends at its first U+0000; every piece but the
 /// last ends with a line break (never between CR and LF), so each piece is whole lines. The callee may
-/// change a piece in place. Throws "Cannot open file ..." as `readTextFile` does.
+/// change a piece in place. `onBytes`, when given, is told after each stretch how many of the file's
+/// bytes it took; the calls add up to the file's size. Throws "Cannot open file ..." as `readTextFile`
+/// does.
 void readTextPieces(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi,
-    const std::function<void(std::span<char16_t> piece)>& onPiece);
+    const std::function<void(std::span<char16_t> piece)>& onPiece,
+    const std::function<void(size_t bytes)>& onBytes = {});
 
 /// Reads a whole file (`decodeText` then `cutLines`). Throws "Cannot open file ..." when it cannot
 /// be opened or read.

@@ -14,10 +14,10 @@
 #include "INFO.h"
 #include "Vysledkova.h"
 #include "analysis/messages.h"
-#include "analysis/run.h"
 #include "filedialogs.h"
 #include "icons.h"
 #include "prompts.h"
+#include "runner.h"
 #include "sizing.h"
 
 namespace orvalis {
@@ -303,20 +303,40 @@ void TOrvalis::JedClick()
     environment.decimalSeparator = regional_.decimalSeparator;
     environment.ansiCodePage = regional_.ansiCodePage;
     environment.batchOutputFolder = regional_.batchOutputFolder;
+    RunProgress progress;
+    environment.progress = &progress;
 
-    PromptSink sink(prompts_, this);
-    // The run edits the name lists in place; the memos show them as it left them, also after a failure.
-    const auto showNames = [&] {
+    // The run works on a worker thread; its texts and new results are shown here, the run waiting.
+    BackgroundRun background(this, progress);
+    PromptSink prompts(prompts_, this);
+    GuiThreadSink sink(background, prompts);
+    GuiThreadPresenter presenter(background, *vysledek_);
+    std::unique_ptr<Results>& data = vysledek_->Data();
+    progress_ = &progress;
+    // The run edits the name lists in place; the memos show them as it left them, also after a failure
+    // or a cancel.
+    const auto finish = [&] {
+        progress_ = nullptr;
         setLines(JmenaVstupu, settings.exploreNames);
         setLines(JmenaVstupu2, settings.referenceNames);
     };
     try {
-        runAnalysis(settings, vysledek_->Data(), sink, *vysledek_, environment);
+        background.run([&] { analysis_(settings, data, sink, presenter, environment); });
+    } catch (const Cancelled&) {
+        // The user stopped it: nothing to report, and nothing changed.
+        finish();
+        return;
     } catch (...) {
-        showNames();
+        finish();
         throw;
     }
-    showNames();
+    finish();
+}
+
+void TOrvalis::cancelRun()
+{
+    if (progress_)
+        progress_->cancel();
 }
 
 void TOrvalis::Button1Click()

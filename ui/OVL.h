@@ -1,8 +1,12 @@
 // The main window: the two lists of input files, their formats, the options and the run.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QWidget>
 
+#include "analysis/run.h"
 #include "analysis/text.h"
 #include "regional.h"
 
@@ -63,6 +67,16 @@ public:
     void BtnInfoClick();
     void FormClose();
 
+    /// The analysis a press of "Find the keywords" performs (on a worker thread).
+    using Analysis = std::function<void(
+        RunSettings&, std::unique_ptr<Results>&, MessageSink&, ResultsPresenter&, const RunEnvironment&)>;
+    /// Puts another analysis in place of runAnalysis (tests hold or watch a run this way).
+    void setAnalysis(Analysis analysis) { analysis_ = std::move(analysis); }
+    /// Whether a run is under way.
+    bool running() const { return progress_ != nullptr; }
+    /// Asks the run under way to stop; nothing when none is.
+    void cancelRun();
+
     /// The lines of a memo: an empty memo has none, and a line break at the very end makes no empty
     /// last line.
     static Lines linesOf(const QPlainTextEdit* memo);
@@ -85,6 +99,8 @@ private:
     Regional regional_;
     TVysledek* vysledek_ = nullptr;
     TfrmInfo* info_ = nullptr;
+    Analysis analysis_ = runAnalysis;
+    RunProgress* progress_ = nullptr; // the run under way
 };
 
 } // namespace orvalis

@@ -8,6 +8,7 @@
 #include "analysis/casefold.h"
 #include "analysis/counting.h"
 #include "analysis/error.h"
+#include "analysis/progress.h"
 #include "support/testsupport.h"
 
 namespace orvalis {
@@ -260,6 +261,32 @@ TEST(Zmer, LongFilesCountAsTheirWholeText)
         EXPECT_EQ(read(WordsByTabs, { file }, opts), counts(byTabs)) << caseSensitive;
         EXPECT_EQ(read(Concordance, { file }, opts), counts(concordance)) << caseSensitive;
     }
+}
+
+TEST(Zmer, TellsTheBytesReadAndStopsWhenCancelled)
+{
+    TempDir dir;
+    const auto first = dir.write("first.txt", "\xEF\xBB\xBFone two\r\n");
+    const auto second = dir.write("second.txt", std::string("three\0four", 10));
+    const auto bytes = fs::file_size(first) + fs::file_size(second);
+
+    RunProgress progress;
+    progress.startPhase(RunPhase::ReadingReference, 0);
+    CountingOptions opts = options(true);
+    opts.progress = &progress;
+    NameList names { name(first), name(second) };
+    FrequencyList list;
+    zmer(list, names, StandardText, opts);
+    EXPECT_EQ(counts(list), (Counts { { u"one", 1 }, { u"two", 1 }, { u"three", 1 } }));
+    const auto done = progress.snapshot();
+    EXPECT_EQ(done.phase, RunPhase::ReadingReference);
+    EXPECT_EQ(done.total, bytes);
+    EXPECT_EQ(done.done, bytes);
+
+    progress.cancel();
+    FrequencyList none;
+    EXPECT_THROW(zmer(none, names, WordsByLines, opts), Cancelled);
+    EXPECT_TRUE(none.empty());
 }
 
 // ---- The shared corpora, when they are there ----

@@ -320,15 +320,20 @@ TEST(ReadTextPieces, PiecesAreWholeLinesOfTheWholeText)
         const auto file = dir.write("long.txt", c.bytes);
         std::u16string joined;
         size_t pieces = 0;
+        size_t bytes = 0;
         bool wholeLines = true;
-        readTextPieces(file, c.decoding, c.ansi, [&](std::span<char16_t> piece) {
-            ++pieces;
-            if (!joined.empty() && joined.back() == u'\r' && piece.front() == u'\n')
-                wholeLines = false; // a CR LF cut in two
-            if (!joined.empty() && joined.back() != u'\r' && joined.back() != u'\n')
-                wholeLines = false;
-            joined.append(piece.data(), piece.size());
-        });
+        readTextPieces(
+            file, c.decoding, c.ansi,
+            [&](std::span<char16_t> piece) {
+                ++pieces;
+                if (!joined.empty() && joined.back() == u'\r' && piece.front() == u'\n')
+                    wholeLines = false; // a CR LF cut in two
+                if (!joined.empty() && joined.back() != u'\r' && joined.back() != u'\n')
+                    wholeLines = false;
+                joined.append(piece.data(), piece.size());
+            },
+            [&](size_t taken) { bytes += taken; });
+        EXPECT_EQ(bytes, c.bytes.size()) << c.what;
         EXPECT_GE(pieces, 2u) << c.what;
         EXPECT_TRUE(wholeLines) << c.what;
         // Compared without printing: the texts are long.
