@@ -33,7 +33,8 @@ uint64_t WordTypeHash::operator()(std::u16string_view s) const noexcept
         len -= 8;
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, p, len);
+    if (len > 0)
+        std::memcpy(&tail, p, len);
     return mix(h ^ tail, kP2);
 }
 
@@ -52,12 +53,13 @@ uint32_t FrequencyList::lookup(std::u16string_view key, uint64_t hash, size_t* s
         return kEmpty;
     }
     const size_t mask = slots_.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(hash >> 32);
     for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
-        const uint32_t index = slots_[i];
-        if (index == kEmpty || (hashes_[index] == hash && entries_[index].first == key)) {
+        const Slot& s = slots_[i];
+        if (s.index == kEmpty || (s.tag == tag && entries_[s.index].first == key)) {
             if (slot)
                 *slot = i;
-            return index;
+            return s.index;
         }
     }
 }
@@ -76,7 +78,7 @@ std::pair<FrequencyList::iterator, bool> FrequencyList::emplace(Key&& key, TCard
     }
     if (entries_.size() >= kEmpty)
         throw std::length_error("too many word types");
-    slots_[slot] = static_cast<uint32_t>(entries_.size());
+    slots_[slot] = Slot { static_cast<uint32_t>(entries_.size()), static_cast<uint32_t>(hash >> 32) };
     entries_.push_back(Entry { std::u16string(std::forward<Key>(key)), value });
     hashes_.push_back(hash);
     return { &entries_.back(), true };
@@ -128,13 +130,13 @@ void FrequencyList::reserve(size_t count)
 
 void FrequencyList::rehash(size_t slotCount)
 {
-    slots_.assign(slotCount, kEmpty);
+    slots_.assign(slotCount, Slot {});
     const size_t mask = slotCount - 1;
     for (uint32_t index = 0; index < entries_.size(); ++index) {
         size_t i = static_cast<size_t>(hashes_[index]) & mask;
-        while (slots_[i] != kEmpty)
+        while (slots_[i].index != kEmpty)
             i = (i + 1) & mask;
-        slots_[i] = index;
+        slots_[i] = Slot { index, static_cast<uint32_t>(hashes_[index] >> 32) };
     }
 }
 

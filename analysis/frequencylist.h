@@ -73,9 +73,17 @@ private:
     iterator entryAt(uint32_t index) { return index == kEmpty ? end() : entries_.data() + index; }
     const_iterator entryAt(uint32_t index) const { return index == kEmpty ? end() : entries_.data() + index; }
 
+    // A slot holds an entry's index and the high half of its hash, so that a probe touches the entry
+    // (and its text) only when the hashes agree.
+    struct Slot
+    {
+        uint32_t index = kEmpty;
+        uint32_t tag = 0;
+    };
+
     std::vector<Entry> entries_;
-    std::vector<uint64_t> hashes_; // of entries_, to probe and grow without hashing again
-    std::vector<uint32_t> slots_; // open addressing, linear probing: entry index or kEmpty
+    std::vector<uint64_t> hashes_; // of entries_, to grow without hashing again
+    std::vector<Slot> slots_;      // open addressing, linear probing
     WordTypeHash hasher_;
 };
 
