@@ -10,14 +10,19 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "INFO.h"
 #include "OVL.h"
@@ -28,6 +33,7 @@
 #include "model/resultstablemodel.h"
 #include "prompts.h"
 #include "regional.h"
+#include "runner.h"
 
 namespace orvalis {
 
@@ -60,11 +66,30 @@ public:
 class RecordingPrompts : public Prompts
 {
 public:
-    void message(QWidget*, const QString& text) override { messages << text; }
-    void error(QWidget*, const QString& text) override { errors << text; }
+    void message(QWidget*, const QString& text) override
+    {
+        noteThread();
+        messages << text;
+        if (onMessage)
+            onMessage(text);
+    }
+    void error(QWidget*, const QString& text) override
+    {
+        noteThread();
+        errors << text;
+    }
 
     QStringList messages;
     QStringList errors;
+    std::function<void(const QString&)> onMessage; // runs while the box would be shown
+    bool offGuiThread = false; // a box was asked for from another thread
+
+private:
+    void noteThread()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offGuiThread = true;
+    }
 };
 
 /// The three windows as the program creates them, with the dialogs and boxes answered by the test.
@@ -154,6 +179,24 @@ QByteArray repeated(const char* word, int count)
 
 const QString kUseLoadButton = QString::fromStdU16String(msg::kUseLoadButton);
 const QString kNoData = QString::fromStdU16String(msg::kNoData);
+const QString kLevelAbc = QString::fromStdU16String(msg::kLevelNotNumber) + QStringLiteral("abc");
+
+/// The rows of the results list, for comparing before and after.
+QStringList listRows(TVysledek* output)
+{
+    QStringList rows;
+    const Results& results = *output->Data();
+    rows << QStringLiteral("%1 %2").arg(results.D).arg(results.Subd);
+    for (const auto& r : results.Data.rows())
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(QString::fromStdU16String(r.text))
+                    .arg(r.data.LPR)
+                    .arg(r.data.F)
+                    .arg(r.data.FSub)
+                    .arg(r.data.LCL)
+                    .arg(r.data.UCL);
+    return rows;
+}
 
 } // namespace
 
@@ -165,6 +208,7 @@ private:
     QTemporaryDir dir_;
     QString reference_; // A x 50, B x 2, C x 48
     QString explore_; // B x 8, A x 2
+    QString explore2_; // C x 6, A x 4
     QString oneType_;
 
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -185,9 +229,11 @@ private slots:
         QVERIFY(dir_.isValid());
         reference_ = path("reference.txt");
         explore_ = path("explore.txt");
+        explore2_ = path("explore2.txt");
         oneType_ = path("one.txt");
         writeFile(reference_, repeated("A", 50) + repeated("B", 2) + repeated("C", 48));
         writeFile(explore_, repeated("B", 8) + repeated("A", 2));
+        writeFile(explore2_, repeated("C", 6) + repeated("A", 4));
         writeFile(oneType_, repeated("A", 5));
         QDir().mkpath(QStringLiteral(ORVALIS_UI_RENDER_DIR));
     }
@@ -634,6 +680,239 @@ private slots:
         w.Jed->click();
         QVERIFY(program.output->isVisible());
         QCOMPARE(program.prompts.errors.size(), 1);
+    }
+
+    void theRunWorksOffTheGuiThreadAndShowsOnIt()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        bool analysedOffGuiThread = false;
+        bool runningDuringTheRun = false;
+        w.setAnalysis([&](RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
+                          ResultsPresenter& presenter, const RunEnvironment& environment) {
+            analysedOffGuiThread
+                = QThread::currentThread() != QCoreApplication::instance()->thread() && environment.progress;
+            runAnalysis(settings, data, sink, presenter, environment);
+        });
+        program.prompts.onMessage = [&](const QString&) { runningDuringTheRun = w.running(); };
+        w.EdSignificance->setText(QStringLiteral("abc"));
+        runExample(program);
+
+        QVERIFY(analysedOffGuiThread);
+        QVERIFY(runningDuringTheRun);
+        QVERIFY(!w.running());
+        QVERIFY(!program.prompts.offGuiThread);
+        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc }));
+        QVERIFY(program.prompts.errors.isEmpty());
+        // The level falls back to 95 %: the rows of the worked example, shown by the Output window.
+        QVERIFY(program.output->isVisible());
+        QCOMPARE(types(program.output), QStringLiteral("B A C"));
+        QCOMPARE(row(program.output, 0), QStringList({ "B", "2", "2", "8", "0", "4" }));
+    }
+
+    void batchModeShowsItsTextsOneAtATimeInOrder()
+    {
+        QTemporaryDir batchFolder;
+        Program program(batchFolder.path());
+        TOrvalis& w = *program.main;
+        w.ChBatchMode->setChecked(true);
+        w.ChPosOnly->setChecked(false);
+        w.EdSignificance->setText(QStringLiteral("abc"));
+        // The one-type file gives no statistics, so no level text.
+        w.JmenaVstupu->setPlainText(explore_ + "\n" + oneType_ + "\n" + explore2_);
+        w.JmenaVstupu2->setPlainText(reference_);
+        QStringList seenWhenShown;
+        program.prompts.onMessage = [&](const QString&) {
+            // Each text is shown before the run goes on: the batch file has only the blocks before it.
+            seenWhenShown << QString::fromUtf8(readFile(batchFolder.filePath("BatchKeywordsOutput.txt")));
+        };
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc, kLevelAbc, QStringLiteral("Done!") }));
+        QVERIFY(!program.prompts.offGuiThread);
+        QVERIFY(program.prompts.errors.isEmpty());
+        QCOMPARE(seenWhenShown.size(), 3);
+        QVERIFY(!seenWhenShown[0].contains(explore_));
+        QVERIFY(seenWhenShown[1].contains(explore_) && !seenWhenShown[1].contains(explore2_));
+        QVERIFY(seenWhenShown[2].contains(explore2_));
+    }
+
+    void aCancelledRunChangesNothing()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        runExample(program);
+        QCOMPARE(types(program.output), QStringLiteral("B A C"));
+        const QStringList before = listRows(program.output);
+
+        // Another text, cancelled while the level text is shown.
+        w.EdSignificance->setText(QStringLiteral("abc"));
+        w.JmenaVstupu->setPlainText(explore2_ + "\n" + path("missing.txt"));
+        program.prompts.onMessage = [&](const QString&) { w.cancelRun(); };
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc }));
+        QVERIFY(program.prompts.errors.isEmpty());
+        QCOMPARE(listRows(program.output), before);
+        QCOMPARE(types(program.output), QStringLiteral("B A C"));
+        QCOMPARE(headers(program.output).at(2), QStringLiteral("Freq. in the ref. text (out of 110 tokens)"));
+        // The names as the run left them.
+        QCOMPARE(memoLines(w.JmenaVstupu), QStringList({ explore2_ }));
+        QVERIFY(!w.running());
+
+        // The next run goes through.
+        program.prompts.onMessage = nullptr;
+        w.cancelRun(); // no run: nothing happens
+        w.Jed->click();
+        QCOMPARE(types(program.output), QStringLiteral("C A B"));
+        QVERIFY(program.prompts.errors.isEmpty());
+    }
+
+    void aCancelledBatchKeepsTheLastCompleteBatchFile()
+    {
+        QTemporaryDir batchFolder;
+        Program program(batchFolder.path());
+        TOrvalis& w = *program.main;
+        const QString batchFile = batchFolder.filePath(QStringLiteral("BatchKeywordsOutput.txt"));
+        w.ChPosOnly->setChecked(false);
+        w.JmenaVstupu2->setPlainText(reference_);
+        const auto batchRun = [&](const QString& explore, int cancelAt) {
+            program.prompts.messages.clear();
+            int shown = 0;
+            program.prompts.onMessage = [&, cancelAt](const QString&) {
+                if (++shown == cancelAt)
+                    w.cancelRun();
+            };
+            w.ChBatchMode->setChecked(true);
+            w.EdSignificance->setText(QStringLiteral("abc"));
+            w.JmenaVstupu->setPlainText(explore);
+            w.Jed->click();
+            program.prompts.onMessage = nullptr;
+        };
+
+        batchRun(explore2_, 0);
+        const QByteArray secondAlone = readFile(batchFile);
+        QVERIFY(secondAlone.contains(QFile::encodeName(explore2_)));
+        // Results in the list, which the cancelled batch must keep.
+        w.ChBatchMode->setChecked(false);
+        w.EdSignificance->setText(QStringLiteral("95"));
+        w.JmenaVstupu->setPlainText(explore_);
+        w.Jed->click();
+        const QStringList before = listRows(program.output);
+        QCOMPARE(before.size(), 4);
+
+        // Cancelled at the second file: the file as written after the first one.
+        batchRun(explore_ + "\n" + explore2_, 2);
+        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc, kLevelAbc })); // no "Done!"
+        QVERIFY(program.prompts.errors.isEmpty());
+        const QByteArray cancelled = readFile(batchFile);
+        QCOMPARE(listRows(program.output), before);
+        QCOMPARE(types(program.output), QStringLiteral("B A C"));
+
+        batchRun(explore_, 0);
+        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc, QStringLiteral("Done!") }));
+        QCOMPARE(cancelled, readFile(batchFile));
+        QVERIFY(cancelled != secondAlone);
+    }
+
+    void aLongRunShowsItsProgressAndTakesNoOtherInput()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        runExample(program);
+        const QStringList before = listRows(program.output);
+        program.info->hide();
+
+        // A run held until it is cancelled.
+        w.setAnalysis([](RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
+                          ResultsPresenter& presenter, const RunEnvironment& environment) {
+            for (int i = 0; i < 30000 && !environment.progress->cancelled(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            runAnalysis(settings, data, sink, presenter, environment);
+        });
+        QString text;
+        int barMaximum = -1;
+        bool infoOpened = false;
+        bool memoTyped = false;
+        QTimer driver;
+        driver.setInterval(10);
+        connect(&driver, &QTimer::timeout, [&] {
+            // Clicks and keys for the windows are dropped, before the box and while it is shown.
+            QTest::mouseClick(w.BtnInfo, Qt::LeftButton);
+            QTest::keyClicks(w.EdSignificance, QStringLiteral("1"));
+            infoOpened = infoOpened || program.info->isVisible();
+            memoTyped = memoTyped || w.EdSignificance->text() != QStringLiteral("95");
+            auto* dialog = qobject_cast<RunProgressDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            driver.stop();
+            text = dialog->Text->text();
+            barMaximum = dialog->Bar->maximum();
+            QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
+        });
+        driver.start();
+        w.Jed->click();
+        driver.stop();
+
+        QCOMPARE(text, QStringLiteral("Starting the analysis"));
+        QCOMPARE(barMaximum, 0); // no total yet: a busy bar
+        QVERIFY(!infoOpened);
+        QVERIFY(!memoTyped);
+        QVERIFY(program.prompts.messages.isEmpty());
+        QVERIFY(program.prompts.errors.isEmpty());
+        QCOMPARE(listRows(program.output), before);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!w.findChild<RunProgressDialog*>());
+
+        // Afterwards the windows take input again.
+        QTest::mouseClick(w.BtnInfo, Qt::LeftButton);
+        QVERIFY(program.info->isVisible());
+    }
+
+    void theProgressBoxShowsPhaseAndShare_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("file");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::newRow("reference") << int(RunPhase::ReadingReference) << 200 << 50 << 0 << 0
+                                   << "Reading the reference corpus" << 1000 << 250;
+        QTest::newRow("explore, no size")
+            << int(RunPhase::ReadingExplore) << 0 << 0 << 0 << 0 << "Reading the texts to explore" << 0 << 0;
+        QTest::newRow("limits") << int(RunPhase::Statistics) << 3 << 3 << 0 << 0
+                                << "Computing the confidence limits" << 1000 << 1000;
+        QTest::newRow("batch") << int(RunPhase::Statistics) << 1000 << 1 << 2 << 5
+                               << "File 2 of 5\nComputing the confidence limits" << 1000 << 1;
+    }
+
+    void theProgressBoxShowsPhaseAndShare()
+    {
+        QFETCH(int, phase);
+        QFETCH(int, total);
+        QFETCH(int, done);
+        QFETCH(int, file);
+        QFETCH(int, files);
+        QFETCH(QString, text);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        RunProgress progress;
+        progress.setFile(uint32_t(file), uint32_t(files));
+        progress.startPhase(RunPhase(phase), uint64_t(total));
+        progress.advance(uint64_t(done));
+        QWidget parent;
+        RunProgressDialog dialog(progress, &parent);
+        QCOMPARE(dialog.Text->text(), text);
+        QCOMPARE(dialog.Bar->maximum(), maximum);
+        if (maximum > 0)
+            QCOMPARE(dialog.Bar->value(), value);
+        QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialog.BtnCancel->text(), QStringLiteral("Cancel"));
+        // Escape and the close box cancel the same way as the button.
+        dialog.reject();
+        QVERIFY(progress.cancelled());
+        QVERIFY(!dialog.BtnCancel->isEnabled());
     }
 
     void errorReportAddsAFullStop_data()
