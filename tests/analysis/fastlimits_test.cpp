@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/fastlimits.h"
+#include "analysis/literallimits.h"
 #include "analysis/statistics.h"
 
 namespace orvalis {
@@ -57,7 +58,7 @@ struct Tally
     }
 };
 
-// The literal computation again, keeping what it compares with alpha: S_i, 1 - (S_i - c_i) and the
+// What the literal computation compares with alpha: S_i, 1 - (S_i - c_i) and the
 // stop value 1 - (S_i - c_{i+1}), from the start count on; and the smallest c of the first phase.
 struct Trace
 {
@@ -67,53 +68,23 @@ struct Trace
     std::vector<double> sums, upper, stops;
 };
 
-Trace traceLiteral(uint32_t N32, uint32_t K32, uint32_t n32, double alpha)
+Trace traceLiteral(uint32_t N, uint32_t K, uint32_t n, double alpha)
 {
-    const auto d = [](int64_t v) { return static_cast<double>(v); };
-    const int64_t N = N32, K = K32, n = n32;
+    struct Recorder
+    {
+        Trace& trace;
+        void phaseOne(double c) { trace.smallestC = std::min(trace.smallestC, c); }
+        void start(int64_t s) { trace.start = s; }
+        void sum(double S, double upperTail)
+        {
+            trace.sums.push_back(S);
+            trace.upper.push_back(upperTail);
+        }
+        void stop(double stopValue) { trace.stops.push_back(stopValue); }
+    };
     Trace trace;
-    double c = 1.0;
-    int64_t s = 0;
-    for (int64_t j = 1; j <= K; ++j) {
-        if (N - n + 1 + s - j == 0) {
-            c = c * d(n - s) / d(s + 1) * d(j) / d(N + 1 - j);
-            s = s + 1;
-        } else {
-            c = c * d(N - n + 1 + s - j) / d(N + 1 - j);
-            if (s >= 1)
-                c = c * d(j) / d(j - s);
-        }
-        trace.smallestC = std::min(trace.smallestC, c);
-        if (c < 1e-280) {
-            c = c * d(j - s) / d(s + 1) * d(n - s) / d(N - n - j + s + 1);
-            s = s + 1;
-            trace.smallestC = std::min(trace.smallestC, c);
-        }
-    }
-    trace.start = s;
-    bool lclFound = false, uclFound = false;
-    double S = 0.0;
-    int64_t i = s;
-    for (;;) {
-        S = S + c;
-        trace.sums.push_back(S);
-        trace.upper.push_back(1.0 - (S - c));
-        if (!lclFound && S > alpha) {
-            trace.limits.LCL = i == 0 ? 0 : static_cast<uint32_t>(i - 1);
-            lclFound = true;
-        }
-        if (!uclFound && alpha > 1.0 - (S - c)) {
-            trace.limits.UCL = static_cast<uint32_t>(i);
-            uclFound = true;
-        }
-        c = c * d(K - i) / d(i + 1) * d(n - i) / d(N - K - n + i + 1);
-        i = i + 1;
-        trace.stops.push_back(1.0 - (S - c));
-        if (i == n + 1 || alpha > 1.0 - (S - c))
-            break;
-    }
-    if (!uclFound)
-        trace.limits.UCL = static_cast<uint32_t>(i);
+    Recorder recorder { trace };
+    trace.limits = detail::literalLimits(N, K, n, alpha, recorder);
     return trace;
 }
 
