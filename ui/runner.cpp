@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -159,7 +160,6 @@ BackgroundRun::~BackgroundRun()
 
 void BackgroundRun::run(const std::function<void()>& work)
 {
-    QEventLoop loop;
     QTimer poll;
     poll.setInterval(kPollInterval);
     connect(&poll, &QTimer::timeout, this, &BackgroundRun::tick);
@@ -177,6 +177,7 @@ void BackgroundRun::run(const std::function<void()>& work)
     poll.start();
 
     std::exception_ptr failure;
+    std::atomic<bool> ended { false };
     {
         std::jthread worker([&] {
             try {
@@ -184,10 +185,15 @@ void BackgroundRun::run(const std::function<void()>& work)
             } catch (...) {
                 failure = std::current_exception();
             }
+            ended = true;
+            // Wakes the loop below.
             QMetaObject::invokeMethod(
-                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+                this, [] {}, Qt::QueuedConnection);
         });
-        loop.exec();
+        // Not an event loop of its own: a quit of the application would end that at once, while the
+        // worker may still need this thread.
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     poll.stop();
     if (failure)

@@ -1,0 +1,195 @@
+// The Output window with a million rows, headless: new results shown, a re-sort by word type, scrolling.
+// Each step is timed as the user waits for it, up to the table painted.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "Vysledkova.h"
+#include "filedialogs.h"
+#include "prompts.h"
+#include "regional.h"
+
+namespace orvalis {
+namespace {
+
+constexpr size_t kRows = 1'000'000;
+
+class NoDialogs : public FileDialogs
+{
+public:
+    QStringList openFiles(QWidget*) override { return {}; }
+    QString saveFile(QWidget*) override { return {}; }
+    QString openFile(QWidget*) override { return {}; }
+};
+
+class NoPrompts : public Prompts
+{
+public:
+    void message(QWidget*, const QString&) override { }
+    void error(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
+};
+
+// Word types of 2 to 14 letters, some capitalised or accented; most MR values are exactly 1 as in real
+// results, the rest spread over several orders of magnitude.
+Results makeResults(size_t rows)
+{
+    std::mt19937 random(42);
+    static const char16_t letters[] = u"abcdefghijklmnopqrstuvwxyzáčéěíňóřšťúůýž";
+    const size_t letterCount = std::size(letters) - 1;
+    Results results;
+    results.D = 123'456'789;
+    results.Subd = 9'876'543;
+    results.Data.reserve(rows);
+    for (size_t i = 0; i < rows; ++i) {
+        std::u16string word;
+        const size_t length = 2 + random() % 13;
+        for (size_t k = 0; k < length; ++k)
+            word += letters[random() % (k == 0 ? 26 : letterCount)];
+        if (random() % 10 == 0)
+            word[0] = static_cast<char16_t>(word[0] - u'a' + u'A');
+        TDatova d;
+        d.LPR = random() % 10 < 7 ? 1.0 : std::ldexp(static_cast<double>(random() % 100000 + 1), -10);
+        d.F = random() % 100000;
+        d.FSub = random() % 1000;
+        d.LCL = d.FSub / 2;
+        d.UCL = d.FSub * 2 + 1;
+        results.Data.append(std::move(word), d);
+    }
+    return results;
+}
+
+/// The Output window as the program has it, shown, with the sort key MR chosen.
+struct Window
+{
+    Window()
+    {
+        regional.collationLocale = "cs_CZ";
+        output = std::make_unique<TVysledek>(dialogs, prompts, regional);
+        output->show();
+        output->ComboSort->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+    }
+
+    /// What the user waits for after a change: the posted layout work done and the window painted.
+    void paint()
+    {
+        QCoreApplication::processEvents();
+        output->repaint();
+    }
+
+    NoDialogs dialogs;
+    NoPrompts prompts;
+    Regional regional;
+    std::unique_ptr<TVysledek> output;
+};
+
+const Results& unsorted()
+{
+    static const Results results = makeResults(kRows);
+    return results;
+}
+
+// A run's new results arriving while the window is open: sort by MR, rebuild, paint.
+void BM_ShowNewResults(benchmark::State& state)
+{
+    Window window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        *window.output->Data() = unsorted();
+        state.ResumeTiming();
+        window.output->showNewResults();
+        window.paint();
+    }
+    state.counters["rows"] = static_cast<double>(window.output->Data()->Data.count());
+}
+
+// The first results of the session: the window is shown by them (show, sort, rebuild, paint).
+void BM_ShowNewResultsFirstTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Window>();
+        window->output->hide();
+        window->output->Data() = std::make_unique<Results>(unsorted());
+        state.ResumeTiming();
+        window->output->showNewResults();
+        window->paint();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Choosing "Type (alphabetically)" in the sort box while the list is sorted by MR.
+void BM_ResortByWordType(benchmark::State& state)
+{
+    Window window;
+    *window.output->Data() = unsorted();
+    window.output->showNewResults();
+    const Results byMr = *window.output->Data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        *window.output->Data() = byMr;
+        window.output->ComboSort->setCurrentIndex(0);
+        state.ResumeTiming();
+        emit window.output->ComboSort->activated(0);
+        window.paint();
+    }
+}
+
+// Jumps to 50 places spread over the table, each painted; the time is for all 50.
+void BM_ScrollJumps(benchmark::State& state)
+{
+    Window window;
+    *window.output->Data() = unsorted();
+    window.output->showNewResults();
+    window.paint();
+    QScrollBar* bar = window.output->Tabulka->verticalScrollBar();
+    constexpr int kJumps = 50;
+    for (auto _ : state) {
+        for (int k = 0; k < kJumps; ++k) {
+            bar->setValue(
+                static_cast<int>(static_cast<int64_t>(bar->maximum()) * ((k * 37) % kJumps) / (kJumps - 1)));
+            window.output->Tabulka->viewport()->repaint();
+        }
+    }
+    // Seconds per jump.
+    state.counters["per_jump"] = benchmark::Counter(static_cast<double>(state.iterations() * kJumps),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_ShowNewResults)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShowNewResultsFirstTime)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResortByWordType)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScrollJumps)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace orvalis
+
+int main(int argc, char** argv)
+{
+    // Headless unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The headless platform's notes on window features it lacks would only clutter the table.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+            fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
