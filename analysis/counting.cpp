@@ -1,10 +1,21 @@
 #include "counting.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
 #include <filesystem>
-#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "casefold.h"
 #include "numformat.h"
@@ -114,103 +125,741 @@ void countConcordanceLine(FrequencyList& Slovnik, std::u16string_view line)
         entry->second.H += count;
 }
 
-/// What every reader shares: the frequency list, the cleaned names and the options of `zmer`.
-struct Reading
-{
-    FrequencyList& Slovnik;
-    const NameList& names;
-    const CountingOptions& options;
+// ---- Counting files in blocks, on several threads ----
 
-    std::filesystem::path path(const std::u16string& name) const
+/// How a reader cuts text into tokens.
+enum class Cut { WordRuns, ArabicRuns, Lines, Delimited, Concordance };
+
+struct Format
+{
+    Decoding decoding;
+    bool folds; // the case is folded when the flag is off
+    Cut cut;
+    char16_t delimiter = 0;
+};
+
+/// For every code unit, the code unit as it stands in a token (folded, when the case is folded), or 0
+/// when it separates tokens. Folding comes first: a unit that is no word character may fold to one.
+using TokenUnits = std::array<char16_t, 0x10000>;
+
+TokenUnits makeTokenUnits(bool fold)
+{
+    TokenUnits table {};
+    for (unsigned c = 0; c < table.size(); ++c) {
+        const char16_t unit = fold ? foldCase(static_cast<char16_t>(c)) : static_cast<char16_t>(c);
+        table[c] = JePismeno(unit) ? unit : u'\0';
+    }
+    return table;
+}
+
+const TokenUnits& tokenUnits(bool fold)
+{
+    static const TokenUnits kept = makeTokenUnits(false);
+    static const TokenUnits folded = makeTokenUnits(true);
+    return fold ? folded : kept;
+}
+
+// Where a token stands in the text of one call: the number of its block, then its number in the block.
+// Ordinal 0 of a block is the delimited token that runs into it from the block before.
+constexpr int kOrdinalBits = 36;
+constexpr uint64_t kLastOrdinal = (uint64_t { 1 } << kOrdinalBits) - 1;
+
+constexpr uint64_t blockStart(uint64_t sequence)
+{
+    return sequence << kOrdinalBits;
+}
+
+/// Tokens on their way into a counting table. Each is hashed as it comes and its slot fetched while
+/// the tokens before it are counted, so that the cache misses of a run of tokens overlap. A token's
+/// text must stay in place until `flush`.
+class TokenPipe
+{
+public:
+    TokenPipe(CountingTable& table, uint64_t start)
+        : table_(table)
+        , position_(start + 1)
     {
-        return std::filesystem::path(toUtf8(name));
     }
 
-    /// Reads each file in list order and hands its text to `count` piece by piece (whole lines, up to
-    /// the first U+0000), case-folded when the format folds and the flag is off; then calls `endOfFile`.
-    template <class Count, class EndOfFile>
-    void eachFile(Decoding decoding, bool folds, Count&& count, EndOfFile&& endOfFile) const
+    /// A token followed by at least 8 more code units that may be read (see `WordTypeHash::padded`).
+    void addPadded(const char16_t* text, size_t length, uint32_t count = 1)
     {
-        const bool fold = folds && !options.caseSensitive;
-        RunProgress* const progress = options.progress;
-        std::function<void(size_t)> onBytes;
-        if (progress) {
+        push(text, length, WordTypeHash::padded(text, length), count, true);
+    }
+
+    void add(const char16_t* text, size_t length, uint32_t count = 1)
+    {
+        push(text, length, hasher_({ text, length }), count, false);
+    }
+
+    /// A token whose text does not stay in place: counted at once, after the ones before it.
+    void addNow(std::u16string_view token)
+    {
+        flush();
+        table_.add(token, hasher_(token), 1, position_++);
+    }
+
+    void flush()
+    {
+        for (size_t i = added_ > kDepth ? added_ - kDepth : 0; i < added_; ++i)
+            count(i & kMask);
+        added_ = 0;
+    }
+
+private:
+    static constexpr size_t kDepth = 32;
+    static constexpr size_t kMask = kDepth - 1;
+
+    void push(const char16_t* text, size_t length, uint64_t hash, uint32_t number, bool padded)
+    {
+        table_.prefetchSlot(hash);
+        const size_t k = added_ & kMask;
+        if (added_ >= kDepth)
+            count(k);
+        texts_[k] = text;
+        lengths_[k] = length;
+        hashes_[k] = hash;
+        counts_[k] = number;
+        positions_[k] = position_++;
+        padded_[k] = padded;
+        ++added_;
+    }
+
+    void count(size_t k)
+    {
+        if (padded_[k])
+            table_.addPadded({ texts_[k], lengths_[k] }, hashes_[k], counts_[k], positions_[k]);
+        else
+            table_.add({ texts_[k], lengths_[k] }, hashes_[k], counts_[k], positions_[k]);
+    }
+
+    CountingTable& table_;
+    WordTypeHash hasher_;
+    uint64_t position_;
+    size_t added_ = 0;
+    std::array<const char16_t*, kDepth> texts_ {};
+    std::array<size_t, kDepth> lengths_ {};
+    std::array<uint64_t, kDepth> hashes_ {};
+    std::array<uint32_t, kDepth> counts_ {};
+    std::array<uint64_t, kDepth> positions_ {};
+    std::array<bool, kDepth> padded_ {};
+};
+
+/// Formats 3 and 4: a token may run on from the block before and into the one after. `head` is the
+/// text before the block's first delimiter (all of it when `cut` is false), `tail` the text after its
+/// last; the tokens between are counted with the block.
+struct RunOn
+{
+    bool cut = false;
+    std::u16string head;
+    std::u16string tail;
+};
+
+/// Counts the pieces of one block into a table, cut as the format cuts them. The pieces are whole
+/// lines, so nothing but the delimited token runs on from one piece to the next.
+class BlockCounter
+{
+public:
+    BlockCounter(const Format& format, bool fold, CountingTable& table, uint64_t start, RunOn& runOn)
+        : format_(format)
+        , fold_(fold)
+        , units_(tokenUnits(fold))
+        , pipe_(table, start)
+        , runOn_(runOn)
+    {
+    }
+
+    void piece(std::span<char16_t> piece)
+    {
+        char16_t* const begin = piece.data();
+        char16_t* const end = begin + piece.size();
+        const std::u16string_view text(begin, piece.size());
+        switch (format_.cut) {
+        case Cut::WordRuns:
+            wordRuns(begin, end);
+            break;
+        case Cut::ArabicRuns:
+            arabicRuns(begin, end);
+            break;
+        case Cut::Lines:
+            if (fold_)
+                foldCase(begin, end);
+            forEachLine(text, [&](std::u16string_view line) { pipe_.add(line.data(), line.size()); });
+            break;
+        case Cut::Delimited:
+            if (fold_)
+                foldCase(begin, end);
+            forEachLine(text, [&](std::u16string_view line) {
+                feed(line);
+                feed(u"\r\n");
+            });
+            break;
+        case Cut::Concordance:
+            forEachLine(text, [&](std::u16string_view line) { concordanceLine(line); });
+            break;
+        }
+        pipe_.flush();
+    }
+
+    /// The end of the block.
+    void finish()
+    {
+        if (format_.cut == Cut::Delimited)
+            (runOn_.cut ? runOn_.tail : runOn_.head) = std::move(token_);
+    }
+
+private:
+    // Runs of word characters; the units are folded in place.
+    void wordRuns(char16_t* p, char16_t* const end)
+    {
+        const TokenUnits& units = units_;
+        while (p != end) {
+            while (p != end && units[*p] == 0)
+                ++p;
+            char16_t* const start = p;
+            for (char16_t c; p != end && (c = units[*p]) != 0; ++p)
+                *p = c;
+            if (p != start)
+                pipe_.addPadded(start, static_cast<size_t>(p - start));
+        }
+    }
+
+    // As `countArabicRuns`, the token written in place over its run: it is never longer.
+    void arabicRuns(char16_t* p, char16_t* const end)
+    {
+        const TokenUnits& units = units_;
+        while (p != end) {
+            while (p != end && units[*p] == 0)
+                ++p;
+            char16_t* const start = p;
+            char16_t* out = p;
+            for (char16_t c; p != end && (c = units[*p]) != 0; ++p) {
+                if (c == 0x0622 || c == 0x0623 || c == 0x0625 || c == 0x0671)
+                    *out++ = kAlef;
+                else if (c != 0x0640 && !(c >= 0x064B && c <= 0x065E))
+                    *out++ = c;
+            }
+            if (out != start)
+                pipe_.addPadded(start, static_cast<size_t>(out - start));
+        }
+    }
+
+    // As `DelimitedCutter`, but the block's first token goes to `head`, uncounted.
+    void feed(std::u16string_view text)
+    {
+        for (size_t cut; (cut = text.find(format_.delimiter)) != std::u16string_view::npos;) {
+            const std::u16string_view part = text.substr(0, cut);
+            if (!runOn_.cut) {
+                token_.append(part);
+                runOn_.head = std::move(token_);
+                token_.clear();
+                runOn_.cut = true;
+            } else if (token_.empty()) {
+                pipe_.add(part.data(), part.size());
+            } else {
+                token_.append(part);
+                pipe_.addNow(token_);
+                token_.clear();
+            }
+            text.remove_prefix(cut + 1);
+        }
+        token_.append(text);
+    }
+
+    void concordanceLine(std::u16string_view line)
+    {
+        const size_t tab = line.find(u'\t');
+        if (tab == std::u16string_view::npos)
+            return; // an empty frequency never parses
+        const std::optional<int32_t> number = parseInteger(line.substr(tab + 1));
+        if (number && *number >= 1)
+            pipe_.add(line.data(), tab, static_cast<uint32_t>(*number));
+    }
+
+    const Format& format_;
+    const bool fold_;
+    const TokenUnits& units_;
+    TokenPipe pipe_;
+    RunOn& runOn_;
+    std::u16string token_; // formats 3 and 4: the token under construction
+};
+
+/// One reading of a file (a file that is not UTF-8 after all is read twice).
+struct FileState
+{
+    FileState(size_t index, unsigned threads)
+        : index(index)
+        , deltas(threads)
+    {
+    }
+
+    const size_t index; // in the name list
+    // Read in one block, and so known to be well-formed before it is counted: counted straight into the
+    // workers' tables. Otherwise each worker counts the file into a table of its own here, and those join
+    // the rest once the whole file has been read and found well-formed.
+    bool whole = false;
+    std::vector<std::unique_ptr<CountingTable>> deltas; // by worker; each written only by its worker
+    std::atomic<bool> dropped { false }; // read again: its blocks need no counting
+};
+
+/// An entry of the queue that the counting goes through in order: a block, or the end of a file.
+struct Task
+{
+    enum class Kind { Block, FileEnd, Restart };
+
+    Kind kind = Kind::Block;
+    std::shared_ptr<FileState> file;
+    uint64_t sequence = 0; // of the block, over the call
+    TextBlock block;
+    RunOn runOn;
+    bool malformed = false; // FileEnd: the text is empty
+    bool skipped = false;
+    std::exception_ptr error;
+    bool done = false; // guarded by the pool's mutex
+};
+
+/// Thrown on a worker when the pool stops early; its block is dropped.
+struct Aborted
+{
+};
+
+/// Worker threads that count blocks, taken in the order they come. Each worker counts into a table of
+/// its own, which lives as long as the pool.
+class CountingPool
+{
+public:
+    CountingPool(unsigned threads, const Format& format, bool fold, RunProgress* progress)
+        : format_(format)
+        , fold_(fold)
+        , progress_(progress)
+    {
+        for (unsigned i = 0; i < threads; ++i)
+            tables_.push_back(std::make_unique<CountingTable>());
+        workers_.reserve(threads);
+        try {
+            for (unsigned i = 0; i < threads; ++i)
+                workers_.emplace_back([this, i] { run(i); });
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+
+    ~CountingPool() { stop(); }
+
+    CountingPool(const CountingPool&) = delete;
+    CountingPool& operator=(const CountingPool&) = delete;
+
+    void submit(Task* task)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(task);
+        }
+        work_.notify_one();
+    }
+
+    void waitFor(const Task& task)
+    {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return task.done; });
+    }
+
+    /// Stops the workers (all submitted blocks done) and hands over their tables.
+    std::vector<std::unique_ptr<CountingTable>> finish()
+    {
+        stop();
+        return std::move(tables_);
+    }
+
+private:
+    void stop()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        aborted_.store(true, std::memory_order_relaxed);
+        work_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+        workers_.clear();
+    }
+
+    void run(unsigned worker)
+    {
+        for (;;) {
+            Task* task = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (stopping_)
+                    return;
+                task = queue_.front();
+                queue_.pop_front();
+            }
+            count(*task, worker);
+            {
+                const std::lock_guard lock(mutex_);
+                task->done = true;
+            }
+            done_.notify_all();
+        }
+    }
+
+    void count(Task& task, unsigned worker)
+    {
+        try {
+            FileState& file = *task.file;
+            if (file.dropped.load(std::memory_order_relaxed)) {
+                task.skipped = true;
+                return;
+            }
+            std::unique_ptr<CountingTable>& delta = file.deltas[worker];
+            if (!file.whole && !delta)
+                delta = std::make_unique<CountingTable>();
+            CountingTable& table = file.whole ? *tables_[worker] : *delta;
+            BlockCounter counter(format_, fold_, table, blockStart(task.sequence), task.runOn);
+            task.block.decode([&](std::span<char16_t> piece) {
+                if (aborted_.load(std::memory_order_relaxed))
+                    throw Aborted {};
+                if (progress_)
+                    progress_->throwIfCancelled();
+                counter.piece(piece);
+            });
+            counter.finish();
+        } catch (...) {
+            task.error = std::current_exception();
+        }
+    }
+
+    const Format& format_;
+    const bool fold_;
+    RunProgress* const progress_;
+    std::vector<std::unique_ptr<CountingTable>> tables_; // by worker
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<Task*> queue_;
+    bool stopping_ = false;
+    std::atomic<bool> aborted_ { false };
+};
+
+/// A block failed on a worker: its file is the first that cannot be counted.
+struct FailedFile
+{
+    size_t index;
+    std::exception_ptr error;
+};
+
+constexpr size_t kMinBlock = size_t { 1 } << 20;
+constexpr size_t kMaxBlock = size_t { 16 } << 20;
+
+/// Reads the files of the cleaned list one after the other, in blocks of whole lines, and counts the
+/// blocks on a pool of threads. In the end the word types of all tables join `Slovnik` in the order of
+/// their first tokens, as counting token by token would have added them.
+class Counting
+{
+public:
+    Counting(
+        FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format)
+        : slovnik_(Slovnik)
+        , names_(names)
+        , options_(options)
+        , format_(format)
+        , threads_(options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency()))
+    {
+    }
+
+    void run()
+    {
+        if (names_.empty())
+            return;
+        if (options_.progress)
             startProgress();
-            onBytes = [progress](size_t bytes) {
-                progress->advance(bytes);
-                progress->throwIfCancelled();
-            };
+        try {
+            count();
+        } catch (const FailedFile& failed) {
+            // What the workers counted may hold files after the failed one: the files before it are
+            // counted again, alone, before the failure is reported.
+            const NameList before(names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(failed.index));
+            CountingOptions again = options_;
+            again.progress = nullptr;
+            Counting(slovnik_, before, again, format_).run();
+            std::rethrow_exception(failed.error);
         }
-        for (const std::u16string& name : names) {
-            if (progress)
-                progress->throwIfCancelled();
-            readTextPieces(
-                path(name), decoding, options.ansiCodePage,
-                [&](std::span<char16_t> piece) {
-                    if (fold)
-                        foldCase(piece.data(), piece.data() + piece.size());
-                    count(std::u16string_view(piece.data(), piece.size()));
-                },
-                onBytes);
-            endOfFile();
-        }
+    }
+
+private:
+    static std::filesystem::path path(const std::u16string& name)
+    {
+        return std::filesystem::path(toUtf8(name));
     }
 
     /// The total of the phase that the run has begun: the bytes of all files to read.
     void startProgress() const
     {
         uint64_t total = 0;
-        for (const std::u16string& name : names) {
+        for (const std::u16string& name : names_) {
             std::error_code ec;
             const uintmax_t size = std::filesystem::file_size(path(name), ec);
             if (!ec)
                 total += size;
         }
-        options.progress->startPhase(options.progress->snapshot().phase, total);
+        options_.progress->startPhase(options_.progress->snapshot().phase, total);
     }
 
-    template <class Count> void eachFile(Decoding decoding, bool folds, Count&& count) const
+    size_t blockBytes(const TextBlockReader& reader) const
     {
-        eachFile(decoding, folds, std::forward<Count>(count), [] {});
+        if (options_.blockBytes != 0)
+            return options_.blockBytes;
+        // Many files keep every thread busy by themselves: each is best read in one block.
+        if (names_.size() >= 2 * size_t { threads_ })
+            return kMaxBlock;
+        return std::clamp<size_t>(static_cast<size_t>(reader.size() / threads_), kMinBlock, kMaxBlock);
     }
+
+    void count()
+    {
+        RunProgress* const progress = options_.progress;
+        // Blocks read and not yet counted: enough to keep every thread busy, few enough to hold little.
+        const size_t window = 2 * size_t { threads_ } + 2;
+        std::deque<std::unique_ptr<Task>> pending;
+        std::vector<TextBlock> spareBlocks;
+        std::unique_ptr<TextBlockReader> reader;
+        std::shared_ptr<FileState> file;
+        bool textEnded = false; // the file's text has ended at a U+0000: the rest is only read
+        size_t blocks = 0; // of the file, in this reading
+        uint64_t reported = 0; // bytes of the file told to the progress
+        size_t next = 0; // the next file to open
+        uint64_t sequence = 0;
+        std::exception_ptr readError;
+        // Declared last, so that its threads have stopped before the tasks go.
+        CountingPool pool(threads_, format_, format_.folds && !options_.caseSensitive, progress);
+
+        const auto report = [&](uint64_t upTo) {
+            if (progress && upTo > reported)
+                progress->advance(upTo - reported);
+            reported = std::max(reported, upTo);
+        };
+        const auto marker = [&](Task::Kind kind) {
+            auto task = std::make_unique<Task>();
+            task->kind = kind;
+            task->file = file;
+            task->done = true;
+            pending.push_back(std::move(task));
+        };
+
+        for (;;) {
+            while (!readError && pending.size() < window && (reader || next < names_.size())) {
+                if (progress)
+                    progress->throwIfCancelled();
+                try {
+                    if (!reader) {
+                        reader = std::make_unique<TextBlockReader>(
+                            path(names_[next]), format_.decoding, options_.ansiCodePage);
+                        file = std::make_shared<FileState>(next, threads_);
+                        ++next;
+                        textEnded = false;
+                        blocks = 0;
+                        reported = 0;
+                    }
+                    TextBlock block;
+                    if (!spareBlocks.empty()) {
+                        block = std::move(spareBlocks.back());
+                        spareBlocks.pop_back();
+                    }
+                    if (!reader->next(block, blockBytes(*reader))) {
+                        report(reader->bytesRead());
+                        marker(Task::Kind::FileEnd);
+                        pending.back()->malformed = reader->malformed();
+                        reader.reset();
+                        spareBlocks.push_back(std::move(block));
+                        continue;
+                    }
+                    report(reader->bytesRead());
+                    if (reader->restarted()) {
+                        file->dropped.store(true, std::memory_order_relaxed);
+                        file = std::make_shared<FileState>(file->index, threads_);
+                        textEnded = false;
+                        blocks = 0;
+                        marker(Task::Kind::Restart);
+                    }
+                    if (textEnded) {
+                        spareBlocks.push_back(std::move(block));
+                        continue;
+                    }
+                    if (blocks++ == 0 && reader->finished())
+                        file->whole = true;
+                    textEnded = block.endAtNul();
+                    auto task = std::make_unique<Task>();
+                    task->file = file;
+                    task->sequence = sequence++;
+                    task->block = std::move(block);
+                    pending.push_back(std::move(task));
+                    pool.submit(pending.back().get());
+                } catch (...) {
+                    // Reported once the files before it are counted; this file counts nothing.
+                    readError = std::current_exception();
+                    reader.reset();
+                }
+            }
+            if (pending.empty())
+                break;
+            Task& task = *pending.front();
+            pool.waitFor(task);
+            merge(task);
+            if (task.kind == Task::Kind::Block)
+                spareBlocks.push_back(std::move(task.block));
+            pending.pop_front();
+        }
+        finish(pool.finish());
+        if (readError)
+            std::rethrow_exception(readError);
+    }
+
+    void merge(Task& task)
+    {
+        switch (task.kind) {
+        case Task::Kind::Restart:
+            carry_.clear();
+            joints_.clear();
+            break;
+        case Task::Kind::FileEnd:
+            // The token under construction ends with the text.
+            if (!carry_.empty())
+                joints_.add(carry_, hasher_(carry_), 1, blockStart(lastSequence_) + kLastOrdinal);
+            carry_.clear();
+            if (!task.malformed) {
+                for (auto& delta : task.file->deltas)
+                    if (delta)
+                        commit(std::move(delta));
+                if (!joints_.empty()) {
+                    auto joints = std::make_unique<CountingTable>();
+                    std::swap(*joints, joints_);
+                    commit(std::move(joints));
+                }
+            }
+            joints_.clear();
+            break;
+        case Task::Kind::Block:
+            if (task.error) {
+                try {
+                    std::rethrow_exception(task.error);
+                } catch (const Cancelled&) {
+                    throw;
+                } catch (...) {
+                    throw FailedFile { task.file->index, task.error };
+                }
+            }
+            if (task.skipped || format_.cut != Cut::Delimited)
+                break;
+            carry_ += task.runOn.head;
+            if (task.runOn.cut) {
+                joints_.add(carry_, hasher_(carry_), 1, blockStart(task.sequence));
+                carry_ = std::move(task.runOn.tail);
+            }
+            lastSequence_ = task.sequence;
+            break;
+        }
+    }
+
+    /// Keeps a table of a file read whole and found well-formed. A few are kept as they are; more are
+    /// merged into the largest, so that the memory held stays that of the word types.
+    void commit(std::unique_ptr<CountingTable> table)
+    {
+        constexpr size_t kKept = 8;
+        committed_.push_back(std::move(table));
+        if (committed_.size() <= kKept)
+            return;
+        auto largest = std::max_element(committed_.begin(), committed_.end(),
+            [](const auto& a, const auto& b) { return a->size() < b->size(); });
+        std::swap(*largest, committed_.front());
+        for (auto it = committed_.begin() + 1; it != committed_.end(); ++it)
+            (*it)->mergeInto(*committed_.front());
+        committed_.resize(1);
+    }
+
+    /// Adds the word types of all tables to `Slovnik` in the order of their first tokens: a type in
+    /// several tables is added at its first position and counted up at the others.
+    void finish(std::vector<std::unique_ptr<CountingTable>> workers)
+    {
+        struct Type
+        {
+            uint64_t position;
+            std::u16string_view text;
+            uint32_t count;
+        };
+        std::vector<Type> types;
+        size_t total = 0;
+        for (const auto& table : workers)
+            total += table->size();
+        for (const auto& table : committed_)
+            total += table->size();
+        types.reserve(total);
+        const auto collect = [&](const CountingTable& table) {
+            table.forEach([&](std::u16string_view text, uint32_t count, uint64_t position) {
+                types.push_back({ position, text, count });
+            });
+        };
+        for (const auto& table : workers)
+            collect(*table);
+        for (const auto& table : committed_)
+            collect(*table);
+        std::sort(
+            types.begin(), types.end(), [](const Type& a, const Type& b) { return a.position < b.position; });
+        slovnik_.reserve(slovnik_.size() + types.size());
+        for (const Type& type : types) {
+            if (auto [entry, added]
+                = slovnik_.emplaceHashed(type.text, hasher_(type.text), TCardinal { type.count });
+                !added)
+                entry->second.H += type.count;
+        }
+    }
+
+    FrequencyList& slovnik_;
+    const NameList& names_;
+    const CountingOptions& options_;
+    const Format& format_;
+    const unsigned threads_;
+    WordTypeHash hasher_;
+    std::vector<std::unique_ptr<CountingTable>>
+        committed_; // files of several blocks, read whole and well-formed
+    CountingTable joints_; // formats 3 and 4: the tokens that run across blocks, of the current file
+    std::u16string carry_; // formats 3 and 4: the token running on into the next block
+    uint64_t lastSequence_ = 0; // the last block merged
 };
 
-void NactiText(const Reading& reading)
+void read(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format)
 {
-    reading.eachFile(Decoding::ByteOrderMark, true,
-        [&](std::u16string_view text) { countWordRuns(reading.Slovnik, text); });
+    Counting(Slovnik, names, options, format).run();
 }
 
-void NactiArabskyText(const Reading& reading)
+void NactiText(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
 {
-    std::u16string token;
-    reading.eachFile(Decoding::Utf8, true,
-        [&](std::u16string_view text) { countArabicRuns(reading.Slovnik, text, token); });
+    read(Slovnik, names, options, Format { Decoding::ByteOrderMark, true, Cut::WordRuns });
 }
 
-void NactiRadky(const Reading& reading)
+void NactiArabskyText(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
 {
-    reading.eachFile(Decoding::Utf8, true, [&](std::u16string_view text) {
-        forEachLine(text, [&](std::u16string_view line) { PridejSlovo(reading.Slovnik, line); });
-    });
+    read(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::ArabicRuns });
 }
 
-void NactiOddelene(const Reading& reading, char16_t delimiter)
+void NactiRadky(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
 {
-    DelimitedCutter cutter(reading.Slovnik, delimiter);
-    reading.eachFile(
-        Decoding::Utf8, true,
-        [&](std::u16string_view text) {
-            forEachLine(text, [&](std::u16string_view line) { cutter.line(line); });
-        },
-        [&] { cutter.finish(); });
+    read(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::Lines });
 }
 
-void NactiKonkordanci(const Reading& reading)
+void NactiOddelene(
+    FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, char16_t delimiter)
 {
-    reading.eachFile(Decoding::Utf8, false, [&](std::u16string_view text) {
-        forEachLine(text, [&](std::u16string_view line) { countConcordanceLine(reading.Slovnik, line); });
-    });
+    read(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::Delimited, delimiter });
+}
+
+void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
+{
+    read(Slovnik, names, options, Format { Decoding::Utf8, false, Cut::Concordance });
 }
 
 bool isRegularFile(const std::u16string& name)
@@ -290,25 +939,25 @@ void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options)
 {
     cleanNameList(JmenavStupuAktualne);
-    const Reading reading { Slovnik, JmenavStupuAktualne, options };
+    const NameList& names = JmenavStupuAktualne;
     switch (DruhVstupu) {
     case StandardText:
-        NactiText(reading);
+        NactiText(Slovnik, names, options);
         break;
     case ArabicText:
-        NactiArabskyText(reading);
+        NactiArabskyText(Slovnik, names, options);
         break;
     case WordsByLines:
-        NactiRadky(reading);
+        NactiRadky(Slovnik, names, options);
         break;
     case WordsBySpaces:
-        NactiOddelene(reading, u' ');
+        NactiOddelene(Slovnik, names, options, u' ');
         break;
     case WordsByTabs:
-        NactiOddelene(reading, u'\t');
+        NactiOddelene(Slovnik, names, options, u'\t');
         break;
     case Concordance:
-        NactiKonkordanci(reading);
+        NactiKonkordanci(Slovnik, names, options);
         break;
     default:
         break; // an unknown format reads nothing

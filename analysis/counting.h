@@ -26,12 +26,19 @@ struct CountingOptions
     bool caseSensitive = true;
     AnsiCodePage ansiCodePage; // for format 0 files without a byte-order mark
     RunProgress* progress = nullptr; // told the bytes read; a cancel stops the reading
+    unsigned threads = 0; // counting threads; 0: one per hardware thread
+    size_t blockBytes = 0; // how much of a file one thread counts at a time; 0: chosen by the file's size
 };
 
 /// Cleans the name list in place (empty lines dropped, ".txt" appended to names without an extension,
 /// names of no regular file dropped), then reads every remaining file in format `DruhVstupu` into
 /// `Slovnik`. Throws "Cannot open file ..." when a listed file cannot be read; the tokens read
 /// before it stay counted.
+///
+/// Files are read one after the other, in blocks of whole lines, and the blocks are counted on several
+/// threads; every word type keeps the place of its first token in the text. So the counts and the order
+/// of the word types (the order of their first tokens) are those of counting the files token by token,
+/// whatever the number of threads.
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
 

@@ -126,24 +126,85 @@ void byteValueCallback(const void*, UConverterToUnicodeArgs* args, const char* c
     }
 }
 
-/// Decodes a file's bytes a stretch at a time into the caller's buffer.
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp1252, Icu };
+
+/// How a file's bytes are read: the encoding, and where the text lies among the bytes (after any
+/// byte-order mark; nowhere when strict UTF-8 found them malformed).
+struct TextLayout
+{
+    Encoding encoding = Encoding::Utf8;
+    size_t begin = 0;
+    size_t end = 0;
+    std::string codePage; // the ICU converter, for Encoding::Icu
+};
+
+/// What must hold of the whole text before it is read as the encoding says.
+enum class Check {
+    None,
+    Utf8, // strict UTF-8: malformed bytes give the empty text
+    Utf8OrCp1252, // UTF-8 when the whole text is well-formed, else Windows-1252
+};
+
+struct Settled
+{
+    Encoding encoding;
+    size_t markLength; // the byte-order mark skipped
+    Check check;
+    std::string codePage;
+};
+
+/// The encoding by byte-order mark and decoding, from the file's first bytes (at least three, unless the
+/// file is shorter).
+Settled settleEncoding(std::string_view start, Decoding decoding, const AnsiCodePage& ansi)
+{
+    if (startsWith(start, "\xEF\xBB\xBF"))
+        return { Encoding::Utf8, 3, Check::Utf8, {} };
+    if (decoding == Decoding::Utf8)
+        return { Encoding::Utf8, 0, Check::Utf8, {} };
+    if (startsWith(start, "\xFF\xFE"))
+        return { Encoding::Utf16LE, 2, Check::None, {} };
+    if (startsWith(start, "\xFE\xFF"))
+        return { Encoding::Utf16BE, 2, Check::None, {} };
+    if (ansi.name.empty())
+        return { Encoding::Utf8, 0, Check::Utf8OrCp1252, {} };
+    // An unknown name falls back to the Western code page rather than losing the file.
+    const Converter converter = openConverter(ansi.name.c_str());
+    if (!converter || isCp1252(converter.get()))
+        return { Encoding::Cp1252, 0, Check::None, {} };
+    return { Encoding::Icu, 0, Check::None, ansi.name };
+}
+
+TextLayout findLayout(std::string_view bytes, Decoding decoding, const AnsiCodePage& ansi)
+{
+    const Settled settled = settleEncoding(bytes, decoding, ansi);
+    TextLayout layout { settled.encoding, settled.markLength, bytes.size(), settled.codePage };
+    const bool wellFormed = settled.check == Check::None || isWellFormedUtf8(bytes.substr(layout.begin));
+    if (!wellFormed && settled.check == Check::Utf8)
+        layout.end = layout.begin; // malformed UTF-8 gives the empty text
+    if (!wellFormed && settled.check == Check::Utf8OrCp1252)
+        layout.encoding = Encoding::Cp1252;
+    return layout;
+}
+
+/// Decodes text bytes a stretch at a time into the caller's buffer.
 class Decoder
 {
 public:
-    Decoder(std::string_view bytes, Decoding decoding, const AnsiCodePage& ansi)
+    /// `text`: bytes of the text in the layout's encoding, beginning where a character begins.
+    Decoder(const TextLayout& layout, std::string_view text)
+        : encoding_(layout.encoding)
+        , s_(reinterpret_cast<const uint8_t*>(text.data()))
+        , n_(text.size())
     {
-        if (startsWith(bytes, "\xEF\xBB\xBF"))
-            strictUtf8(bytes.substr(3));
-        else if (decoding == Decoding::Utf8)
-            strictUtf8(bytes);
-        else if (startsWith(bytes, "\xFF\xFE"))
-            start(Encoding::Utf16LE, bytes.substr(2));
-        else if (startsWith(bytes, "\xFE\xFF"))
-            start(Encoding::Utf16BE, bytes.substr(2));
-        else if (ansi.name.empty())
-            start(isWellFormedUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252, bytes);
-        else
-            codePage(bytes, ansi.name);
+        if (encoding_ == Encoding::Icu) {
+            converter_ = openConverter(layout.codePage.c_str());
+            if (!converter_) {
+                encoding_ = Encoding::Cp1252;
+                return;
+            }
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_setToUCallBack(converter_.get(), byteValueCallback, nullptr, nullptr, nullptr, &status);
+        }
     }
 
     /// Decodes the next stretch into [out, out + capacity), capacity at least 2; returns the number of
@@ -168,31 +229,6 @@ public:
     size_t remaining() const { return n_ - i_; }
 
 private:
-    enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp1252, Icu };
-
-    void start(Encoding encoding, std::string_view bytes)
-    {
-        encoding_ = encoding;
-        s_ = reinterpret_cast<const uint8_t*>(bytes.data());
-        n_ = bytes.size();
-    }
-
-    // Malformed UTF-8 gives the empty text.
-    void strictUtf8(std::string_view bytes) { start(Encoding::Utf8, isWellFormedUtf8(bytes) ? bytes : ""); }
-
-    void codePage(std::string_view bytes, const std::string& name)
-    {
-        converter_ = openConverter(name.c_str());
-        // An unknown name falls back to the Western code page rather than losing the file.
-        if (!converter_ || isCp1252(converter_.get())) {
-            start(Encoding::Cp1252, bytes);
-            return;
-        }
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_setToUCallBack(converter_.get(), byteValueCallback, nullptr, nullptr, nullptr, &status);
-        start(Encoding::Icu, bytes);
-    }
-
     // Well-formed by now, so the sequences need no checks.
     size_t nextUtf8(char16_t* out, size_t capacity)
     {
@@ -263,9 +299,9 @@ private:
         return static_cast<size_t>(target - out);
     }
 
-    Encoding encoding_ = Encoding::Utf8;
-    const uint8_t* s_ = nullptr;
-    size_t n_ = 0;
+    Encoding encoding_;
+    const uint8_t* s_;
+    size_t n_;
     size_t i_ = 0;
     Converter converter_;
     bool icuDone_ = false;
@@ -290,6 +326,12 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
+    void reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_;
@@ -484,7 +526,8 @@ void writeInPlace(const std::filesystem::path& file, const std::filesystem::path
 
 std::u16string decodeText(std::string_view bytes, Decoding decoding, const AnsiCodePage& ansi)
 {
-    Decoder decoder(bytes, decoding, ansi);
+    const TextLayout layout = findLayout(bytes, decoding, ansi);
+    Decoder decoder(layout, bytes.substr(layout.begin, layout.end - layout.begin));
     std::u16string text(std::max<size_t>(bytes.size(), 16), u'\0');
     size_t length = 0;
     for (;;) {
@@ -511,47 +554,355 @@ Lines cutLines(std::u16string_view text)
     return lines;
 }
 
-void readTextPieces(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi,
-    const std::function<void(std::span<char16_t> piece)>& onPiece,
-    const std::function<void(size_t bytes)>& onBytes)
+namespace {
+
+/// Hands the decoder's text to `onPiece` in pieces of whole lines, up to the first U+0000, and calls
+/// `afterPiece(end)` after each. Returns true when a U+0000 ended the text.
+template <class AfterPiece>
+bool decodePieces(Decoder& decoder, const std::filesystem::path& file,
+    const std::function<void(std::span<char16_t> piece)>& onPiece, AfterPiece&& afterPiece)
 {
     constexpr size_t kPiece = 1 << 16;
-    const Bytes bytes = readBytes(file);
-    Decoder decoder(bytes.view(), decoding, ansi);
-    std::u16string buffer(kPiece, u'\0');
+    // Code units after the buffer that may be read, never written (see `readTextPieces`).
+    constexpr size_t kPadding = 8;
+    std::u16string buffer(kPiece + kPadding, u'\0');
     size_t kept = 0; // the start of a line not yet handed over
-    size_t reported = 0; // bytes told to onBytes
-    const auto report = [&](size_t taken) {
-        if (onBytes && taken > reported) {
-            onBytes(taken - reported);
-            reported = taken;
-        }
-    };
+    bool nul = false;
     for (bool end = false; !end;) {
-        if (buffer.size() - kept < kPiece / 2) {
+        if (buffer.size() - kPadding - kept < kPiece / 2) {
             // A line longer than a piece: the buffer grows to hold it.
             try {
-                buffer.resize(buffer.size() * 2);
+                buffer.resize((buffer.size() - kPadding) * 2 + kPadding);
             } catch (const std::bad_alloc&) {
                 throwCannotOpen(file, kTooLarge);
             }
         }
         char16_t* const data = buffer.data();
-        const size_t n = decoder.next(data + kept, buffer.size() - kept);
+        const size_t n = decoder.next(data + kept, buffer.size() - kPadding - kept);
         char16_t* filled = data + kept + n;
         if (n == 0) {
             end = true;
-        } else if (char16_t* nul = std::find(data + kept, filled, u'\0'); nul != filled) {
-            filled = nul;
+        } else if (char16_t* at = std::find(data + kept, filled, u'\0'); at != filled) {
+            filled = at;
             end = true;
+            nul = true;
         }
         char16_t* const cut = end ? filled : afterLastLineBreak(data, filled);
         if (cut != data)
             onPiece(std::span<char16_t>(data, cut));
         kept = static_cast<size_t>(filled - cut);
         std::copy(cut, filled, data);
+        afterPiece(end);
+    }
+    return nul;
+}
+
+bool isLineBreak(unsigned c)
+{
+    return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+void readTextPieces(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi,
+    const std::function<void(std::span<char16_t> piece)>& onPiece,
+    const std::function<void(size_t bytes)>& onBytes)
+{
+    const Bytes bytes = readBytes(file);
+    const TextLayout layout = findLayout(bytes.view(), decoding, ansi);
+    Decoder decoder(layout, bytes.view().substr(layout.begin, layout.end - layout.begin));
+    size_t reported = 0; // bytes told to onBytes
+    decodePieces(decoder, file, onPiece, [&](bool end) {
         // What follows a U+0000 counts as taken: it is never read.
-        report(end ? bytes.size : bytes.size - decoder.remaining());
+        const size_t taken = end ? bytes.size : layout.end - decoder.remaining();
+        if (onBytes && taken > reported) {
+            onBytes(taken - reported);
+            reported = taken;
+        }
+    });
+}
+
+// ---- Reading in blocks ----
+
+struct TextBlock::Impl
+{
+    std::shared_ptr<const std::filesystem::path> file;
+    std::unique_ptr<char[], FreeDeleter> data;
+    size_t capacity = 0;
+    size_t size = 0;
+    size_t textBegin = 0; // after the byte-order mark, in the file's first block
+    Encoding encoding = Encoding::Utf8;
+    std::string codePage;
+
+    std::string_view text() const { return { data.get() + textBegin, size - textBegin }; }
+
+    /// Room for `bytes` bytes, the first `size` kept.
+    void reserve(size_t bytes, const std::filesystem::path& path)
+    {
+        if (bytes <= capacity)
+            return;
+        try {
+            const size_t grown = std::max(bytes, capacity + capacity / 2);
+            auto larger = allocateBytes(grown);
+            if (size != 0)
+                std::memcpy(larger.get(), data.get(), size);
+            data = std::move(larger);
+            capacity = grown;
+        } catch (const std::bad_alloc&) {
+            throwCannotOpen(path, kTooLarge);
+        }
+    }
+};
+
+TextBlock::TextBlock()
+    : impl_(std::make_unique<Impl>())
+{
+}
+
+TextBlock::~TextBlock() = default;
+TextBlock::TextBlock(TextBlock&&) noexcept = default;
+TextBlock& TextBlock::operator=(TextBlock&&) noexcept = default;
+
+bool TextBlock::decode(const std::function<void(std::span<char16_t> piece)>& onPiece) const
+{
+    const Impl& m = *impl_;
+    Decoder decoder(TextLayout { m.encoding, 0, 0, m.codePage }, m.text());
+    return decodePieces(decoder, *m.file, onPiece, [](bool) {});
+}
+
+bool TextBlock::endAtNul()
+{
+    Impl& m = *impl_;
+    const auto* s = reinterpret_cast<const uint8_t*>(m.data.get());
+    switch (m.encoding) {
+    case Encoding::Utf8:
+    case Encoding::Cp1252: {
+        // Strict UTF-8 has no other form of U+0000, and Windows-1252 maps only the byte 00 to it.
+        const void* nul = std::memchr(s + m.textBegin, 0, m.size - m.textBegin);
+        if (!nul)
+            return false;
+        m.size = static_cast<size_t>(static_cast<const uint8_t*>(nul) - s);
+        return true;
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        for (size_t at = m.textBegin; at + 2 <= m.size; at += 2) {
+            if (s[at] == 0 && s[at + 1] == 0) {
+                m.size = at;
+                return true;
+            }
+        }
+        return false;
+    case Encoding::Icu:
+        return false;
+    }
+    return false;
+}
+
+struct TextBlockReader::Impl
+{
+    std::shared_ptr<const std::filesystem::path> file;
+    FileDescriptor fd { -1 };
+    Decoding decoding = Decoding::Utf8;
+    AnsiCodePage ansi;
+    uint64_t size = 0;
+    uint64_t limit = 0;
+    bool settled = false;
+    Settled encoding { Encoding::Utf8, 0, Check::None, {} };
+    std::string carry; // read beyond the last block's last line break
+    uint64_t position = 0; // the file offset where `carry` begins
+    uint64_t read = 0; // bytes read since the start (or restart)
+    bool eof = false;
+    bool done = false;
+    bool restarted = false;
+    bool malformed = false;
+
+    const std::filesystem::path& path() const { return *file; }
+
+    /// Reads until the block holds `want` bytes or the file ends.
+    void fill(TextBlock::Impl& block, size_t want)
+    {
+        block.reserve(want, path());
+        while (block.size < want && !eof) {
+            const ssize_t n = ::read(fd.get(), block.data.get() + block.size, block.capacity - block.size);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwCannotOpen(path(), systemReason(errno));
+            }
+            if (n == 0) {
+                eof = true;
+                break;
+            }
+            block.size += static_cast<size_t>(n);
+            read += static_cast<uint64_t>(n);
+            if (read > limit)
+                throwCannotOpen(path(), kTooLarge);
+        }
+    }
+
+    bool wide() const
+    {
+        return encoding.encoding == Encoding::Utf16LE || encoding.encoding == Encoding::Utf16BE;
+    }
+
+    /// Where the block's last whole line ends: after its line break, but before a final CR whose LF may
+    /// follow; the text's start when there is no such line.
+    size_t lastLineEnd(const TextBlock::Impl& block) const
+    {
+        const auto* s = reinterpret_cast<const uint8_t*>(block.data.get());
+        const size_t begin = block.textBegin;
+        if (wide()) {
+            const int hi = encoding.encoding == Encoding::Utf16BE ? 0 : 1;
+            const auto unit
+                = [&](size_t at) { return static_cast<unsigned>(s[at + hi] << 8 | s[at + 1 - hi]); };
+            size_t p = begin + (block.size - begin) / 2 * 2;
+            if (p != begin && unit(p - 2) == '\r')
+                p -= 2;
+            while (p != begin && !isLineBreak(unit(p - 2)))
+                p -= 2;
+            return p;
+        }
+        // In UTF-8 and in Windows-1252 the bytes 0A and 0D are always LF and CR.
+        size_t p = block.size;
+        if (p != begin && s[p - 1] == '\r')
+            --p;
+        while (p != begin && !isLineBreak(s[p - 1]))
+            --p;
+        return p;
+    }
+
+    /// Reads what is left of the file, so that a read error still shows.
+    void drain(TextBlock::Impl& block)
+    {
+        while (!eof) {
+            block.size = 0;
+            fill(block, block.capacity);
+        }
+    }
+
+    /// Reads the file again from its start.
+    void rewind()
+    {
+        if (::lseek(fd.get(), 0, SEEK_SET) != 0)
+            throwCannotOpen(path(), systemReason(errno));
+        carry.clear();
+        position = 0;
+        read = 0;
+        eof = false;
+    }
+};
+
+TextBlockReader::TextBlockReader(
+    const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi)
+    : impl_(std::make_unique<Impl>())
+{
+    Impl& m = *impl_;
+    m.file = std::make_shared<const std::filesystem::path>(file);
+    m.decoding = decoding;
+    m.ansi = ansi;
+    m.fd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (m.fd.get() < 0)
+        throwCannotOpen(file, systemReason(errno));
+    struct stat st = {};
+    if (::fstat(m.fd.get(), &st) != 0)
+        throwCannotOpen(file, systemReason(errno));
+    if (S_ISDIR(st.st_mode))
+        throwCannotOpen(file, systemReason(EISDIR));
+    m.limit = readableSize();
+    m.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    if (m.size > m.limit)
+        throwCannotOpen(file, kTooLarge);
+}
+
+TextBlockReader::~TextBlockReader() = default;
+
+uint64_t TextBlockReader::size() const
+{
+    return impl_->size;
+}
+
+bool TextBlockReader::restarted() const
+{
+    return impl_->restarted;
+}
+
+bool TextBlockReader::malformed() const
+{
+    return impl_->malformed;
+}
+
+uint64_t TextBlockReader::bytesRead() const
+{
+    return impl_->read;
+}
+
+bool TextBlockReader::finished() const
+{
+    return impl_->done || (impl_->eof && impl_->carry.empty());
+}
+
+bool TextBlockReader::next(TextBlock& out, size_t bytes)
+{
+    Impl& m = *impl_;
+    TextBlock::Impl& block = *out.impl_;
+    m.restarted = false;
+    if (m.done)
+        return false;
+    for (;;) {
+        block.file = m.file;
+        block.size = 0;
+        block.textBegin = 0;
+        const uint64_t begin = m.position;
+        // At least the four bytes that show a byte-order mark.
+        const size_t want = std::max<size_t>({ bytes, m.carry.size(), 4 });
+        block.reserve(want, m.path());
+        std::memcpy(block.data.get(), m.carry.data(), m.carry.size());
+        block.size = m.carry.size();
+        m.carry.clear();
+        m.fill(block, want);
+        if (block.size == 0) {
+            m.done = true;
+            return false;
+        }
+        if (!m.settled) {
+            m.encoding = settleEncoding(block.text(), m.decoding, m.ansi);
+            m.settled = true;
+        }
+        if (begin == 0)
+            block.textBegin = std::min(m.encoding.markLength, block.size);
+
+        if (m.encoding.encoding == Encoding::Icu) {
+            // A code page of ICU's may read the bytes 0A and 0D as something else: its text stays whole.
+            while (!m.eof)
+                m.fill(block, block.capacity == block.size ? block.capacity * 2 : block.capacity);
+        } else if (!m.eof) {
+            size_t cut;
+            while ((cut = m.lastLineEnd(block)) == block.textBegin && !m.eof)
+                m.fill(block, block.size * 2); // a line longer than a block
+            if (!m.eof) {
+                m.carry.assign(block.data.get() + cut, block.size - cut);
+                block.size = cut;
+            }
+        }
+        m.position = begin + block.size;
+
+        if (m.encoding.check != Check::None && !isWellFormedUtf8(block.text())) {
+            if (m.encoding.check == Check::Utf8) {
+                m.malformed = true;
+                m.drain(block);
+                m.done = true;
+                return false;
+            }
+            // Not UTF-8 after all: the whole file is read again, in the code page.
+            m.encoding = Settled { Encoding::Cp1252, 0, Check::None, {} };
+            m.rewind();
+            m.restarted = true;
+            continue;
+        }
+        block.encoding = m.encoding.encoding;
+        block.codePage = m.encoding.codePage;
+        return true;
     }
 }
 

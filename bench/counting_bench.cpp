@@ -180,10 +180,11 @@ void Concordance1MLines(benchmark::State& state)
     count(state, makeFrequencyList(1000000), orvalis::Concordance, true);
 }
 
-BENCHMARK(ReadAndCut100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(StandardText100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(StandardText100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Concordance1MLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Wall time: the counting runs on worker threads, so the calling thread's CPU time says nothing.
+BENCHMARK(ReadAndCut100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(StandardText100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(StandardText100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Concordance1MLines)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -1,38 +1,20 @@
-// Save -> Load -> Save of a table the model can hold gives the same bytes.
+// Save -> Load -> Save of a table the model can hold gives the same bytes, under either decimal separator.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
-#include "analysis/textfile.h"
 #include "results/resultsfile.h"
 #include "results/tablemodel.h"
+#include "scratch.h"
 
 using namespace orvalis;
 
-namespace {
-
-std::string readAll(const std::string& file)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(file.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string file = "/tmp/orvalis-roundtrip-fuzz-" + std::to_string(getpid()) + ".tsv";
+    static const fuzz::ScratchFile file("roundtrip-fuzz");
     // Each row: 2 bytes text length, the text (UTF-16), a double, four counts.
     Results results;
     size_t at = 0;
@@ -69,17 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         take(&row.UCL, 4);
         results.Data.append(std::move(text), row);
     }
-    TableModel table;
-    table.VyplnTabulku(results, u'.');
-    saveResultsFile(file, results, table);
-    const std::string first = readAll(file);
+    for (char16_t separator : { u'.', u',' }) {
+        TableModel table;
+        table.VyplnTabulku(results, separator);
+        saveResultsFile(file.path(), results, table);
+        const std::string first = file.read();
 
-    Results loaded;
-    loadResultsFile(file, loaded, u'.');
-    TableModel again;
-    again.VyplnTabulku(loaded, u'.');
-    saveResultsFile(file, loaded, again);
-    if (readAll(file) != first)
-        std::abort();
+        Results loaded;
+        loadResultsFile(file.path(), loaded, separator);
+        TableModel again;
+        again.VyplnTabulku(loaded, separator);
+        saveResultsFile(file.path(), loaded, again);
+        if (file.read() != first)
+            std::abort();
+    }
     return 0;
 }

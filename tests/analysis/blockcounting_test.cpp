@@ -1,0 +1,325 @@
+// Counting files in blocks on several threads must give exactly what counting the whole text line by
+// line gives: the same word types, counts and order, whatever the blocks and the threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/casefold.h"
+#include "analysis/counting.h"
+#include "analysis/error.h"
+#include "analysis/progress.h"
+#include "analysis/textfile.h"
+#include "support/testsupport.h"
+
+namespace orvalis {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+/// The word types in the list's order, with their counts.
+using Ordered = std::vector<std::pair<std::u16string, uint32_t>>;
+
+Ordered ordered(const FrequencyList& list)
+{
+    Ordered out;
+    for (const auto& [type, box] : list)
+        out.emplace_back(type, box.H);
+    return out;
+}
+
+std::u16string name(const fs::path& file)
+{
+    return fromUtf8(file.string());
+}
+
+/// The reference: each file decoded whole, cut into lines and counted line by line, in list order.
+Ordered expected(const std::vector<fs::path>& files, int format, bool caseSensitive, const AnsiCodePage& ansi)
+{
+    const Decoding decoding = format == StandardText ? Decoding::ByteOrderMark : Decoding::Utf8;
+    FrequencyList list;
+    for (const fs::path& file : files) {
+        Lines lines = cutLines(decodeText(test::readBytes(file), decoding, ansi));
+        if (!caseSensitive && format != Concordance)
+            for (auto& line : lines)
+                foldCase(line);
+        switch (format) {
+        case StandardText:
+            countText(list, lines);
+            break;
+        case ArabicText:
+            countArabicText(list, lines);
+            break;
+        case WordsByLines:
+            countLines(list, lines);
+            break;
+        case WordsBySpaces:
+            countDelimited(list, lines, u' ');
+            break;
+        case WordsByTabs:
+            countDelimited(list, lines, u'\t');
+            break;
+        case Concordance:
+            countConcordance(list, lines);
+            break;
+        }
+    }
+    return ordered(list);
+}
+
+Ordered counted(const std::vector<fs::path>& files, int format, bool caseSensitive, const AnsiCodePage& ansi,
+    unsigned threads, size_t blockBytes)
+{
+    NameList names;
+    for (const auto& file : files)
+        names.push_back(name(file));
+    CountingOptions options { caseSensitive, ansi };
+    options.threads = threads;
+    options.blockBytes = blockBytes;
+    FrequencyList list;
+    zmer(list, names, format, options);
+    return ordered(list);
+}
+
+/// A text of many lines: words in several scripts and cases, a character outside the BMP, every kind
+/// of line break and of delimiter, concordance lines, and a token longer than a small block.
+std::u16string mixedText(uint32_t seed, size_t units)
+{
+    const auto random = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const char16_t* const parts[]
+        = { u"the", u"The", u"THE", u"\u00C9t\u00E9", u"\u0623\u064E\u062D", u"\u0627\u062D", u"\u0531\u0532",
+              u"caf\u00E9", u"\U0001F600", u"w\u0640x", u" ", u" ", u"  ", u"\t", u"\t12", u"\t0", u"\t$1F",
+              u"\r\n", u"\n", u"\r", u"\r\r\n", u"don't", u"7", u"re-read", u"Stra\u00DFe" };
+    std::u16string text;
+    while (text.size() < units) {
+        text += parts[random(std::size(parts))];
+        if (random(500) == 0)
+            text += std::u16string(100 + random(300), u'z'); // longer than most blocks
+    }
+    return text;
+}
+
+std::string utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8);
+        const char lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string { hi, lo } : std::string { lo, hi };
+    }
+    return bytes;
+}
+
+/// Bytes for an 8-bit code page: letters, high bytes and every kind of line break.
+std::string eightBit(uint32_t seed, size_t size)
+{
+    const auto random = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const char* const parts[] = { "word", "Word", "\xC0\xE9t\xE9", "\x8A\x9A", "\xC4\xD6\xDC", " ", "\t",
+        "\t5", "\r\n", "\n", "\r", "12", "\x81\x8D" };
+    std::string bytes;
+    while (bytes.size() < size)
+        bytes += parts[random(std::size(parts))];
+    return bytes;
+}
+
+struct Encoded
+{
+    const char* what;
+    std::string bytes;
+    AnsiCodePage ansi;
+};
+
+std::vector<Encoded> encodings(uint32_t seed)
+{
+    const std::u16string text = mixedText(seed, 6000);
+    return {
+        { "UTF-8 with mark", "\xEF\xBB\xBF" + test::u8(text), { "windows-1252" } },
+        { "UTF-8 in a UTF-8 locale", test::u8(text), {} },
+        { "UTF-16 LE", utf16(text, false), { "windows-1252" } },
+        { "UTF-16 BE", utf16(text, true), {} },
+        { "Windows-1252", eightBit(seed, 6000), { "windows-1252" } },
+        { "Windows-1251 through ICU", eightBit(seed, 6000), { "windows-1251" } },
+        { "Latin-1 in a UTF-8 locale", eightBit(seed, 6000), {} },
+    };
+}
+
+TEST(BlockCounting, EveryFormatAndEncodingCountsAsLineByLine)
+{
+    TempDir dir;
+    for (const Encoded& e : encodings(7)) {
+        const std::vector<fs::path> files { dir.write("a.txt", e.bytes),
+            dir.write("b.txt", e.bytes.substr(0, 999)) };
+        for (int format = 0; format < kInputFormatCount; ++format) {
+            for (const bool caseSensitive : { true, false }) {
+                const Ordered reference = expected(files, format, caseSensitive, e.ansi);
+                for (const unsigned threads : { 1u, 2u, 8u }) {
+                    for (const size_t block :
+                        { size_t { 1 }, size_t { 37 }, size_t { 1000 }, size_t { 0 } }) {
+                        EXPECT_TRUE(
+                            counted(files, format, caseSensitive, e.ansi, threads, block) == reference)
+                            << e.what << ", format " << format << ", case " << caseSensitive << ", "
+                            << threads << " threads, blocks of " << block;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(BlockCounting, BlockEndsAnywhereInAShortFile)
+{
+    // Every block size puts a block end at every place: between CR and LF, just before and after a
+    // U+0000, inside a token, inside a multi-byte sequence, on a delimiter.
+    const std::string texts[] = {
+        "ab cd\r\nef\tgh\r\rij kl\n\nmn\t3\r\nop q\r\n",
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9 x\r\ny\xF0\x9F\x98\x80z a\r\n b\tc \t\r",
+        std::string("one two\r\nthree\0four five\r\nsix", 30),
+        "\xFF\xFE"
+        "a\0 \0b\0\r\0\n\0c\0\0\0d\0",
+        "lead \xE9t\xE9\r\nend\r\n", // not UTF-8: read again as Windows-1252 in a UTF-8 locale
+    };
+    TempDir dir;
+    for (const std::string& text : texts) {
+        const std::vector<fs::path> files { dir.write("short.txt", text),
+            dir.write("next.txt", "ab next\r\n") };
+        for (int format = 0; format < kInputFormatCount; ++format) {
+            const Ordered reference = expected(files, format, false, {});
+            for (size_t block = 1; block <= text.size() + 1; ++block)
+                for (const unsigned threads : { 1u, 2u, 8u })
+                    EXPECT_TRUE(counted(files, format, false, {}, threads, block) == reference)
+                        << "format " << format << ", blocks of " << block << ", " << threads << " threads";
+        }
+    }
+}
+
+TEST(BlockCounting, LateFlawsDecideTheWholeFile)
+{
+    TempDir dir;
+    std::string good;
+    for (int i = 0; i < 2000; ++i)
+        good += "alpha beta\tgamma " + std::to_string(i % 7) + "\r\n";
+    // Malformed UTF-8 far into the file: formats 1 to 5 count nothing of it, format 0 in a UTF-8 locale
+    // reads the whole file as Windows-1252.
+    const auto late = dir.write("late.txt", good + "d\xE9j\xE0 vu\r\n" + good);
+    const auto before = dir.write("before.txt", "first words\r\n");
+    const auto after = dir.write("after.txt", "last words\r\n");
+    // A U+0000 far into the file ends its text; malformed bytes after it still empty the text.
+    const auto nul = dir.write("nul.txt", good + std::string("cut\0hidden\r\n", 12) + good);
+    const auto nulThenBad = dir.write("nulbad.txt", good + std::string("cut\0\xFF\r\n", 7));
+    for (int format = 0; format < kInputFormatCount; ++format) {
+        for (const auto& files : std::vector<std::vector<fs::path>> {
+                 { before, late, after }, { before, nul, after }, { nulThenBad, after } }) {
+            const Ordered reference = expected(files, format, true, {});
+            for (const unsigned threads : { 1u, 2u, 8u })
+                for (const size_t block : { size_t { 100 }, size_t { 4096 } })
+                    EXPECT_TRUE(counted(files, format, true, {}, threads, block) == reference)
+                        << "format " << format << ", " << files[1].filename() << ", " << threads
+                        << " threads";
+        }
+    }
+    // Not only equal to the reference, but what the reference is meant to be.
+    const Ordered cp1252 = counted({ before, late }, StandardText, true, {}, 2, 100);
+    EXPECT_EQ(cp1252[2], (std::pair<std::u16string, uint32_t> { u"alpha", 4000 }));
+    EXPECT_NE(
+        std::find(cp1252.begin(), cp1252.end(), std::pair<std::u16string, uint32_t> { u"d\u00E9j\u00E0", 1 }),
+        cp1252.end());
+    EXPECT_EQ(counted({ before, late, after }, WordsByLines, true, {}, 2, 100),
+        (Ordered { { u"first words", 1 }, { u"last words", 1 } }));
+}
+
+TEST(BlockCounting, FirstUnreadableFileEndsTheCountingWithTheFilesBeforeIt)
+{
+    TempDir dir;
+    std::string big;
+    for (int i = 0; i < 3000; ++i)
+        big += "w" + std::to_string(i % 500) + " common\r\n";
+    const auto a = dir.write("a.txt", big);
+    const auto b = dir.write("b.txt", "b words\r\n" + big);
+    const fs::path huge = dir.write("huge.txt", "");
+    fs::resize_file(huge, uintmax_t { 1 } << 42);
+    const fs::path huge2 = dir.write("huge2.txt", "");
+    fs::resize_file(huge2, uintmax_t { 1 } << 42);
+    const auto c = dir.write("c.txt", "never counted\r\n");
+    const Ordered reference = expected({ a, b }, StandardText, true, {});
+
+    for (const unsigned threads : { 1u, 2u, 8u }) {
+        for (const size_t block : { size_t { 64 }, size_t { 0 } }) {
+            NameList names { name(a), name(b), name(huge), name(c), name(huge2) };
+            CountingOptions options { true, {} };
+            options.threads = threads;
+            options.blockBytes = block;
+            FrequencyList list;
+            try {
+                zmer(list, names, StandardText, options);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                    "Cannot open file \"" + huge.string()
+                        + "\". The file is too large to be read into memory.");
+            }
+            EXPECT_TRUE(ordered(list) == reference) << threads << " threads, blocks of " << block;
+        }
+    }
+}
+
+TEST(BlockCounting, ManyFilesAndTheDefaultThreadsGiveOneOrder)
+{
+    TempDir dir;
+    std::vector<fs::path> files;
+    for (uint32_t i = 0; i < 12; ++i)
+        files.push_back(dir.write("f" + std::to_string(i) + ".txt", test::u8(mixedText(i, 500 + 300 * i))));
+    const Ordered reference = expected(files, StandardText, false, {});
+    EXPECT_TRUE(counted(files, StandardText, false, {}, 0, 0) == reference);
+    EXPECT_TRUE(counted(files, StandardText, false, {}, 3, 50) == reference);
+    EXPECT_TRUE(counted(files, WordsBySpaces, true, {}, 0, 0) == expected(files, WordsBySpaces, true, {}));
+
+    // The list handed in keeps its order, and new types follow it.
+    FrequencyList list { { u"the", { 5 } }, { u"zzz", { 1 } } };
+    NameList names;
+    for (const auto& file : files)
+        names.push_back(name(file));
+    CountingOptions options { false, {} };
+    options.blockBytes = 64;
+    zmer(list, names, StandardText, options);
+    FrequencyList sequential { { u"the", { 5 } }, { u"zzz", { 1 } } };
+    for (const auto& [type, count] : reference)
+        sequential[type].H += count;
+    EXPECT_TRUE(ordered(list) == ordered(sequential));
+}
+
+TEST(BlockCounting, ProgressCountsEveryByteOnceWhenAFileIsReadAgain)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "plain ascii line\r\n";
+    const auto again = dir.write("latin1.txt", text + "\xE9t\xE9\r\n");
+    const auto nul = dir.write("nul.txt", text + std::string("\0tail", 5) + text);
+    RunProgress progress;
+    progress.startPhase(RunPhase::ReadingReference, 0);
+    CountingOptions options { true, {} };
+    options.progress = &progress;
+    options.blockBytes = 256;
+    options.threads = 2;
+    NameList names { name(again), name(nul) };
+    FrequencyList list;
+    zmer(list, names, StandardText, options);
+    const uint64_t bytes = fs::file_size(again) + fs::file_size(nul);
+    EXPECT_EQ(progress.snapshot().total, bytes);
+    EXPECT_EQ(progress.snapshot().done, bytes);
+    EXPECT_EQ(list.at(u"plain").H, 1000u);
+}
+
+} // namespace
+} // namespace orvalis
