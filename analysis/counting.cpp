@@ -455,14 +455,36 @@ public:
         {
             const std::lock_guard lock(mutex_);
             queue_.push_back(task);
+            ++unfinished_;
         }
         work_.notify_one();
     }
 
-    void waitFor(const Task& task)
+    /// Waits until `task` is done or, when `more` is true, until fewer blocks than threads are left to
+    /// count, so that a block can be read for the next free thread. True when the task is done.
+    bool waitFor(const Task& task, bool more)
     {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return task.done; });
+        done_.wait(lock, [&] { return task.done || (more && unfinished_ < workers_.size()); });
+        return task.done;
+    }
+
+    /// Blocks submitted and not yet counted.
+    size_t unfinished()
+    {
+        const std::lock_guard lock(mutex_);
+        return unfinished_;
+    }
+
+    /// A block whose memory can be read into again (empty when there is none).
+    TextBlock spareBlock()
+    {
+        const std::lock_guard lock(mutex_);
+        if (spareBlocks_.empty())
+            return {};
+        TextBlock block = std::move(spareBlocks_.back());
+        spareBlocks_.pop_back();
+        return block;
     }
 
     /// Stops the workers (all submitted blocks done) and hands over their tables.
@@ -500,8 +522,11 @@ private:
             }
             count(*task, worker);
             {
+                // The block's bytes are no longer needed: its memory takes the next block read.
                 const std::lock_guard lock(mutex_);
+                spareBlocks_.push_back(std::move(task->block));
                 task->done = true;
+                --unfinished_;
             }
             done_.notify_all();
         }
@@ -542,6 +567,8 @@ private:
     std::condition_variable work_;
     std::condition_variable done_;
     std::deque<Task*> queue_;
+    std::vector<TextBlock> spareBlocks_;
+    size_t unfinished_ = 0;
     bool stopping_ = false;
     std::atomic<bool> aborted_ { false };
 };
@@ -623,10 +650,10 @@ private:
     void count()
     {
         RunProgress* const progress = options_.progress;
-        // Blocks read and not yet counted: enough to keep every thread busy, few enough to hold little.
-        const size_t window = 2 * size_t { threads_ } + 2;
+        // Tasks not yet gone through in order. Of their blocks only those not yet counted are held: one
+        // for each thread and one more, read while the threads count.
+        const size_t window = 4 * size_t { threads_ } + 4;
         std::deque<std::unique_ptr<Task>> pending;
-        std::vector<TextBlock> spareBlocks;
         std::unique_ptr<TextBlockReader> reader;
         std::shared_ptr<FileState> file;
         bool textEnded = false; // the file's text has ended at a U+0000: the rest is only read
@@ -651,8 +678,10 @@ private:
             pending.push_back(std::move(task));
         };
 
+        const auto canRead
+            = [&] { return !readError && pending.size() < window && (reader || next < names_.size()); };
         for (;;) {
-            while (!readError && pending.size() < window && (reader || next < names_.size())) {
+            while (canRead() && pool.unfinished() <= threads_) {
                 if (progress)
                     progress->throwIfCancelled();
                 try {
@@ -665,17 +694,12 @@ private:
                         blocks = 0;
                         reported = 0;
                     }
-                    TextBlock block;
-                    if (!spareBlocks.empty()) {
-                        block = std::move(spareBlocks.back());
-                        spareBlocks.pop_back();
-                    }
+                    TextBlock block = pool.spareBlock();
                     if (!reader->next(block, blockBytes(*reader))) {
                         report(reader->bytesRead());
                         marker(Task::Kind::FileEnd);
                         pending.back()->malformed = reader->malformed();
                         reader.reset();
-                        spareBlocks.push_back(std::move(block));
                         continue;
                     }
                     report(reader->bytesRead());
@@ -686,10 +710,8 @@ private:
                         blocks = 0;
                         marker(Task::Kind::Restart);
                     }
-                    if (textEnded) {
-                        spareBlocks.push_back(std::move(block));
+                    if (textEnded)
                         continue;
-                    }
                     if (blocks++ == 0 && reader->finished())
                         file->whole = true;
                     textEnded = block.endAtNul();
@@ -708,10 +730,9 @@ private:
             if (pending.empty())
                 break;
             Task& task = *pending.front();
-            pool.waitFor(task);
+            if (!pool.waitFor(task, canRead()))
+                continue; // a thread is free: read on
             merge(task);
-            if (task.kind == Task::Kind::Block)
-                spareBlocks.push_back(std::move(task.block));
             pending.pop_front();
         }
         finish(pool.finish());

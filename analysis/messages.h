@@ -11,7 +11,7 @@ inline constexpr char16_t kLevelOutOfRange[]
     = u"Confidence level must be greater than 0 and less than 100. Set to 95 % instead of ";
 inline constexpr char16_t kNotContained[] = u"The reference corpus does not contain the text to explore.";
 inline constexpr char16_t kBatchOutputName[] = u"BatchKeywordsOutput.txt";
-inline constexpr char16_t kNotForBatchMode[]
-    = u"This action is not available for the batchmode. The result is to be found \"BatchKeywordsOutput.txt\".";
+inline constexpr char16_t kNotForBatchMode[] = u"This action is not available for the batchmode. The result "
+                                               u"is to be found \"BatchKeywordsOutput.txt\".";
 
 } // namespace orvalis::msg

@@ -12,11 +12,11 @@ namespace orvalis {
 /// The values of one results row. A new record has all fields zero.
 struct TDatova
 {
-    double LPR = 0;    // MR (Minimal Ratio)
-    uint32_t F = 0;    // frequency in the reference corpus outside the explored text
+    double LPR = 0; // MR (Minimal Ratio)
+    uint32_t F = 0; // frequency in the reference corpus outside the explored text
     uint32_t FSub = 0; // frequency in the explored text (the subtext)
-    uint32_t LCL = 0;  // lower confidence limit
-    uint32_t UCL = 0;  // upper confidence limit
+    uint32_t LCL = 0; // lower confidence limit
+    uint32_t UCL = 0; // upper confidence limit
 };
 
 /// Ordered rows of a word type and its record. Rows are appended at the end; only the sort reorders them.
@@ -58,7 +58,7 @@ private:
 struct Results
 {
     ResultsList Data;
-    uint32_t D = 0;    // tokens of the reference frequency list, explored text included
+    uint32_t D = 0; // tokens of the reference frequency list, explored text included
     uint32_t Subd = 0; // tokens of the explored text
 };
 

@@ -26,21 +26,26 @@ echo "Generating the corpus in $work ..."
 python3 "$scripts/gen_corpus.py" "$tokens" "$work/parts" --files 100
 cat "$work"/parts/part*.txt >"$work/reference.txt"
 python3 "$scripts/gen_corpus.py" "$explore_tokens" "$work/explore.txt" --seed 2
+# Written out and read once, so that the runs read from the page cache, not while it is flushed.
+sync
+cat "$work/reference.txt" "$work"/parts/part*.txt "$work/explore.txt" >/dev/null
 reference_bytes=$(stat -c %s "$work/reference.txt")
 largest_bytes=$reference_bytes
 read -r reference_tokens _ < <(wc -w "$work/reference.txt")
 
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
-# Runs the analysis under /usr/bin/time; leaves the results in $work/$1.tsv and "wall peak_kib" in $timing.
+# Runs the analysis under /usr/bin/time; leaves the results in $work/$1.tsv and
+# "wall peak_kib user sys" in $timing.
 analyse() {
     local out=$1
     shift
-    /usr/bin/time -f "%e %M" -o "$work/time.txt" \
+    /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" \
         "$cli" -q -e "$work/explore.txt" -r "$@" -o "$work/$out.tsv"
     timing=$(tail -n 1 "$work/time.txt")
 }
 
+load=$(cut -d ' ' -f 1-3 /proc/loadavg)
 analyse one "$work/reference.txt"
 one=$timing
 analyse many "$work"/parts/part*.txt
@@ -49,17 +54,18 @@ many=$timing
 echo
 printf 'Reference corpus: %s tokens, %s MiB; explored text: %s tokens\n' \
     "$reference_tokens" "$(mib "$reference_bytes")" "$explore_tokens"
-printf '%-28s %10s %12s %22s\n' "run" "wall (s)" "peak (MiB)" "peak / largest file"
+printf 'Load average before the runs: %s\n' "$load"
+printf '%-26s %9s %9s %11s %21s\n' "run" "wall (s)" "CPU (s)" "peak (MiB)" "peak / largest file"
 row() {
-    local name=$1 wall=$2 kib=$3 largest=$4
-    printf '%-28s %10.2f %12.1f %22.2f\n' "$name" "$wall" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" \
-        "$(awk -v k="$kib" -v b="$largest" 'BEGIN { print k * 1024 / b }')"
+    local name=$1 wall=$2 kib=$3 user=$4 sys=$5 largest=$6
+    printf '%-26s %9.2f %9.2f %11.1f %21.2f\n' "$name" "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" \
+        "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" "$(awk -v k="$kib" -v b="$largest" 'BEGIN { print k * 1024 / b }')"
 }
-read -r wall kib <<<"$one"
-row "reference as one file" "$wall" "$kib" "$largest_bytes"
+read -r wall kib user sys <<<"$one"
+row "reference as one file" "$wall" "$kib" "$user" "$sys" "$largest_bytes"
 one_wall=$wall
-read -r wall kib <<<"$many"
-row "reference as 100 files" "$wall" "$kib" "$(stat -c %s "$work/parts/part000.txt")"
+read -r wall kib user sys <<<"$many"
+row "reference as 100 files" "$wall" "$kib" "$user" "$sys" "$(stat -c %s "$work/parts/part000.txt")"
 
 status=0
 if cmp -s <(sort "$work/one.tsv") <(sort "$work/many.tsv"); then

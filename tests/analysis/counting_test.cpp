@@ -13,16 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A frequency list in a form that prints readably and compares regardless of order.
-using Counts = std::map<std::u16string, uint32_t>;
+using test::Counts;
 
-Counts counts(const FrequencyList& list)
-{
-    Counts out;
-    for (const auto& [type, box] : list)
-        out[type] = box.H;
-    return out;
-}
+using test::counts;
 
 std::string show(const Counts& c)
 {

@@ -42,8 +42,8 @@ TEST(SpocitejMeze, GroupsWhoseCountIsForcedStartAtTheSmallestPossibleCount)
     const Case cases[] = {
         { 10, 8, 10, 7, 9 }, // the whole corpus is one type: exactly 8
         { 20, 20, 7, 6, 8 }, // the whole corpus explored: exactly 7
-        { 10, 8, 9, 6, 9 },  // 7 or 8, each more likely than alpha
-        { 4, 3, 2, 0, 3 },   // 1 or 2 (P = 1/2 each)
+        { 10, 8, 9, 6, 9 }, // 7 or 8, each more likely than alpha
+        { 4, 3, 2, 0, 3 }, // 1 or 2 (P = 1/2 each)
     };
     for (const auto& c : cases) {
         const Meze m = SpocitejMeze(c.N, c.K, c.n, 0.025);

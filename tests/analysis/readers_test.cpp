@@ -17,15 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-using Counts = std::map<std::u16string, uint32_t>;
+using test::Counts;
 
-Counts counts(const FrequencyList& list)
-{
-    Counts out;
-    for (const auto& [type, box] : list)
-        out[type] = box.H;
-    return out;
-}
+using test::counts;
 
 std::u16string name(const fs::path& file)
 {

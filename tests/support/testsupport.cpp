@@ -21,7 +21,8 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(
+        path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -40,6 +41,14 @@ std::string readBytes(const std::filesystem::path& file)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+Counts counts(const FrequencyList& list)
+{
+    Counts out;
+    for (const auto& [type, box] : list)
+        out[type] = box.H;
+    return out;
 }
 
 std::filesystem::path sharedCorpora()

@@ -1,11 +1,14 @@
 // Small helpers shared by the tests: temporary folders, files of given bytes, a recording sink.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/frequencylist.h"
 #include "analysis/messagesink.h"
 #include "analysis/statistics.h"
 #include "analysis/text.h"
@@ -46,7 +49,14 @@ public:
 /// The shared real corpora, or an empty path when they are not there (tests then skip).
 std::filesystem::path sharedCorpora();
 
+/// A frequency list in a form that prints readably and compares regardless of order.
+using Counts = std::map<std::u16string, uint32_t>;
+Counts counts(const FrequencyList& list);
+
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.
-inline std::string u8(std::u16string_view text) { return toUtf8(text); }
+inline std::string u8(std::u16string_view text)
+{
+    return toUtf8(text);
+}
 
 } // namespace orvalis::test
