@@ -8,6 +8,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -125,10 +126,28 @@ void countConcordanceLine(FrequencyList& Slovnik, std::u16string_view line)
         entry->second.H += count;
 }
 
+std::filesystem::path path(const std::u16string& name)
+{
+    return std::filesystem::path(toUtf8(name));
+}
+
+/// The total of the phase that the run has begun: the bytes of all files to read.
+void startProgress(const NameList& names, RunProgress& progress)
+{
+    uint64_t total = 0;
+    for (const std::u16string& name : names) {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(path(name), ec);
+        if (!ec)
+            total += size;
+    }
+    progress.startPhase(progress.snapshot().phase, total);
+}
+
 // ---- Counting files in blocks, on several threads ----
 
 /// How a reader cuts text into tokens.
-enum class Cut { WordRuns, ArabicRuns, Lines, Delimited, Concordance };
+enum class Cut { WordRuns, ArabicRuns, Lines, Delimited };
 
 struct Format
 {
@@ -182,15 +201,12 @@ public:
     }
 
     /// A token followed by at least 8 more code units that may be read (see `WordTypeHash::padded`).
-    void addPadded(const char16_t* text, size_t length, uint32_t count = 1)
+    void addPadded(const char16_t* text, size_t length)
     {
-        push(text, length, WordTypeHash::padded(text, length), count, true);
+        push(text, length, WordTypeHash::padded(text, length), true);
     }
 
-    void add(const char16_t* text, size_t length, uint32_t count = 1)
-    {
-        push(text, length, hasher_({ text, length }), count, false);
-    }
+    void add(const char16_t* text, size_t length) { push(text, length, hasher_({ text, length }), false); }
 
     /// A token whose text does not stay in place: counted at once, after the ones before it.
     void addNow(std::u16string_view token)
@@ -210,7 +226,7 @@ private:
     static constexpr size_t kDepth = 32;
     static constexpr size_t kMask = kDepth - 1;
 
-    void push(const char16_t* text, size_t length, uint64_t hash, uint32_t number, bool padded)
+    void push(const char16_t* text, size_t length, uint64_t hash, bool padded)
     {
         table_.prefetchSlot(hash);
         const size_t k = added_ & kMask;
@@ -219,7 +235,6 @@ private:
         texts_[k] = text;
         lengths_[k] = length;
         hashes_[k] = hash;
-        counts_[k] = number;
         positions_[k] = position_++;
         padded_[k] = padded;
         ++added_;
@@ -228,9 +243,9 @@ private:
     void count(size_t k)
     {
         if (padded_[k])
-            table_.addPadded({ texts_[k], lengths_[k] }, hashes_[k], counts_[k], positions_[k]);
+            table_.addPadded({ texts_[k], lengths_[k] }, hashes_[k], 1, positions_[k]);
         else
-            table_.add({ texts_[k], lengths_[k] }, hashes_[k], counts_[k], positions_[k]);
+            table_.add({ texts_[k], lengths_[k] }, hashes_[k], 1, positions_[k]);
     }
 
     CountingTable& table_;
@@ -240,7 +255,6 @@ private:
     std::array<const char16_t*, kDepth> texts_ {};
     std::array<size_t, kDepth> lengths_ {};
     std::array<uint64_t, kDepth> hashes_ {};
-    std::array<uint32_t, kDepth> counts_ {};
     std::array<uint64_t, kDepth> positions_ {};
     std::array<bool, kDepth> padded_ {};
 };
@@ -293,9 +307,6 @@ public:
                 feed(line);
                 feed(u"\r\n");
             });
-            break;
-        case Cut::Concordance:
-            forEachLine(text, [&](std::u16string_view line) { concordanceLine(line); });
             break;
         }
         pipe_.flush();
@@ -364,16 +375,6 @@ private:
             text.remove_prefix(cut + 1);
         }
         token_.append(text);
-    }
-
-    void concordanceLine(std::u16string_view line)
-    {
-        const size_t tab = line.find(u'\t');
-        if (tab == std::u16string_view::npos)
-            return; // an empty frequency never parses
-        const std::optional<int32_t> number = parseInteger(line.substr(tab + 1));
-        if (number && *number >= 1)
-            pipe_.add(line.data(), tab, static_cast<uint32_t>(*number));
     }
 
     const Format& format_;
@@ -450,30 +451,66 @@ public:
     CountingPool(const CountingPool&) = delete;
     CountingPool& operator=(const CountingPool&) = delete;
 
+    /// Queues a block. Small ones wake no thread until `start`, or until enough of them wait: waking a
+    /// thread costs more than counting a short file.
     void submit(Task* task)
     {
+        bool wake;
         {
             const std::lock_guard lock(mutex_);
             queue_.push_back(task);
             ++unfinished_;
+            unfinishedBytes_ += task->block.size();
+            queuedBytes_ += task->block.size();
+            wake = queuedBytes_ >= kBatch || queue_.size() >= kBatchBlocks;
+            if (wake)
+                queuedBytes_ = 0;
         }
-        work_.notify_one();
+        if (wake)
+            work_.notify_all();
     }
 
-    /// Waits until `task` is done or, when `more` is true, until fewer blocks than threads are left to
-    /// count, so that a block can be read for the next free thread. True when the task is done.
+    /// Wakes the threads for whatever is queued.
+    void start()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queuedBytes_ = 0;
+        }
+        work_.notify_all();
+    }
+
+    /// True while another block should be read: until each thread has one and one more waits, or while
+    /// the blocks waiting are small (short files), so that the threads need not wait for each.
+    bool wantsMore()
+    {
+        const std::lock_guard lock(mutex_);
+        return hungry();
+    }
+
+    /// Waits until `task` is done or, when `more` is true, until another block should be read. True
+    /// when the task is done.
     bool waitFor(const Task& task, bool more)
     {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return task.done || (more && unfinished_ < workers_.size()); });
+        waitingFor_ = &task;
+        waitingForMore_ = more;
+        done_.wait(lock, [&] { return task.done || (more && hungry()); });
+        waitingFor_ = nullptr;
         return task.done;
     }
 
-    /// Blocks submitted and not yet counted.
-    size_t unfinished()
+    bool isDone(const Task& task)
     {
         const std::lock_guard lock(mutex_);
-        return unfinished_;
+        return task.done;
+    }
+
+    /// Keeps a block's memory to be read into again.
+    void recycle(TextBlock block)
+    {
+        const std::lock_guard lock(mutex_);
+        spareBlocks_.push_back(std::move(block));
     }
 
     /// A block whose memory can be read into again (empty when there is none).
@@ -495,6 +532,12 @@ public:
     }
 
 private:
+    static constexpr size_t kReadAhead = size_t { 1 } << 20;
+    static constexpr size_t kBatch = size_t { 1 } << 16;
+    static constexpr size_t kBatchBlocks = 32;
+
+    bool hungry() const { return unfinished_ <= workers_.size() || unfinishedBytes_ < kReadAhead; }
+
     void stop()
     {
         {
@@ -521,14 +564,19 @@ private:
                 queue_.pop_front();
             }
             count(*task, worker);
+            bool wake;
             {
                 // The block's bytes are no longer needed: its memory takes the next block read.
                 const std::lock_guard lock(mutex_);
+                unfinishedBytes_ -= task->block.size();
                 spareBlocks_.push_back(std::move(task->block));
                 task->done = true;
                 --unfinished_;
+                // Only what the reading thread waits for wakes it.
+                wake = waitingFor_ == task || (waitingForMore_ && hungry());
             }
-            done_.notify_all();
+            if (wake)
+                done_.notify_all();
         }
     }
 
@@ -568,7 +616,11 @@ private:
     std::condition_variable done_;
     std::deque<Task*> queue_;
     std::vector<TextBlock> spareBlocks_;
-    size_t unfinished_ = 0;
+    size_t unfinished_ = 0; // blocks submitted and not yet counted
+    size_t unfinishedBytes_ = 0; // their bytes
+    size_t queuedBytes_ = 0; // bytes queued since the threads were last woken
+    const Task* waitingFor_ = nullptr; // what the reading thread waits for
+    bool waitingForMore_ = false;
     bool stopping_ = false;
     std::atomic<bool> aborted_ { false };
 };
@@ -604,7 +656,7 @@ public:
         if (names_.empty())
             return;
         if (options_.progress)
-            startProgress();
+            startProgress(names_, *options_.progress);
         try {
             count();
         } catch (const FailedFile& failed) {
@@ -619,24 +671,6 @@ public:
     }
 
 private:
-    static std::filesystem::path path(const std::u16string& name)
-    {
-        return std::filesystem::path(toUtf8(name));
-    }
-
-    /// The total of the phase that the run has begun: the bytes of all files to read.
-    void startProgress() const
-    {
-        uint64_t total = 0;
-        for (const std::u16string& name : names_) {
-            std::error_code ec;
-            const uintmax_t size = std::filesystem::file_size(path(name), ec);
-            if (!ec)
-                total += size;
-        }
-        options_.progress->startPhase(options_.progress->snapshot().phase, total);
-    }
-
     size_t blockBytes(const TextBlockReader& reader) const
     {
         if (options_.blockBytes != 0)
@@ -650,9 +684,9 @@ private:
     void count()
     {
         RunProgress* const progress = options_.progress;
-        // Tasks not yet gone through in order. Of their blocks only those not yet counted are held: one
-        // for each thread and one more, read while the threads count.
-        const size_t window = 4 * size_t { threads_ } + 4;
+        // Tasks not yet gone through in order. Of their blocks only those not yet counted are held (see
+        // `CountingPool::wantsMore`).
+        const size_t window = 64 * size_t { threads_ } + 64;
         std::deque<std::unique_ptr<Task>> pending;
         std::unique_ptr<TextBlockReader> reader;
         std::shared_ptr<FileState> file;
@@ -681,7 +715,7 @@ private:
         const auto canRead
             = [&] { return !readError && pending.size() < window && (reader || next < names_.size()); };
         for (;;) {
-            while (canRead() && pool.unfinished() <= threads_) {
+            while (canRead() && pool.wantsMore()) {
                 if (progress)
                     progress->throwIfCancelled();
                 try {
@@ -696,6 +730,7 @@ private:
                     }
                     TextBlock block = pool.spareBlock();
                     if (!reader->next(block, blockBytes(*reader))) {
+                        pool.recycle(std::move(block));
                         report(reader->bytesRead());
                         marker(Task::Kind::FileEnd);
                         pending.back()->malformed = reader->malformed();
@@ -710,8 +745,10 @@ private:
                         blocks = 0;
                         marker(Task::Kind::Restart);
                     }
-                    if (textEnded)
+                    if (textEnded) {
+                        pool.recycle(std::move(block));
                         continue;
+                    }
                     if (blocks++ == 0 && reader->finished())
                         file->whole = true;
                     textEnded = block.endAtNul();
@@ -729,11 +766,14 @@ private:
             }
             if (pending.empty())
                 break;
+            pool.start();
             Task& task = *pending.front();
             if (!pool.waitFor(task, canRead()))
                 continue; // a thread is free: read on
-            merge(task);
-            pending.pop_front();
+            do {
+                merge(*pending.front());
+                pending.pop_front();
+            } while (!pending.empty() && pool.isDone(*pending.front()));
         }
         finish(pool.finish());
         if (readError)
@@ -878,9 +918,30 @@ void NactiOddelene(
     read(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::Delimited, delimiter });
 }
 
+/// A frequency list holds about one word type per line: counted on threads, each type would be added
+/// twice. Its files are counted here, piece by piece, straight into `Slovnik`.
 void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
 {
-    read(Slovnik, names, options, Format { Decoding::Utf8, false, Cut::Concordance });
+    RunProgress* const progress = options.progress;
+    std::function<void(size_t)> onBytes;
+    if (progress) {
+        startProgress(names, *progress);
+        onBytes = [progress](size_t bytes) {
+            progress->advance(bytes);
+            progress->throwIfCancelled();
+        };
+    }
+    for (const std::u16string& name : names) {
+        if (progress)
+            progress->throwIfCancelled();
+        readTextPieces(
+            path(name), Decoding::Utf8, {},
+            [&](std::span<char16_t> piece) {
+                forEachLine({ piece.data(), piece.size() },
+                    [&](std::u16string_view line) { countConcordanceLine(Slovnik, line); });
+            },
+            onBytes);
+    }
 }
 
 bool isRegularFile(const std::u16string& name)

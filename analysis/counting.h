@@ -36,9 +36,9 @@ struct CountingOptions
 /// before it stay counted.
 ///
 /// Files are read one after the other, in blocks of whole lines, and the blocks are counted on several
-/// threads; every word type keeps the place of its first token in the text. So the counts and the order
-/// of the word types (the order of their first tokens) are those of counting the files token by token,
-/// whatever the number of threads.
+/// threads (frequency lists, format 5, on the calling thread); every word type keeps the place of its
+/// first token in the text. So the counts and the order of the word types (the order of their first
+/// tokens) are those of counting the files token by token, whatever the number of threads.
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
 

@@ -17,6 +17,9 @@ public:
 /// The system's reason for errno value `err`, in English and independent of the process locale.
 std::string systemReason(int err);
 
+/// The reason given when a file does not fit in memory.
+inline constexpr char kFileTooLarge[] = "The file is too large to be read into memory.";
+
 /// "Cannot open file "%s". %s" with the full path and the reason.
 [[noreturn]] void throwCannotOpen(const std::filesystem::path& file, const std::string& reason);
 

@@ -30,7 +30,7 @@ namespace orvalis {
 
 namespace {
 
-constexpr char kTooLarge[] = "The file is too large to be read into memory.";
+constexpr char kDevice[] = "It is a device, not a file.";
 
 // ---- Decoding ----
 
@@ -322,6 +322,10 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    FileDescriptor(FileDescriptor&& other) noexcept
+        : fd_(other.release())
+    {
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
@@ -381,21 +385,36 @@ std::unique_ptr<char[], FreeDeleter> allocateBytes(size_t capacity)
     return std::unique_ptr<char[], FreeDeleter>(p);
 }
 
-Bytes readBytes(const std::filesystem::path& file)
+/// A file opened for reading, and what it is. A folder or a device is refused: a device such as
+/// /dev/zero never ends, and one such as a terminal waits for input. A named pipe is opened without
+/// waiting for a writer; with none, it reads as empty.
+FileDescriptor openForReading(const std::filesystem::path& file, struct stat& st)
 {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         throwCannotOpen(file, systemReason(errno));
-    struct stat st = {};
     if (::fstat(fd.get(), &st) != 0)
         throwCannotOpen(file, systemReason(errno));
     if (S_ISDIR(st.st_mode))
         throwCannotOpen(file, systemReason(EISDIR));
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        throwCannotOpen(file, kDevice);
+    // Reads wait for data again, as reads of a pipe should.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throwCannotOpen(file, systemReason(errno));
+    return fd;
+}
+
+Bytes readBytes(const std::filesystem::path& file)
+{
+    struct stat st = {};
+    const FileDescriptor fd = openForReading(file, st);
 
     const uint64_t limit = readableSize();
     const uint64_t expected = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     if (expected > limit)
-        throwCannotOpen(file, kTooLarge);
+        throwCannotOpen(file, kFileTooLarge);
 
     Bytes bytes;
     try {
@@ -406,7 +425,7 @@ Bytes readBytes(const std::filesystem::path& file)
             if (bytes.size == capacity) {
                 // The file grew, or has no size of its own (a pipe).
                 if (capacity > limit)
-                    throwCannotOpen(file, kTooLarge);
+                    throwCannotOpen(file, kFileTooLarge);
                 capacity = static_cast<size_t>(
                     std::min<uint64_t>(std::max<size_t>(capacity * 2, 1 << 16), limit + 1));
                 auto larger = allocateBytes(capacity);
@@ -424,7 +443,7 @@ Bytes readBytes(const std::filesystem::path& file)
             bytes.size += static_cast<size_t>(n);
         }
     } catch (const std::bad_alloc&) {
-        throwCannotOpen(file, kTooLarge);
+        throwCannotOpen(file, kFileTooLarge);
     }
     return bytes;
 }
@@ -565,16 +584,18 @@ bool decodePieces(Decoder& decoder, const std::filesystem::path& file,
     constexpr size_t kPiece = 1 << 16;
     // Code units after the buffer that may be read, never written (see `readTextPieces`).
     constexpr size_t kPadding = 8;
-    std::u16string buffer(kPiece + kPadding, u'\0');
+    // A short text needs no whole piece: a byte never gives more than one code unit, but in a code page.
+    const size_t room = std::min(kPiece / 2, decoder.remaining() + 2);
+    std::u16string buffer(2 * room + kPadding, u'\0');
     size_t kept = 0; // the start of a line not yet handed over
     bool nul = false;
     for (bool end = false; !end;) {
-        if (buffer.size() - kPadding - kept < kPiece / 2) {
+        if (buffer.size() - kPadding - kept < room) {
             // A line longer than a piece: the buffer grows to hold it.
             try {
                 buffer.resize((buffer.size() - kPadding) * 2 + kPadding);
             } catch (const std::bad_alloc&) {
-                throwCannotOpen(file, kTooLarge);
+                throwCannotOpen(file, kFileTooLarge);
             }
         }
         char16_t* const data = buffer.data();
@@ -649,7 +670,7 @@ struct TextBlock::Impl
             data = std::move(larger);
             capacity = grown;
         } catch (const std::bad_alloc&) {
-            throwCannotOpen(path, kTooLarge);
+            throwCannotOpen(path, kFileTooLarge);
         }
     }
 };
@@ -668,6 +689,11 @@ bool TextBlock::decode(const std::function<void(std::span<char16_t> piece)>& onP
     const Impl& m = *impl_;
     Decoder decoder(TextLayout { m.encoding, 0, 0, m.codePage }, m.text());
     return decodePieces(decoder, *m.file, onPiece, [](bool) {});
+}
+
+size_t TextBlock::size() const
+{
+    return impl_->size;
 }
 
 bool TextBlock::endAtNul()
@@ -737,7 +763,7 @@ struct TextBlockReader::Impl
             block.size += static_cast<size_t>(n);
             read += static_cast<uint64_t>(n);
             if (read > limit)
-                throwCannotOpen(path(), kTooLarge);
+                throwCannotOpen(path(), kFileTooLarge);
         }
     }
 
@@ -747,8 +773,9 @@ struct TextBlockReader::Impl
     }
 
     /// Where the block's last whole line ends: after its line break, but before a final CR whose LF may
-    /// follow; the text's start when there is no such line.
-    size_t lastLineEnd(const TextBlock::Impl& block) const
+    /// follow; the text's start when there is no such line. Bytes before `from` are known to hold no
+    /// line break but such a final CR.
+    size_t lastLineEnd(const TextBlock::Impl& block, size_t from) const
     {
         const auto* s = reinterpret_cast<const uint8_t*>(block.data.get());
         const size_t begin = block.textBegin;
@@ -756,20 +783,22 @@ struct TextBlockReader::Impl
             const int hi = encoding.encoding == Encoding::Utf16BE ? 0 : 1;
             const auto unit
                 = [&](size_t at) { return static_cast<unsigned>(s[at + hi] << 8 | s[at + 1 - hi]); };
+            const size_t low = std::max(begin, begin + (std::max(from, begin + 2) - begin - 2) / 2 * 2);
             size_t p = begin + (block.size - begin) / 2 * 2;
             if (p != begin && unit(p - 2) == '\r')
                 p -= 2;
-            while (p != begin && !isLineBreak(unit(p - 2)))
+            while (p > low && !isLineBreak(unit(p - 2)))
                 p -= 2;
-            return p;
+            return p > low ? p : begin;
         }
         // In UTF-8 and in Windows-1252 the bytes 0A and 0D are always LF and CR.
+        const size_t low = std::max(begin, from > 0 ? from - 1 : 0);
         size_t p = block.size;
         if (p != begin && s[p - 1] == '\r')
             --p;
-        while (p != begin && !isLineBreak(s[p - 1]))
+        while (p > low && !isLineBreak(s[p - 1]))
             --p;
-        return p;
+        return p > low ? p : begin;
     }
 
     /// Reads what is left of the file, so that a read error still shows.
@@ -801,18 +830,12 @@ TextBlockReader::TextBlockReader(
     m.file = std::make_shared<const std::filesystem::path>(file);
     m.decoding = decoding;
     m.ansi = ansi;
-    m.fd.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (m.fd.get() < 0)
-        throwCannotOpen(file, systemReason(errno));
     struct stat st = {};
-    if (::fstat(m.fd.get(), &st) != 0)
-        throwCannotOpen(file, systemReason(errno));
-    if (S_ISDIR(st.st_mode))
-        throwCannotOpen(file, systemReason(EISDIR));
+    m.fd.reset(openForReading(file, st).release());
     m.limit = readableSize();
     m.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     if (m.size > m.limit)
-        throwCannotOpen(file, kTooLarge);
+        throwCannotOpen(file, kFileTooLarge);
 }
 
 TextBlockReader::~TextBlockReader() = default;
@@ -854,8 +877,11 @@ bool TextBlockReader::next(TextBlock& out, size_t bytes)
         block.size = 0;
         block.textBegin = 0;
         const uint64_t begin = m.position;
-        // At least the four bytes that show a byte-order mark.
-        const size_t want = std::max<size_t>({ bytes, m.carry.size(), 4 });
+        // At least the four bytes that show a byte-order mark; no more than the file should still hold
+        // (one more shows its end), so that a short file takes little memory.
+        const uint64_t left = m.size > begin + m.carry.size() ? m.size - begin - m.carry.size() + 1 : 1;
+        const size_t want
+            = std::max<size_t>({ std::min<uint64_t>(bytes, m.carry.size() + left), m.carry.size(), 4 });
         block.reserve(want, m.path());
         std::memcpy(block.data.get(), m.carry.data(), m.carry.size());
         block.size = m.carry.size();
@@ -878,8 +904,13 @@ bool TextBlockReader::next(TextBlock& out, size_t bytes)
                 m.fill(block, block.capacity == block.size ? block.capacity * 2 : block.capacity);
         } else if (!m.eof) {
             size_t cut;
-            while ((cut = m.lastLineEnd(block)) == block.textBegin && !m.eof)
-                m.fill(block, block.size * 2); // a line longer than a block
+            size_t searched = 0;
+            while ((cut = m.lastLineEnd(block, searched)) == block.textBegin && !m.eof) {
+                // A line longer than a block: the block grows, to no more than the file should hold.
+                searched = block.size;
+                const uint64_t whole = m.size > begin ? m.size - begin + 1 : 0;
+                m.fill(block, std::max<size_t>(block.size + 1, std::min<uint64_t>(block.size * 2, whole)));
+            }
             if (!m.eof) {
                 m.carry.assign(block.data.get() + cut, block.size - cut);
                 block.size = cut;
@@ -909,10 +940,14 @@ bool TextBlockReader::next(TextBlock& out, size_t bytes)
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi)
 {
     Lines lines;
-    readTextPieces(file, decoding, ansi, [&](std::span<char16_t> piece) {
-        forEachLine(std::u16string_view(piece.data(), piece.size()),
-            [&](std::u16string_view line) { lines.emplace_back(line); });
-    });
+    try {
+        readTextPieces(file, decoding, ansi, [&](std::span<char16_t> piece) {
+            forEachLine(std::u16string_view(piece.data(), piece.size()),
+                [&](std::u16string_view line) { lines.emplace_back(line); });
+        });
+    } catch (const std::bad_alloc&) {
+        throwCannotOpen(file, kFileTooLarge);
+    }
     return lines;
 }
 

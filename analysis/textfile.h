@@ -1,4 +1,5 @@
-// Reading a whole text file into lines, and writing lines as a UTF-8 file.
+// Reading text files (whole, piece by piece, or in blocks of lines for counting on threads), and
+// writing lines as a UTF-8 file.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +84,9 @@ public:
     /// Ends the block's text just before its first U+0000 and returns true, when it has one. A code page
     /// of ICU's is left for `decode` to stop at it.
     bool endAtNul();
+
+    /// The bytes the block holds.
+    size_t size() const;
 
 private:
     friend class TextBlockReader;

@@ -1,5 +1,6 @@
 #include "resultsfile.h"
 
+#include <new>
 #include <optional>
 #include <string>
 
@@ -91,6 +92,30 @@ void storeField(ResultsList& list, size_t row, int k, std::u16string& field, cha
     field.clear();
 }
 
+void loadRows(const Lines& lines, ResultsList& list, char16_t decimalSeparator)
+{
+    for (size_t i = 3; i < lines.size(); ++i) {
+        const std::u16string& line = lines[i];
+        if (line.empty())
+            continue; // Save never writes an empty row line; it stands for no row.
+        const size_t row = list.append(u"a", TDatova {});
+        int k = 1;
+        std::u16string field;
+        for (size_t at = 0; at < line.size(); ++at) {
+            const char16_t c = line[at];
+            const bool last = at + 1 == line.size();
+            // The last character always belongs to the field, even a tab.
+            if (c != u'\t' || last)
+                field += c;
+            if (c == u'\t' || last) {
+                storeField(list, row, k, field, decimalSeparator);
+                if (k <= ColumnCount)
+                    ++k;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void loadResultsFile(const std::filesystem::path& file, Results& results, char16_t decimalSeparator)
@@ -103,25 +128,11 @@ void loadResultsFile(const std::filesystem::path& file, Results& results, char16
         throw Error("List index out of bounds (1)");
     results.Subd = toInteger(lines[1]);
     // Line 3 holds the header texts, which are made anew from the totals.
-    for (size_t i = 3; i < lines.size(); ++i) {
-        const std::u16string& line = lines[i];
-        if (line.empty())
-            continue; // Save never writes an empty row line; it stands for no row.
-        const size_t row = results.Data.append(u"a", TDatova {});
-        int k = 1;
-        std::u16string field;
-        for (size_t at = 0; at < line.size(); ++at) {
-            const char16_t c = line[at];
-            const bool last = at + 1 == line.size();
-            // The last character always belongs to the field, even a tab.
-            if (c != u'\t' || last)
-                field += c;
-            if (c == u'\t' || last) {
-                storeField(results.Data, row, k, field, decimalSeparator);
-                if (k <= ColumnCount)
-                    ++k;
-            }
-        }
+    try {
+        loadRows(lines, results.Data, decimalSeparator);
+    } catch (const std::bad_alloc&) {
+        // The rows read so far stay, as after a field that does not convert.
+        throwCannotOpen(file, kFileTooLarge);
     }
 }
 

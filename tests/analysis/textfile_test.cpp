@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <span>
-#include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +229,13 @@ TEST(ReadTextFile, FailuresNameTheFileAndTheReason)
     expectError([&] { readTextFile(huge, Decoding::Utf8); },
         cannotOpen(huge, "The file is too large to be read into memory."));
 
+    // A device never ends or waits for input: refused before anything is read.
+    for (const char* device : { "/dev/zero", "/dev/null" }) {
+        if (fs::exists(device))
+            expectError([&] { readTextFile(device, Decoding::Utf8); },
+                cannotOpen(device, "It is a device, not a file."));
+    }
+
     if (::geteuid() != 0) {
         const auto locked = dir.write("locked.txt", "x");
         fs::permissions(locked, fs::perms::none);
@@ -242,10 +248,18 @@ TEST(ReadTextFile, ReadsAPipe)
     TempDir dir;
     const fs::path fifo = dir.path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(fifo) << "a\nb"; });
-    const Lines lines = readTextFile(fifo, Decoding::Utf8);
-    writer.join();
-    EXPECT_EQ(lines, (Lines { u"a", u"b" }));
+    // A reader of our own keeps what a writer put in the pipe after the writer has gone.
+    const int keeper = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(keeper, 0);
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "a\nb", 3), 3);
+    ::close(writer);
+    EXPECT_EQ(readTextFile(fifo, Decoding::Utf8), (Lines { u"a", u"b" }));
+
+    // With no writer, opening it does not wait for one: it reads as empty.
+    EXPECT_TRUE(readTextFile(fifo, Decoding::Utf8).empty());
+    ::close(keeper);
 }
 
 /// A text of several pieces' length with every kind of line break, a CR LF across the first piece

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +11,15 @@
 #include "results/resultsfile.h"
 #include "support/testsupport.h"
 
+#include <sys/resource.h>
+
 namespace orvalis {
 namespace {
 
 using namespace std::string_literals;
 using test::readBytes;
 using test::TempDir;
+namespace fs = std::filesystem;
 
 const std::string bom = "\xEF\xBB\xBF";
 const std::string header
@@ -189,6 +194,34 @@ TEST(LoadResultsFile, MissingFile)
     }
     EXPECT_EQ(results.Data.count(), 0u);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Memory running out while the lines are built is the file's fault, not a crash: in a child process with
+// little address space, a file of ten million short lines.
+TEST(LoadResultsFile, RunningOutOfMemoryIsTooLarge)
+{
+    TempDir dir;
+    std::string content = "1\r\n1\r\nheader\r\n";
+    for (int i = 0; i < 10'000'000; ++i)
+        content += "x\n";
+    const fs::path file = dir.write("many.txt", content);
+    const std::string expected
+        = "Cannot open file \"" + file.string() + "\". The file is too large to be read into memory.";
+    const auto loadWithLittleMemory = [&] {
+        rlimit limit = {};
+        limit.rlim_cur = limit.rlim_max = rlim_t { 256 } << 20;
+        ::setrlimit(RLIMIT_AS, &limit);
+        Results results;
+        try {
+            loadResultsFile(file, results, u'.');
+        } catch (const Error& e) {
+            std::_Exit(e.what() == expected ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 std::vector<std::u16string> shownTypes(const TableModel& table)
 {

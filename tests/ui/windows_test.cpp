@@ -613,19 +613,27 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // null: no file
         QTest::addColumn<QString>("report");
         QTest::addColumn<int>("rowsLeft");
-        QTest::newRow("no file") << QByteArray() << QString() << 0;
+        QTest::addColumn<uint>("D"); // the example's totals are 110 and 10
+        QTest::addColumn<uint>("Subd");
+        QTest::newRow("no file") << QByteArray() << QString() << 0 << 110u << 10u;
         QTest::newRow("one line") << QByteArray("5\r\n") << QStringLiteral("List index out of bounds (1)")
-                                  << 0;
+                                  << 0 << 5u << 10u;
         QTest::newRow("not UTF-8") << QByteArray("\xFF\xFE"
                                                  "5\0\r\0",
             6) << QStringLiteral("List index out of bounds (0)")
-                                   << 0;
+                                   << 0 << 110u << 10u;
         QTest::newRow("bad total") << QByteArray("1x\r\n2\r\n")
-                                   << QStringLiteral("''1x'' is not a valid integer value.") << 0;
+                                   << QStringLiteral("''1x'' is not a valid integer value.") << 0 << 110u
+                                   << 10u;
         QTest::newRow("bad MR") << QByteArray("9\r\n3\r\nheader\r\ngood\t1\t1\t1\t0\t2\r\nword\tabc\t1\r\n")
-                                << QStringLiteral("'abc' is not a valid floating point value.") << 2;
+                                << QStringLiteral("'abc' is not a valid floating point value.") << 2 << 9u
+                                << 3u;
+        QTest::newRow("bad count") << QByteArray(
+            "9\r\n3\r\nheader\r\ngood\t1\t1\t1\t0\t2\r\nword\t2\t7\tx\r\n")
+                                   << QStringLiteral("''x'' is not a valid integer value.") << 2 << 9u << 3u;
         QTest::newRow("empty MR") << QByteArray("9\r\n3\r\n\r\n\t\t\t\t\t\r\n")
-                                  << QStringLiteral("'' is not a valid floating point value.") << 1;
+                                  << QStringLiteral("'' is not a valid floating point value.") << 1 << 9u
+                                  << 3u;
     }
 
     void reportsAFailedLoadAndGoesOn()
@@ -633,6 +641,8 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, report);
         QFETCH(int, rowsLeft);
+        QFETCH(uint, D);
+        QFETCH(uint, Subd);
         Program program;
         runExample(program);
         TVysledek* output = program.output;
@@ -649,11 +659,87 @@ private slots:
         // The table keeps what it showed; the list holds what was read.
         QCOMPARE(types(output), QStringLiteral("B A C"));
         QCOMPARE(output->Data()->Data.count(), size_t(rowsLeft));
+        QCOMPARE(output->Data()->D, D);
+        QCOMPARE(output->Data()->Subd, Subd);
+        if (QByteArray(QTest::currentDataTag()) == "bad count") {
+            // The current row holds its text and the values before the bad field.
+            const TDatova& current = output->Data()->Data.record(1);
+            QCOMPARE(output->Data()->Data.text(1), u"word");
+            QCOMPARE(current.LPR, 2.0);
+            QCOMPARE(current.F, 7u);
+            QCOMPARE(current.FSub, 0u);
+        }
 
         // The window goes on working.
         chooseSortKey(output, 0);
         QCOMPARE(output->Tabulka->model()->rowCount(), rowsLeft);
         QCOMPARE(program.prompts.errors.size(), 1);
+    }
+
+    void reportsAFailedSaveAndChangesNothing()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        const QString target = path("no-such-folder/saved.txt");
+        program.dialogs.saves = { target };
+        output->BtnUloz->click();
+        QCOMPARE(program.prompts.errors,
+            QStringList(
+                { QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(target) }));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QDir(dir_.path())
+                    .entryList({ QStringLiteral(".*saved*") }, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        QCOMPARE(output->Data()->Data.count(), size_t(3));
+
+        // The window goes on working.
+        const QString saved = path("saved-after-failure.txt");
+        program.dialogs.saves = { saved };
+        output->BtnUloz->click();
+        QVERIFY(readFile(saved).contains("B\t2\t2\t8\t0\t4\r\n"));
+        QCOMPARE(program.prompts.errors.size(), 1);
+    }
+
+    void reportsAnUnreadableInputAndKeepsWhatWasThere()
+    {
+        // A file that passes the name cleaning but cannot be read: larger than memory.
+        const QString huge = path("huge.txt");
+        {
+            QFile file(huge);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64 { 1 } << 42));
+        }
+        const QString report
+            = QStringLiteral("Cannot open file \"%1\". The file is too large to be read into memory.")
+                  .arg(huge);
+
+        // Single mode: the results list and the table keep the last statistics.
+        QTemporaryDir batchFolder;
+        Program program(batchFolder.path());
+        TOrvalis& w = *program.main;
+        runExample(program);
+        program.output->hide();
+        w.JmenaVstupu->setPlainText(huge);
+        w.Jed->click();
+        QCOMPARE(program.prompts.errors, QStringList({ report }));
+        QVERIFY(program.prompts.messages.isEmpty());
+        QVERIFY(program.output->isHidden());
+        QCOMPARE(program.output->Data()->Data.count(), size_t(3));
+        QCOMPARE(types(program.output), QStringLiteral("B A C"));
+
+        // Batch mode: the batch output file keeps the files before the unreadable one; no "Done!".
+        w.ChBatchMode->setChecked(true);
+        w.JmenaVstupu->setPlainText(explore_ + "\n" + huge + "\n" + explore2_);
+        w.Jed->click();
+        QCOMPARE(program.prompts.errors, QStringList({ report, report }));
+        QVERIFY(program.prompts.messages.isEmpty());
+        const QByteArray batch = readFile(batchFolder.filePath(QStringLiteral("BatchKeywordsOutput.txt")));
+        QVERIFY(batch.contains(QFile::encodeName(explore_)));
+        QVERIFY(!batch.contains(QFile::encodeName(huge)));
+        QVERIFY(!batch.contains(QFile::encodeName(explore2_)));
+        QFile::remove(huge);
     }
 
     void reportsAFailedRunAndShowsTheNamesAsLeft()
