@@ -69,6 +69,7 @@ demo:
 	@scripts/demo.sh $(BUILD)
 
 bench: deps
+	$(call install_missing,$(STRESS_PACKAGES))
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_BENCH=ON -DORVALIS_BUILD_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	scripts/bench.sh build-bench

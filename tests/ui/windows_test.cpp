@@ -820,6 +820,10 @@ private slots:
         QVERIFY(!seenWhenShown[0].contains(explore_));
         QVERIFY(seenWhenShown[1].contains(explore_) && !seenWhenShown[1].contains(explore2_));
         QVERIFY(seenWhenShown[2].contains(explore2_));
+        // The file without data is a line of the batch file, between the blocks of the others.
+        const QString batch = seenWhenShown[2];
+        const auto noData = batch.indexOf(kNoData);
+        QVERIFY(batch.indexOf(explore_) < noData && noData < batch.indexOf(explore2_));
     }
 
     void aCancelledRunChangesNothing()
