@@ -102,6 +102,30 @@ std::vector<Meze> groupLimits(
     return limits;
 }
 
+/// A reference word type that the explored text holds: the index of its reference entry and its count
+/// in the explored text.
+struct Shared
+{
+    uint32_t index;
+    uint32_t x;
+};
+
+/// The reference word types that the explored text holds, in the reference list's order. The explored
+/// word types are looked up in the reference list, not the other way round: the explored text has far
+/// fewer word types to hash than the reference corpus.
+std::vector<Shared> sharedTypes(const FrequencyList& explore, const FrequencyList& reference)
+{
+    std::vector<Shared> shared;
+    shared.reserve(explore.size());
+    for (const auto& [word, box] : explore) {
+        const auto found = reference.find(word);
+        if (found != reference.end())
+            shared.push_back(Shared { static_cast<uint32_t>(found - reference.begin()), box.H });
+    }
+    std::sort(shared.begin(), shared.end(), [](Shared a, Shared b) { return a.index < b.index; });
+    return shared;
+}
+
 } // namespace
 
 void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
@@ -115,19 +139,32 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
     const double alpha = (100.0 - level) / 200.0;
 
     const double share = static_cast<double>(K) / static_cast<double>(N);
+    // Every reference word type in the list's order, with its count in the explored text (0 when the
+    // text lacks it), goes to the group of its reference count; with positive keywords only, just those
+    // relatively more frequent in the explored text, which must be among the shared ones.
     GroupMap groups;
     size_t evaluated = 0;
-    for (const auto& [word, box] : reference) {
-        const uint32_t n = box.H;
-        const auto found = explore.find(word);
-        const uint32_t x = found == explore.end() ? 0 : found->second.H;
+    const auto evaluate = [&](const FrequencyList::Entry& entry, uint32_t x) {
+        const uint32_t n = entry.second.H;
         if (settings.positiveOnly && !(x > 0 && static_cast<double>(x) / static_cast<double>(n) > share))
-            continue;
+            return;
         auto [it, inserted] = groups.try_emplace(n);
         if (inserted)
             it->second.FreqCelk = n;
-        it->second.Typ.push_back(TVystupni { word, x });
+        it->second.Typ.push_back(TVystupni { entry.first, x });
         ++evaluated;
+    };
+    const std::vector<Shared> shared = sharedTypes(explore, reference);
+    const FrequencyList::Entry* const entries = reference.begin();
+    if (settings.positiveOnly) {
+        for (const Shared& s : shared)
+            evaluate(entries[s.index], s.x);
+    } else {
+        auto next = shared.begin();
+        for (size_t i = 0; i < reference.size(); ++i) {
+            const bool held = next != shared.end() && next->index == i;
+            evaluate(entries[i], held ? (next++)->x : 0);
+        }
     }
 
     // The limits first: they are the long part, and a cancel there leaves everything as it was.

@@ -191,6 +191,29 @@ TEST(SpocitejStatistiku, PositiveOnlyComparisonIsStrict)
     EXPECT_EQ(results.Data.text(0), u"b");
 }
 
+TEST(SpocitejStatistiku, RowsFollowTheReferenceListWhateverTheExploredOrder)
+{
+    // One group (every count 20); the explored text lists its word types the other way round, lacks
+    // some, and holds one the reference corpus lacks.
+    const FrequencyList explore
+        = makeList({ { u"zz", 5 }, { u"f", 4 }, { u"d", 4 }, { u"b", 6 }, { u"a", 2 } });
+    const FrequencyList reference
+        = makeList({ { u"a", 20 }, { u"b", 20 }, { u"c", 20 }, { u"d", 20 }, { u"e", 20 }, { u"f", 20 } });
+    const auto rowTexts = [&](bool positiveOnly) {
+        StatisticsSettings settings;
+        settings.positiveOnly = positiveOnly;
+        Results results;
+        RecordingSink sink;
+        SpocitejStatistiku(explore, reference, settings, results, sink, &sink, nullptr);
+        std::u16string texts;
+        for (const auto& row : results.Data.rows())
+            texts += row.text;
+        return texts;
+    };
+    EXPECT_EQ(rowTexts(false), u"abcdef");
+    EXPECT_EQ(rowTexts(true), u"bdf"); // K / N = 21 / 120: above it 6, 4 and 4 of 20, not 2
+}
+
 TEST(SpocitejStatistiku, LargeGroupLimitsAndRatiosInBatchLines)
 {
     // N = 1000000, K = 100000; the three w types share n = 7000 (limits 650 and 750).
