@@ -1017,6 +1017,32 @@ void countConcordance(FrequencyList& Slovnik, const Lines& lines)
         countConcordanceLine(Slovnik, line);
 }
 
+void countLinesAs(FrequencyList& Slovnik, const Lines& lines, int DruhVstupu)
+{
+    switch (DruhVstupu) {
+    case StandardText:
+        countText(Slovnik, lines);
+        break;
+    case ArabicText:
+        countArabicText(Slovnik, lines);
+        break;
+    case WordsByLines:
+        countLines(Slovnik, lines);
+        break;
+    case WordsBySpaces:
+        countDelimited(Slovnik, lines, u' ');
+        break;
+    case WordsByTabs:
+        countDelimited(Slovnik, lines, u'\t');
+        break;
+    case Concordance:
+        countConcordance(Slovnik, lines);
+        break;
+    default:
+        break;
+    }
+}
+
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options)
 {

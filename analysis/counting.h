@@ -57,5 +57,7 @@ void countArabicText(FrequencyList& Slovnik, const Lines& lines); // format 1
 void countLines(FrequencyList& Slovnik, const Lines& lines); // format 2
 void countDelimited(FrequencyList& Slovnik, const Lines& lines, char16_t delimiter); // formats 3, 4
 void countConcordance(FrequencyList& Slovnik, const Lines& lines); // format 5
+/// The counting of format `DruhVstupu` (0 to 5; any other adds nothing).
+void countLinesAs(FrequencyList& Slovnik, const Lines& lines, int DruhVstupu);
 
 } // namespace orvalis

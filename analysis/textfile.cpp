@@ -385,14 +385,23 @@ std::unique_ptr<char[], FreeDeleter> allocateBytes(size_t capacity)
     return std::unique_ptr<char[], FreeDeleter>(p);
 }
 
-/// A file opened for reading, and what it is. A folder or a device is refused: a device such as
-/// /dev/zero never ends, and one such as a terminal waits for input. A named pipe is opened without
-/// waiting for a writer; with none, it reads as empty.
-FileDescriptor openForReading(const std::filesystem::path& file, struct stat& st)
+/// A file opened for reading.
+struct OpenedFile
+{
+    FileDescriptor fd;
+    uint64_t size; // a regular file's size; 0 for a pipe, which has none
+    uint64_t limit; // the most that may be read (see `readableSize`)
+};
+
+/// Opens a file for reading. A folder or a device is refused: a device such as /dev/zero never ends,
+/// and one such as a terminal waits for input. A named pipe is opened without waiting for a writer; with
+/// none, it reads as empty. A regular file larger than may be read is refused before anything is read.
+OpenedFile openForReading(const std::filesystem::path& file)
 {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         throwCannotOpen(file, systemReason(errno));
+    struct stat st = {};
     if (::fstat(fd.get(), &st) != 0)
         throwCannotOpen(file, systemReason(errno));
     if (S_ISDIR(st.st_mode))
@@ -403,18 +412,19 @@ FileDescriptor openForReading(const std::filesystem::path& file, struct stat& st
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throwCannotOpen(file, systemReason(errno));
-    return fd;
+    const uint64_t size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    const uint64_t limit = readableSize();
+    if (size > limit)
+        throwCannotOpen(file, kFileTooLarge);
+    return OpenedFile { std::move(fd), size, limit };
 }
 
 Bytes readBytes(const std::filesystem::path& file)
 {
-    struct stat st = {};
-    const FileDescriptor fd = openForReading(file, st);
-
-    const uint64_t limit = readableSize();
-    const uint64_t expected = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    if (expected > limit)
-        throwCannotOpen(file, kFileTooLarge);
+    const OpenedFile opened = openForReading(file);
+    const FileDescriptor& fd = opened.fd;
+    const uint64_t limit = opened.limit;
+    const uint64_t expected = opened.size;
 
     Bytes bytes;
     try {
@@ -830,12 +840,10 @@ TextBlockReader::TextBlockReader(
     m.file = std::make_shared<const std::filesystem::path>(file);
     m.decoding = decoding;
     m.ansi = ansi;
-    struct stat st = {};
-    m.fd.reset(openForReading(file, st).release());
-    m.limit = readableSize();
-    m.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    if (m.size > m.limit)
-        throwCannotOpen(file, kFileTooLarge);
+    OpenedFile opened = openForReading(file);
+    m.fd.reset(opened.fd.release());
+    m.size = opened.size;
+    m.limit = opened.limit;
 }
 
 TextBlockReader::~TextBlockReader() = default;

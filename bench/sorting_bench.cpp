@@ -1,40 +1,18 @@
 // Sorting a results list of a million rows, as the Output window does on every choice of key.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
+#include "bench/randomresults.h"
 #include "results/outputmodel.h"
 #include "results/sorting.h"
 
 namespace orvalis {
 namespace {
 
-// Word types of 2 to 14 letters, some capitalised or accented; most MR values are exactly 1 as in
-// real results, the rest spread over several orders of magnitude.
 ResultsList makeList(size_t rows)
 {
-    std::mt19937 random(42);
-    static const char16_t letters[] = u"abcdefghijklmnopqrstuvwxyzáčéěíňóřšťúůýž";
-    const size_t letterCount = std::size(letters) - 1;
-    ResultsList list;
-    list.reserve(rows);
-    for (size_t i = 0; i < rows; ++i) {
-        std::u16string word;
-        const size_t length = 2 + random() % 13;
-        for (size_t k = 0; k < length; ++k)
-            word += letters[random() % (k == 0 ? 26 : letterCount)];
-        if (random() % 10 == 0)
-            word[0] = static_cast<char16_t>(word[0] - u'a' + u'A');
-        TDatova d;
-        d.LPR = random() % 10 < 7 ? 1.0 : std::ldexp(static_cast<double>(random() % 100000 + 1), -10);
-        d.F = random() % 1000;
-        d.FSub = random() % 100;
-        d.LCL = d.FSub / 2;
-        d.UCL = d.FSub * 2 + 1;
-        list.append(std::move(word), d);
-    }
-    return list;
+    return bench::randomResults(rows, 1000, 100);
 }
 
 void sortBench(benchmark::State& state, int key, bool Sestupne)

@@ -29,32 +29,6 @@ Counts counts(const FrequencyList& list)
     return out;
 }
 
-void countFormat(FrequencyList& list, const Lines& lines, int format)
-{
-    switch (format) {
-    case StandardText:
-        countText(list, lines);
-        break;
-    case ArabicText:
-        countArabicText(list, lines);
-        break;
-    case WordsByLines:
-        countLines(list, lines);
-        break;
-    case WordsBySpaces:
-        countDelimited(list, lines, u' ');
-        break;
-    case WordsByTabs:
-        countDelimited(list, lines, u'\t');
-        break;
-    case Concordance:
-        countConcordance(list, lines);
-        break;
-    default:
-        break;
-    }
-}
-
 // Small blocks put block ends everywhere: inside CR LF, before a U+0000, in a malformed sequence.
 constexpr size_t kBlockBytes[8] = { 0, 1, 2, 3, 7, 16, 100, 4096 };
 
@@ -95,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fold && format != Concordance)
         foldCase(text);
     FrequencyList expected;
-    countFormat(expected, cutLines(text), format);
+    countLinesAs(expected, cutLines(text), format);
     if (counts(read) != counts(expected))
         std::abort();
     return 0;

@@ -2,10 +2,8 @@
 // Each step is timed as the user waits for it, up to the table painted.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QTableView>
 
 #include "Vysledkova.h"
+#include "bench/randomresults.h"
 #include "filedialogs.h"
 #include "prompts.h"
 #include "regional.h"
@@ -38,32 +37,12 @@ public:
     void error(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
 };
 
-// Word types of 2 to 14 letters, some capitalised or accented; most MR values are exactly 1 as in real
-// results, the rest spread over several orders of magnitude.
 Results makeResults(size_t rows)
 {
-    std::mt19937 random(42);
-    static const char16_t letters[] = u"abcdefghijklmnopqrstuvwxyzáčéěíňóřšťúůýž";
-    const size_t letterCount = std::size(letters) - 1;
     Results results;
     results.D = 123'456'789;
     results.Subd = 9'876'543;
-    results.Data.reserve(rows);
-    for (size_t i = 0; i < rows; ++i) {
-        std::u16string word;
-        const size_t length = 2 + random() % 13;
-        for (size_t k = 0; k < length; ++k)
-            word += letters[random() % (k == 0 ? 26 : letterCount)];
-        if (random() % 10 == 0)
-            word[0] = static_cast<char16_t>(word[0] - u'a' + u'A');
-        TDatova d;
-        d.LPR = random() % 10 < 7 ? 1.0 : std::ldexp(static_cast<double>(random() % 100000 + 1), -10);
-        d.F = random() % 100000;
-        d.FSub = random() % 1000;
-        d.LCL = d.FSub / 2;
-        d.UCL = d.FSub * 2 + 1;
-        results.Data.append(std::move(word), d);
-    }
+    results.Data = bench::randomResults(rows, 100000, 1000);
     return results;
 }
 

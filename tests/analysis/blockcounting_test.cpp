@@ -47,26 +47,7 @@ Ordered expected(const std::vector<fs::path>& files, int format, bool caseSensit
         if (!caseSensitive && format != Concordance)
             for (auto& line : lines)
                 foldCase(line);
-        switch (format) {
-        case StandardText:
-            countText(list, lines);
-            break;
-        case ArabicText:
-            countArabicText(list, lines);
-            break;
-        case WordsByLines:
-            countLines(list, lines);
-            break;
-        case WordsBySpaces:
-            countDelimited(list, lines, u' ');
-            break;
-        case WordsByTabs:
-            countDelimited(list, lines, u'\t');
-            break;
-        case Concordance:
-            countConcordance(list, lines);
-            break;
-        }
+        countLinesAs(list, lines, format);
     }
     return ordered(list);
 }

@@ -64,32 +64,7 @@ TEST_F(AnalysisRun, WorkedExampleFillsTheResultsList)
     ASSERT_TRUE(data);
     EXPECT_TRUE(sink.texts.empty());
     EXPECT_EQ(sink.shown, 1);
-    EXPECT_EQ(data->D, 110u);
-    EXPECT_EQ(data->Subd, 10u);
-    ASSERT_EQ(data->Data.count(), 3u);
-    struct Row
-    {
-        std::u16string type;
-        double mr;
-        uint32_t f, fsub, lcl, ucl;
-    };
-    const Row expected[] = {
-        { u"A", 1, 50, 2, 1, 9 },
-        { u"B", 2, 2, 8, 0, 4 },
-        { u"C", 0, 48, 0, 1, 8 },
-    };
-    for (const auto& e : expected) {
-        size_t i = 0;
-        while (i < data->Data.count() && data->Data.text(i) != e.type)
-            ++i;
-        ASSERT_LT(i, data->Data.count());
-        const TDatova& r = data->Data.record(i);
-        EXPECT_EQ(r.LPR, e.mr);
-        EXPECT_EQ(r.F, e.f);
-        EXPECT_EQ(r.FSub, e.fsub);
-        EXPECT_EQ(r.LCL, e.lcl);
-        EXPECT_EQ(r.UCL, e.ucl);
-    }
+    test::expectWorkedExampleRows(*data);
 }
 
 TEST_F(AnalysisRun, EmptyNameListsAreRefusedOnce)

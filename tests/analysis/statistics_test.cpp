@@ -64,29 +64,7 @@ TEST_F(WorkedExample, SingleModeGivesEveryTypeARow)
 
     SpocitejStatistiku(explore, reference, settings, results, sink, &sink, nullptr);
 
-    EXPECT_EQ(results.D, 110u);
-    EXPECT_EQ(results.Subd, 10u);
-    ASSERT_EQ(results.Data.count(), 3u);
-    struct Expected
-    {
-        const char16_t* word;
-        double mr;
-        uint32_t F, FSub, LCL, UCL;
-    };
-    const Expected expected[] = {
-        { u"A", 1.0, 50, 2, 1, 9 },
-        { u"B", 2.0, 2, 8, 0, 4 },
-        { u"C", 0.0, 48, 0, 1, 8 },
-    };
-    for (const auto& e : expected) {
-        const auto* row = findRow(results, e.word);
-        ASSERT_NE(row, nullptr) << toUtf8(e.word);
-        EXPECT_EQ(row->data.LPR, e.mr) << toUtf8(e.word);
-        EXPECT_EQ(row->data.F, e.F) << toUtf8(e.word);
-        EXPECT_EQ(row->data.FSub, e.FSub) << toUtf8(e.word);
-        EXPECT_EQ(row->data.LCL, e.LCL) << toUtf8(e.word);
-        EXPECT_EQ(row->data.UCL, e.UCL) << toUtf8(e.word);
-    }
+    test::expectWorkedExampleRows(results);
     EXPECT_EQ(sink.shown, 1);
     EXPECT_TRUE(sink.texts.empty());
     EXPECT_EQ(contents(explore), exploreBefore);

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -56,6 +58,36 @@ std::filesystem::path sharedCorpora()
     std::filesystem::path corpora = ORVALIS_SHARED_CORPORA;
     std::error_code ec;
     return std::filesystem::is_directory(corpora, ec) ? corpora : std::filesystem::path {};
+}
+
+void expectWorkedExampleRows(const Results& results)
+{
+    EXPECT_EQ(results.D, 110u);
+    EXPECT_EQ(results.Subd, 10u);
+    ASSERT_EQ(results.Data.count(), 3u);
+    struct Expected
+    {
+        const char16_t* word;
+        double mr;
+        uint32_t F, FSub, LCL, UCL;
+    };
+    const Expected expected[] = {
+        { u"A", 1.0, 50, 2, 1, 9 },
+        { u"B", 2.0, 2, 8, 0, 4 },
+        { u"C", 0.0, 48, 0, 1, 8 },
+    };
+    for (const auto& e : expected) {
+        size_t i = 0;
+        while (i < results.Data.count() && results.Data.text(i) != e.word)
+            ++i;
+        ASSERT_LT(i, results.Data.count()) << toUtf8(e.word);
+        const TDatova& row = results.Data.record(i);
+        EXPECT_EQ(row.LPR, e.mr) << toUtf8(e.word);
+        EXPECT_EQ(row.F, e.F) << toUtf8(e.word);
+        EXPECT_EQ(row.FSub, e.FSub) << toUtf8(e.word);
+        EXPECT_EQ(row.LCL, e.LCL) << toUtf8(e.word);
+        EXPECT_EQ(row.UCL, e.UCL) << toUtf8(e.word);
+    }
 }
 
 } // namespace orvalis::test

@@ -53,6 +53,11 @@ std::filesystem::path sharedCorpora();
 using Counts = std::map<std::u16string, uint32_t>;
 Counts counts(const FrequencyList& list);
 
+/// Checks the results of the worked example: reference {A: 52, B: 10, C: 48} (the explored text merged
+/// in), explored text {B: 8, A: 2}, level 95, every word type evaluated. The totals, and one row per
+/// word type in any order.
+void expectWorkedExampleRows(const Results& results);
+
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.
 inline std::string u8(std::u16string_view text)
 {
