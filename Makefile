@@ -7,7 +7,9 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
 PACKAGES := cmake ninja-build g++ make pkg-config libicu-dev libabsl-dev libcli11-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
+            libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev \
+            libxlsxwriter-dev qt6-svg-dev python3 python3-openpyxl desktop-file-utils appstream \
+            dpkg-dev file fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 STRESS_PACKAGES := time python3
 

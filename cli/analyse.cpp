@@ -1,0 +1,201 @@
+#include "analyse.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/error.h"
+#include "analysis/messages.h"
+#include "analysis/numformat.h"
+#include "analysis/progress.h"
+#include "analysis/run.h"
+#include "analysis/text.h"
+#include "commands.h"
+#include "names.h"
+#include "progressbar.h"
+#include "results/outputmodel.h"
+
+namespace orvalis::cli {
+
+namespace {
+
+/// Message-sink texts go to stderr, one per line; the refusals are remembered for the exit status.
+class StderrSink : public MessageSink, public ResultsPresenter
+{
+public:
+    explicit StderrSink(ProgressBar& bar)
+        : bar_(bar)
+    {
+    }
+    void show(const std::u16string& text) override
+    {
+        bar_.print(toUtf8(text));
+        if (text == msg::kUseLoadButton || text == msg::kNoData || text == msg::kNotContained)
+            refused = true;
+    }
+    void showNewResults() override { shown = true; }
+
+    bool refused = false;
+    bool shown = false;
+
+private:
+    ProgressBar& bar_;
+};
+
+const std::map<std::string, int> kSortKeys {
+    { "type", TypeColumn },
+    { "mr", MrColumn },
+    { "ref", RefFreqColumn },
+    { "sub", SubFreqColumn },
+    { "lcl", LowerLimitColumn },
+    { "ucl", UpperLimitColumn },
+};
+
+/// The results file's lines as the Output window's Save writes them.
+Lines tableLines(const Results& results, const TableModel& table)
+{
+    Lines lines { formatCount(results.D), formatCount(results.Subd) };
+    lines.reserve(table.rowCount() + 2);
+    for (size_t row = 0; row < table.rowCount(); ++row) {
+        std::u16string line;
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (column > 0)
+                line += u'\t';
+            line += table.cell(row, column);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void printTable(const Results& results, const TableModel& table)
+{
+    std::string out;
+    for (const auto& line : tableLines(results, table)) {
+        out += toUtf8(line);
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+} // namespace
+
+int analyseMain(int argc, char** argv, const LocaleSettings& locale)
+{
+    CLI::App app { "Orvalis: the keywords of a text against a reference corpus, with exact hypergeometric "
+                   "confidence limits and the MR (Minimal Ratio) metric." };
+    app.set_version_flag("--version", "orvalis-cli 0.1.0");
+    app.footer(commandsFooter());
+    std::vector<std::string> explore, reference;
+    std::string exploreFormat = "0", referenceFormat = "0";
+    bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false, quiet = false;
+    std::string level = "95", sortKey = "mr";
+    std::optional<std::string> batchOutput, output, load, exploreList, referenceList;
+
+    app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
+    app.add_option("-r,--reference", reference, "Reference corpus files");
+    app.add_option(
+        "--explore-list", exploreList, "Further texts to explore: a UTF-8 file of names, one per line");
+    app.add_option(
+        "--reference-list", referenceList, "Further reference files: a UTF-8 file of names, one per line");
+    app.add_option("--explore-format", exploreFormat,
+           "Format of the texts to explore: 0-5 or text, arabic, lines, "
+           "spaces, tabs, freq")
+        ->check(checkFormat);
+    app.add_option(
+           "--reference-format", referenceFormat, "Format of the reference files (as --explore-format)")
+        ->check(checkFormat);
+    app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
+    app.add_flag("--all", all, "All keywords, not only the positive ones");
+    app.add_flag("--contains", contains, "The reference corpus already contains the texts to explore");
+    app.add_option("--level", level, "Confidence level in percent")->capture_default_str();
+    app.add_flag(
+        "--batch", batch, "Analyse each text to explore on its own; results go to the batch output file");
+    app.add_option("--batch-output", batchOutput,
+        "Batch output file (default: BatchKeywordsOutput.txt beside the executable)");
+    app.add_option("--sort", sortKey, "Sort key: type, mr, ref, sub, lcl, ucl")
+        ->check(CLI::IsMember({ "type", "mr", "ref", "sub", "lcl", "ucl" }))
+        ->capture_default_str();
+    app.add_flag("-q,--quiet", quiet, "No progress bar (drawn on a terminal when a run takes a while)");
+    app.add_flag(
+        "--ascending", ascending, "Sort ascending (descending by default; type is always ascending)");
+    app.add_option(
+        "-o,--output", output, "Write the results file here (UTF-8 with BOM, CR LF) instead of stdout");
+    app.add_option(
+        "--load", load, "Load a results file (instead of an analysis), sort it and write it again");
+    app.get_option("--load")
+        ->excludes("--explore")
+        ->excludes("--reference")
+        ->excludes("--explore-list")
+        ->excludes("--reference-list")
+        ->excludes("--batch");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+    OutputModel model(TextCollator(locale.collation), locale.decimalSeparator);
+    const int key = kSortKeys.at(sortKey);
+    const bool descending = !ascending;
+
+    try {
+        if (load) {
+            model.clearForLoad();
+            model.ensureData();
+            model.load(std::filesystem::path(*load), key, descending);
+        } else {
+            RunSettings settings;
+            settings.exploreNames = toNames(explore);
+            settings.referenceNames = toNames(reference);
+            if (exploreList)
+                appendNames(settings.exploreNames, *exploreList);
+            if (referenceList)
+                appendNames(settings.referenceNames, *referenceList);
+            settings.exploreFormat = parseFormat(exploreFormat);
+            settings.referenceFormat = parseFormat(referenceFormat);
+            settings.caseSensitive = !ignoreCase;
+            settings.positiveOnly = !all;
+            settings.contains = contains;
+            settings.batch = batch;
+            settings.confidenceLevel = fromUtf8(level);
+
+            RunEnvironment environment;
+            environment.decimalSeparator = locale.decimalSeparator;
+            environment.ansiCodePage = locale.ansiCodePage;
+            environment.batchOutputFolder = executableFolder();
+            if (batchOutput)
+                environment.batchOutputPath = *batchOutput;
+
+            RunProgress progress;
+            environment.progress = &progress;
+            ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
+            StderrSink sink(bar);
+            runAnalysis(settings, model.Data(), sink, sink, environment);
+            bar.stop();
+            if (sink.refused)
+                return 1;
+            if (!sink.shown)
+                return 0; // batch mode: the results are in the batch output file
+            model.SeradData(key, descending);
+        }
+        if (output)
+            model.save(std::filesystem::path(*output));
+        else
+            printTable(*model.Data(), model.table());
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace orvalis::cli

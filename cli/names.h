@@ -1,0 +1,24 @@
+// File names and format names as the command line takes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/text.h"
+
+namespace orvalis::cli {
+
+/// The input format of a name (text, arabic, lines, spaces, tabs, freq) or an index 0 to 5. Throws
+/// CLI::ValidationError otherwise.
+int parseFormat(const std::string& text);
+
+/// A check for CLI11 options that take a format.
+std::string checkFormat(const std::string& text);
+
+/// Command-line arguments as names of the name lists.
+NameList toNames(const std::vector<std::string>& args);
+
+/// Appends the names listed in a file, one per line, as the lines of the main window's lists.
+void appendNames(NameList& names, const std::string& listFile);
+
+} // namespace orvalis::cli
