@@ -1,0 +1,52 @@
+#include "measures.h"
+
+#include <cmath>
+
+namespace orvalis {
+
+namespace {
+
+/// O ln(O / E), with 0 ln 0 = 0.
+double term(double observed, double expected)
+{
+    return observed == 0 ? 0.0 : observed * std::log(observed / expected);
+}
+
+} // namespace
+
+Measures computeMeasures(uint32_t F, uint32_t x, uint32_t K, int64_t R)
+{
+    Measures m;
+    const double f = F, sub = x, k = K, r = static_cast<double>(R);
+    if (K > 0 && x <= K)
+        m.perMillionExplored = sub / k * 1e6;
+    if (R > 0 && F <= R)
+        m.perMillionReference = f / r * 1e6;
+    if (!m.perMillionExplored || !m.perMillionReference)
+        return m;
+
+    const double x1 = x == 0 ? 0.5 : sub;
+    const double f1 = F == 0 ? 0.5 : f;
+    m.logRatio = std::log2((x1 / k) / (f1 / r));
+
+    const double pmF = (F == 0 ? 1e-18 : f) / r * 1e6;
+    m.percentDiff = (*m.perMillionExplored - pmF) * 100 / pmF;
+
+    // The 2 x 2 table: the type and all other tokens (rows) in the explored text and the rest (columns).
+    const double n = k + r;
+    const double typeTotal = sub + f, otherTotal = n - typeTotal;
+    const double g2 = 2
+        * (term(sub, typeTotal * k / n) + term(f, typeTotal * r / n) + term(k - sub, otherTotal * k / n)
+            + term(r - f, otherTotal * r / n));
+    const double clamped = g2 < 0 ? 0.0 : g2; // rounding can leave a hair below zero
+    m.logLikelihood = clamped;
+    m.logLikelihoodP = std::erfc(std::sqrt(clamped / 2));
+    return m;
+}
+
+Measures computeMeasures(const TDatova& row, uint32_t D, uint32_t Subd)
+{
+    return computeMeasures(row.F, row.FSub, Subd, static_cast<int64_t>(D) - static_cast<int64_t>(Subd));
+}
+
+} // namespace orvalis

@@ -1,0 +1,29 @@
+// The effect-size and significance measures that keyword studies report beside MR.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "results/resultslist.h"
+
+namespace orvalis {
+
+/// The measures of one row; a measure is empty where it is undefined.
+struct Measures
+{
+    std::optional<double> perMillionReference; // F / R x 10^6
+    std::optional<double> perMillionExplored; // x / K x 10^6
+    std::optional<double> logRatio; // log2((x' / K) / (F' / R)), a zero count counted as 0.5
+    std::optional<double> percentDiff; // (pm_x - pm_F) x 100 / pm_F, F = 0 counted as 10^-18
+    std::optional<double> logLikelihood; // G2 over the 2 x 2 table (x, F, K - x, R - F)
+    std::optional<double> logLikelihoodP; // erfc(sqrt(G2 / 2)): chi-square, one degree of freedom
+};
+
+/// The measures of a row with x tokens of the type in the explored text (K tokens) and F tokens in the
+/// rest of the reference corpus (R tokens). Computed in doubles.
+Measures computeMeasures(uint32_t F, uint32_t x, uint32_t K, int64_t R);
+
+/// The measures of a results row, with K = Subd and R = D - Subd.
+Measures computeMeasures(const TDatova& row, uint32_t D, uint32_t Subd);
+
+} // namespace orvalis
