@@ -1,9 +1,12 @@
-// Word counting: a list of input files into a frequency list.
+// Word counting: a list of input files into a frequency list. The name list is in namelist.h, the
+// plain counting of decoded lines in linecounting.h, the counting on threads in parallelcounting.h.
 #pragma once
 
 #include <string_view>
 
 #include "frequencylist.h"
+#include "linecounting.h"
+#include "namelist.h"
 #include "progress.h"
 #include "text.h"
 #include "textfile.h"
@@ -42,22 +45,7 @@ struct CountingOptions
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
 
-/// The name-list cleaning of `zmer`.
-void cleanNameList(NameList& names);
-
-/// True if the name has an extension: the last of '.' and '/' in it is a '.'.
-bool hasExtension(std::u16string_view name);
-
 /// Adds one token to the frequency list.
 void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token);
-
-// The readers' counting of one file's lines, already decoded (and case-folded where the format folds).
-void countText(FrequencyList& Slovnik, const Lines& lines); // format 0
-void countArabicText(FrequencyList& Slovnik, const Lines& lines); // format 1
-void countLines(FrequencyList& Slovnik, const Lines& lines); // format 2
-void countDelimited(FrequencyList& Slovnik, const Lines& lines, char16_t delimiter); // formats 3, 4
-void countConcordance(FrequencyList& Slovnik, const Lines& lines); // format 5
-/// The counting of format `DruhVstupu` (0 to 5; any other adds nothing).
-void countLinesAs(FrequencyList& Slovnik, const Lines& lines, int DruhVstupu);
 
 } // namespace orvalis

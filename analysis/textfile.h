@@ -1,5 +1,5 @@
-// Reading text files (whole, piece by piece, or in blocks of lines for counting on threads), and
-// writing lines as a UTF-8 file.
+// Reading text files, whole or piece by piece. Reading in blocks for counting on threads is in
+// textblock.h; the safe writing of text files (`writeTextFile`) in safewrite.h, included here.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "safewrite.h"
 #include "text.h"
 
 namespace orvalis {
@@ -66,78 +67,8 @@ void readTextPieces(const std::filesystem::path& file, Decoding decoding, const 
     const std::function<void(std::span<char16_t> piece)>& onPiece,
     const std::function<void(size_t bytes)>& onBytes = {});
 
-/// A stretch of whole lines of a file, as `TextBlockReader` read it: the bytes and how to decode them.
-/// Decoding does not change it, so several blocks can be decoded at once on different threads.
-class TextBlock
-{
-public:
-    TextBlock();
-    ~TextBlock();
-    TextBlock(TextBlock&&) noexcept;
-    TextBlock& operator=(TextBlock&&) noexcept;
-
-    /// Decodes the block and hands its text to `onPiece` piece by piece, as `readTextPieces` does.
-    /// Returns true when a U+0000 ended the text in this block. Throws "Cannot open file ..." when a line
-    /// does not fit into memory.
-    bool decode(const std::function<void(std::span<char16_t> piece)>& onPiece) const;
-
-    /// Ends the block's text just before its first U+0000 and returns true, when it has one. A code page
-    /// of ICU's is left for `decode` to stop at it.
-    bool endAtNul();
-
-    /// The bytes the block holds.
-    size_t size() const;
-
-private:
-    friend class TextBlockReader;
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-/// Reads a file's text in blocks of whole lines, so that a large file is never held whole and blocks
-/// can be counted while the next ones are read. The encoding is settled as `readTextFile` settles it,
-/// and every block is checked before it is handed out where strict UTF-8 is read; only the end of the
-/// file tells whether the text was well-formed.
-class TextBlockReader
-{
-public:
-    /// Opens the file. Throws "Cannot open file ..." as `readTextFile` does.
-    TextBlockReader(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi);
-    ~TextBlockReader();
-    TextBlockReader(const TextBlockReader&) = delete;
-    TextBlockReader& operator=(const TextBlockReader&) = delete;
-
-    /// The file's size when it was opened.
-    uint64_t size() const;
-
-    /// Reads the next block of about `bytes` bytes (more when a line is longer) into `block`, reusing its
-    /// memory. Each block but the last ends just after a line break, never between CR and LF. Returns
-    /// false at the end of the file. Throws "Cannot open file ..." when the file cannot be read.
-    bool next(TextBlock& block, size_t bytes);
-
-    /// True when the block that `next` just gave begins the file again: it was not UTF-8 after all and is
-    /// now read in the code page. The blocks given before it do not count.
-    bool restarted() const;
-    /// After `next` returned false: true when strict UTF-8 found the bytes malformed, so that the text is
-    /// empty and no block given before counts.
-    bool malformed() const;
-    /// The bytes read from the file so far (since a restart).
-    uint64_t bytesRead() const;
-    /// True when the file has been read to its end: `next` gives no more blocks.
-    bool finished() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
 /// Reads a whole file (`decodeText` then `cutLines`). Throws "Cannot open file ..." when it cannot
 /// be opened or read.
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi = {});
-
-/// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
-/// The new content is written beside the file and renamed over it, so a failure leaves the old file
-/// as it was. Throws "Cannot create file ..." on any failure.
-void writeTextFile(const std::filesystem::path& file, const Lines& lines);
 
 } // namespace orvalis
