@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "filenames.h"
 #include "namelist.h"
 #include "parallelcounting.h"
 
@@ -49,7 +50,7 @@ void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const Count
         if (progress)
             progress->throwIfCancelled();
         readTextPieces(
-            namePath(name), Decoding::Utf8, {},
+            nameToPath(name), Decoding::Utf8, {},
             [&](std::span<char16_t> piece) {
                 forEachLine({ piece.data(), piece.size() },
                     [&](std::u16string_view line) { countConcordanceLine(Slovnik, line); });

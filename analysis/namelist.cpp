@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "filenames.h"
+
 namespace orvalis {
 
 namespace {
@@ -11,7 +13,7 @@ bool isRegularFile(const std::u16string& name)
 {
     std::error_code ec;
     // Follows symbolic links: a link to a regular file counts, a directory or a device does not.
-    return std::filesystem::is_regular_file(namePath(name), ec);
+    return std::filesystem::is_regular_file(nameToPath(name), ec);
 }
 
 } // namespace
@@ -40,17 +42,12 @@ void cleanNameList(NameList& names)
     }
 }
 
-std::filesystem::path namePath(const std::u16string& name)
-{
-    return std::filesystem::path(toUtf8(name));
-}
-
 void startProgress(const NameList& names, RunProgress& progress)
 {
     uint64_t total = 0;
     for (const std::u16string& name : names) {
         std::error_code ec;
-        const uintmax_t size = std::filesystem::file_size(namePath(name), ec);
+        const uintmax_t size = std::filesystem::file_size(nameToPath(name), ec);
         if (!ec)
             total += size;
     }

@@ -1,7 +1,6 @@
-// The name list of input files: its cleaning, and the files its names denote.
+// The name list of input files: its cleaning, and the bytes of the files it names.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,9 +15,6 @@ void cleanNameList(NameList& names);
 
 /// True if the name has an extension: the last of '.' and '/' in it is a '.'.
 bool hasExtension(std::u16string_view name);
-
-/// The file a name of the list denotes.
-std::filesystem::path namePath(const std::u16string& name);
 
 /// The total of the phase that the run has begun: the bytes of all files to read.
 void startProgress(const NameList& names, RunProgress& progress);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "filenames.h"
 #include "namelist.h"
 
 namespace orvalis {
@@ -351,7 +352,7 @@ private:
                 try {
                     if (!reader) {
                         reader = std::make_unique<TextBlockReader>(
-                            namePath(names_[next]), format_.decoding, options_.ansiCodePage);
+                            nameToPath(names_[next]), format_.decoding, options_.ansiCodePage);
                         file = std::make_shared<FileState>(next, threads_);
                         ++next;
                         textEnded = false;
