@@ -38,10 +38,8 @@ std::u16string TableModel::cell(size_t row, int column) const
     }
     const TDatova& data = records_[row - 1];
     switch (column) {
-    case TypeColumn: {
-        const size_t begin = row == 1 ? 0 : textEnds_[row - 2];
-        return texts_.substr(begin, textEnds_[row - 1] - begin);
-    }
+    case TypeColumn:
+        return std::u16string(shownText(row - 1));
     case MrColumn:
         return formatGeneral(data.LPR, decimalSeparator_);
     case RefFreqColumn:
@@ -53,6 +51,12 @@ std::u16string TableModel::cell(size_t row, int column) const
     default:
         return formatGeneral(static_cast<double>(data.UCL), decimalSeparator_);
     }
+}
+
+std::u16string_view TableModel::shownText(size_t row) const
+{
+    const size_t begin = row == 0 ? 0 : textEnds_[row - 1];
+    return std::u16string_view(texts_).substr(begin, textEnds_[row] - begin);
 }
 
 void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
@@ -78,6 +82,7 @@ void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
     records_ = std::move(records);
     D_ = results.D;
     Subd_ = results.Subd;
+    significance_ = results.significance;
     decimalSeparator_ = decimalSeparator;
     built_ = true;
 }
