@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+#include "analysis/run.h"
 #include "analysis/statistics.h"
+#include "results/exportsettings.h"
 #include "results/outputmodel.h"
 
 class QComboBox;
@@ -45,6 +47,7 @@ public:
     QWidget* Panel1;
     QPushButton* BtnUloz;
     QPushButton* BtnNacti;
+    QPushButton* BtnExport;
     QComboBox* ComboSort;
     ArrowSpinButton* SpinButton;
     QTableView* Tabulka;
@@ -68,6 +71,11 @@ public:
     void SpinButtonDownClick();
     void BtnUlozClick();
     void BtnNactiClick();
+    /// Writes the table as shown, in its order, with the measures, to a CSV file or an Excel workbook.
+    void BtnExportClick();
+
+    /// What the Settings sheet of an export says: the run that made the results now shown.
+    void setRunSettings(const RunSettings& settings);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +87,7 @@ private:
     FileDialogs& dialogs_;
     Prompts& prompts_;
     OutputModel model_;
+    ExportSettings exportSettings_; // of the rows the table shows
     ResultsTableModel* tableModel_;
 };
 
