@@ -19,6 +19,7 @@ namespace orvalis {
 
 class FileDialogs;
 class Prompts;
+class ResultsColumns;
 class ResultsTableModel;
 struct Regional;
 
@@ -56,6 +57,7 @@ public:
     std::unique_ptr<Results>& Data() { return model_.Data(); }
     const TableModel& table() const { return model_.table(); }
     ResultsTableModel& tableModel() { return *tableModel_; }
+    const ResultsColumns& columns() const { return *columns_; }
 
     /// Sorts the results list by `PodleCeho` in the direction `Sestupne` and rebuilds the table.
     void SeradData(int PodleCeho);
@@ -89,6 +91,8 @@ private:
     OutputModel model_;
     ExportSettings exportSettings_; // of the rows the table shows
     ResultsTableModel* tableModel_;
+    ResultsColumns* columns_;
+    bool placed_ = false; // placed beside the main window at its first showing
 };
 
 } // namespace orvalis
