@@ -48,7 +48,42 @@ std::filesystem::path followLinks(const std::filesystem::path& file)
     }
 }
 
-/// 0 on success, else the errno value of the failed write.
+/// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
+int writeLines(int fd, const Lines& lines)
+{
+    constexpr size_t kChunk = 1 << 20;
+    std::string buffer = "\xEF\xBB\xBF";
+    for (const std::u16string& line : lines) {
+        buffer += toUtf8(line);
+        buffer += "\r\n";
+        if (buffer.size() >= kChunk) {
+            if (int err = writeAll(fd, buffer))
+                return err;
+            buffer.clear();
+        }
+    }
+    return writeAll(fd, buffer);
+}
+
+/// Devices and pipes cannot be replaced by renaming: they are written as they are.
+void writeInPlace(
+    const std::filesystem::path& file, const std::filesystem::path& target, const FileWriter& write)
+{
+    // Non-blocking open, so that a pipe without a reader fails instead of hanging.
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0)
+        throwCannotCreate(file, systemReason(errno));
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (int err = write(fd.get(), target))
+        throwCannotCreate(file, systemReason(err));
+    if (::close(fd.release()) != 0)
+        throwCannotCreate(file, systemReason(errno));
+}
+
+} // namespace
+
 int writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -63,78 +98,7 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
-/// The content on its way into a descriptor, a chunk at a time. The first failed write stops the
-/// content: `WriteFailed` carries its errno value out of the callee.
-class ChunkWriter
-{
-public:
-    struct WriteFailed
-    {
-        int err;
-    };
-
-    explicit ChunkWriter(int fd)
-        : fd_(fd)
-    {
-    }
-
-    void write(std::string_view bytes)
-    {
-        buffer_ += bytes;
-        if (buffer_.size() >= kChunk)
-            flush();
-    }
-
-    void flush()
-    {
-        if (int err = writeAll(fd_, buffer_))
-            throw WriteFailed { err };
-        buffer_.clear();
-    }
-
-private:
-    static constexpr size_t kChunk = 1 << 20;
-    int fd_;
-    std::string buffer_;
-};
-
-/// Writes the whole content. 0 on success, else the errno value of the failed write; an exception of the
-/// content's own goes on.
-int writeContent(int fd, const std::function<void(const WriteBytes& write)>& content)
-{
-    try {
-        ChunkWriter writer(fd);
-        content([&writer](std::string_view bytes) { writer.write(bytes); });
-        writer.flush();
-        return 0;
-    } catch (const ChunkWriter::WriteFailed& failed) {
-        return failed.err;
-    } catch (const std::bad_alloc&) {
-        return ENOMEM;
-    }
-}
-
-/// Devices and pipes cannot be replaced by renaming: they are written as they are.
-void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target,
-    const std::function<void(const WriteBytes& write)>& content)
-{
-    // Non-blocking open, so that a pipe without a reader fails instead of hanging.
-    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        throwCannotCreate(file, systemReason(errno));
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeContent(fd.get(), content))
-        throwCannotCreate(file, systemReason(err));
-    if (::close(fd.release()) != 0)
-        throwCannotCreate(file, systemReason(errno));
-}
-
-} // namespace
-
-void writeFileSafely(
-    const std::filesystem::path& file, const std::function<void(const WriteBytes& write)>& content)
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write)
 {
     const std::filesystem::path target = followLinks(file);
 
@@ -143,7 +107,7 @@ void writeFileSafely(
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, content);
+        writeInPlace(file, target, write);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -173,7 +137,9 @@ void writeFileSafely(
     }
     if (err == 0) {
         try {
-            err = writeContent(fd, content);
+            err = write(fd, std::filesystem::path(temporary));
+        } catch (const std::bad_alloc&) {
+            err = ENOMEM;
         } catch (...) {
             ::close(fd);
             ::unlink(temporary.c_str());
@@ -201,13 +167,7 @@ void writeFileSafely(
 
 void writeTextFile(const std::filesystem::path& file, const Lines& lines)
 {
-    writeFileSafely(file, [&lines](const WriteBytes& write) {
-        write("\xEF\xBB\xBF");
-        for (const std::u16string& line : lines) {
-            write(toUtf8(line));
-            write("\r\n");
-        }
-    });
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
 }
 
 } // namespace orvalis

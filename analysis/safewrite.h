@@ -9,16 +9,20 @@
 
 namespace orvalis {
 
-/// Takes the next bytes of a file's content.
-using WriteBytes = std::function<void(std::string_view bytes)>;
+/// Writes a file's whole content: gets a descriptor open for writing and the path it was opened by;
+/// returns 0, or the errno value of the failure. It may also write through the path itself (opened
+/// anew, not appended to) and then leave the descriptor unused.
+using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>;
 
-/// Replaces a file with the bytes that `content` hands, in order, to the function it is given. The bytes
-/// are written beside the file and renamed over it, so a failure leaves the old file as it was; the new
-/// file keeps the old one's permissions (and owner and group where the system lets it). A device or a
-/// pipe cannot be replaced and is written as it is. Throws "Cannot create file ..." on any failure; an
-/// exception from `content` leaves the old file as it was and goes on.
-void writeFileSafely(
-    const std::filesystem::path& file, const std::function<void(const WriteBytes& write)>& content);
+/// Replaces `file` with what `write` writes: into a new file beside it, renamed over it only when
+/// complete, so a failure leaves the old file as it was; the new file keeps the old one's permissions
+/// (and owner and group where the system lets it). Devices and pipes are written in place. Throws
+/// "Cannot create file ..." on any failure; an exception of `write` leaves as it is, with the new file
+/// removed.
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
+
+/// 0 when all the bytes were written to the descriptor, else the errno value of the failed write.
+int writeAll(int fd, std::string_view bytes);
 
 /// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file as
 /// `writeFileSafely` does. Throws "Cannot create file ..." on any failure.
