@@ -46,6 +46,8 @@ void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const Count
             progress->throwIfCancelled();
         };
     }
+    // Room for about one word type per 12 bytes at once, rather than growing the list step by step.
+    Slovnik.reserve(Slovnik.size() + static_cast<size_t>(totalBytes(names) / 12));
     for (const std::u16string& name : names) {
         if (progress)
             progress->throwIfCancelled();

@@ -42,7 +42,7 @@ void cleanNameList(NameList& names)
     }
 }
 
-void startProgress(const NameList& names, RunProgress& progress)
+uint64_t totalBytes(const NameList& names)
 {
     uint64_t total = 0;
     for (const std::u16string& name : names) {
@@ -51,7 +51,12 @@ void startProgress(const NameList& names, RunProgress& progress)
         if (!ec)
             total += size;
     }
-    progress.startPhase(progress.snapshot().phase, total);
+    return total;
+}
+
+void startProgress(const NameList& names, RunProgress& progress)
+{
+    progress.startPhase(progress.snapshot().phase, totalBytes(names));
 }
 
 } // namespace orvalis

@@ -1,6 +1,7 @@
 // The name list of input files: its cleaning, and the bytes of the files it names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ void cleanNameList(NameList& names);
 
 /// True if the name has an extension: the last of '.' and '/' in it is a '.'.
 bool hasExtension(std::u16string_view name);
+
+/// The bytes of the named files together (those whose size can be found).
+uint64_t totalBytes(const NameList& names);
 
 /// The total of the phase that the run has begun: the bytes of all files to read.
 void startProgress(const NameList& names, RunProgress& progress);

@@ -302,6 +302,14 @@ public:
     }
 
 private:
+    /// Running text may end a block within a line, so that a file without line breaks is never held
+    /// whole.
+    BlockEnd blockEnd() const
+    {
+        return format_.cut == Cut::WordRuns || format_.cut == Cut::ArabicRuns ? BlockEnd::Separator
+                                                                              : BlockEnd::LineBreak;
+    }
+
     size_t blockBytes(const TextBlockReader& reader) const
     {
         if (options_.blockBytes != 0)
@@ -352,7 +360,7 @@ private:
                 try {
                     if (!reader) {
                         reader = std::make_unique<TextBlockReader>(
-                            nameToPath(names_[next]), format_.decoding, options_.ansiCodePage);
+                            nameToPath(names_[next]), format_.decoding, options_.ansiCodePage, blockEnd());
                         file = std::make_shared<FileState>(next, threads_);
                         ++next;
                         textEnded = false;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -43,9 +44,10 @@ struct CountHash
     size_t operator()(uint32_t n) const noexcept { return static_cast<size_t>(n * 0x9E3779B97F4A7C15ull); }
 };
 
-// Groups keyed by the shared reference count n. A std::unordered_map because its order depends only on
-// the keys and the order of insertion; abseil's tables salt their order with the table's address.
-using GroupMap = std::unordered_map<uint32_t, TPoleVystupni, CountHash>;
+// Groups keyed by the shared reference count n, each to its number in the order the groups were made.
+// A std::unordered_map because its order depends only on the keys and the order of insertion; abseil's
+// tables salt their order with the table's address. The groups go out in the map's order.
+using GroupMap = std::unordered_map<uint32_t, uint32_t, CountHash>;
 
 double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
 {
@@ -68,7 +70,7 @@ double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
 // shared out among worker threads; each result lands in its group's own place, so the outcome does not
 // depend on the number of threads.
 std::vector<Meze> groupLimits(
-    const std::vector<TPoleVystupni*>& groups, uint32_t N, uint32_t K, double alpha, RunProgress* progress)
+    const std::vector<TPoleVystupni>& groups, uint32_t N, uint32_t K, double alpha, RunProgress* progress)
 {
     std::vector<Meze> limits(groups.size());
     if (progress)
@@ -84,7 +86,7 @@ std::vector<Meze> groupLimits(
                 return;
             const size_t last = std::min(groups.size(), first + kChunk);
             for (size_t g = first; g < last; ++g)
-                limits[g] = SpocitejMezeRychle(N, K, groups[g]->FreqCelk, alpha);
+                limits[g] = SpocitejMezeRychle(N, K, groups[g].FreqCelk, alpha);
             if (progress)
                 progress->advance(last - first);
         }
@@ -128,6 +130,63 @@ std::vector<Shared> sharedTypes(const FrequencyList& explore, const FrequencyLis
     return shared;
 }
 
+/// The evaluated word types ordered by group: the groups in the map's order, the word types of a group
+/// in the order they were added.
+struct Grouping
+{
+    std::vector<TPoleVystupni> groups;
+    std::vector<TVystupni> types;
+};
+
+/// Groups the word types that `forEachEvaluated(add)` hands to `add(index, x)`, in that order (at most
+/// `most` of them), by their reference counts. The map sees the same keys in the same order of first
+/// insertion as one that held the word types themselves, and so gives the groups the same order.
+template <class ForEach>
+Grouping groupTypes(const FrequencyList& reference, size_t most, ForEach&& forEachEvaluated)
+{
+    struct Added
+    {
+        TVystupni type;
+        uint32_t group;
+    };
+    // Most counts are small: their groups are found by index, without hashing.
+    constexpr uint32_t kDirect = 1 << 16;
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> direct(kDirect, kNone);
+    GroupMap map;
+    std::vector<TPoleVystupni> made; // in the order made; `count` counts the word types
+    std::vector<Added> added;
+    added.reserve(most);
+    const FrequencyList::Entry* const entries = reference.begin();
+    forEachEvaluated([&](uint32_t index, uint32_t x) {
+        const uint32_t n = entries[index].second.H;
+        uint32_t group = n < kDirect ? direct[n] : kNone;
+        if (group == kNone) {
+            const auto [it, inserted] = map.try_emplace(n, static_cast<uint32_t>(made.size()));
+            if (inserted)
+                made.push_back(TPoleVystupni { n, 0, 0 });
+            group = it->second;
+            if (n < kDirect)
+                direct[n] = group;
+        }
+        ++made[group].count;
+        added.push_back(Added { TVystupni { index, x }, group });
+    });
+
+    Grouping out;
+    out.groups.reserve(made.size());
+    size_t first = 0;
+    for (const auto& [n, group] : map) {
+        made[group].first = first;
+        first += made[group].count;
+        out.groups.push_back(made[group]);
+    }
+    out.types.resize(added.size());
+    for (const Added& a : added)
+        out.types[made[a.group].first++] = a.type;
+    return out;
+}
+
 } // namespace
 
 void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
@@ -146,37 +205,28 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
     // Every reference word type in the list's order, with its count in the explored text (0 when the
     // text lacks it), goes to the group of its reference count; with positive keywords only, just those
     // relatively more frequent in the explored text, which must be among the shared ones.
-    GroupMap groups;
-    size_t evaluated = 0;
-    const auto evaluate = [&](const FrequencyList::Entry& entry, uint32_t x) {
-        const uint32_t n = entry.second.H;
-        if (settings.positiveOnly && !(x > 0 && static_cast<double>(x) / static_cast<double>(n) > share))
-            return;
-        auto [it, inserted] = groups.try_emplace(n);
-        if (inserted)
-            it->second.FreqCelk = n;
-        it->second.Typ.push_back(TVystupni { entry.first, x });
-        ++evaluated;
-    };
     const std::vector<Shared> shared = sharedTypes(explore, reference);
     const FrequencyList::Entry* const entries = reference.begin();
-    if (settings.positiveOnly) {
-        for (const Shared& s : shared)
-            evaluate(entries[s.index], s.x);
-    } else {
-        auto next = shared.begin();
-        for (size_t i = 0; i < reference.size(); ++i) {
-            const bool held = next != shared.end() && next->index == i;
-            evaluate(entries[i], held ? (next++)->x : 0);
+    const size_t most = settings.positiveOnly ? shared.size() : reference.size();
+    Grouping grouping = groupTypes(reference, most, [&](const auto& add) {
+        if (settings.positiveOnly) {
+            for (const Shared& s : shared) {
+                const uint32_t n = entries[s.index].second.H;
+                if (s.x > 0 && static_cast<double>(s.x) / static_cast<double>(n) > share)
+                    add(s.index, s.x);
+            }
+        } else {
+            auto next = shared.begin();
+            for (size_t i = 0; i < reference.size(); ++i) {
+                const bool held = next != shared.end() && next->index == i;
+                add(static_cast<uint32_t>(i), held ? (next++)->x : 0);
+            }
         }
-    }
+    });
+    const std::vector<TPoleVystupni>& groups = grouping.groups;
 
     // The limits first: they are the long part, and a cancel there leaves everything as it was.
-    std::vector<TPoleVystupni*> order;
-    order.reserve(groups.size());
-    for (auto& entry : groups)
-        order.push_back(&entry.second);
-    const std::vector<Meze> limits = groupLimits(order, N, K, alpha, progress);
+    const std::vector<Meze> limits = groupLimits(groups, N, K, alpha, progress);
 
     results.D = N;
     results.Subd = K;
@@ -190,19 +240,22 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
 
     results.Data.clear();
 
-    // One row per evaluated word type; the word types are moved out of the groups.
+    // One row per evaluated word type, its text copied once from the reference list.
+    const auto typesOf = [&](const TPoleVystupni& group) {
+        return std::span<const TVystupni>(grouping.types.data() + group.first, group.count);
+    };
     const auto appendRows = [&](Results& to) {
         to.D = N;
         to.Subd = K;
         to.significance = significance;
         to.Data.clear();
-        to.Data.reserve(evaluated);
-        for (size_t g = 0; g < order.size(); ++g) {
-            const uint32_t n = order[g]->FreqCelk;
+        to.Data.reserve(grouping.types.size());
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const uint32_t n = groups[g].FreqCelk;
             const Meze m = limits[g];
-            for (TVystupni& t : order[g]->Typ) {
+            for (const TVystupni& t : typesOf(groups[g])) {
                 const TDatova data { mrRule(t.FreqVyber, m), n - t.FreqVyber, t.FreqVyber, m.LCL, m.UCL };
-                to.Data.append(std::move(t.Typ), data);
+                to.Data.append(entries[t.Typ].first, data);
             }
         }
     };
@@ -214,14 +267,15 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
         return;
     }
     if (batch->lines) {
-        for (size_t g = 0; g < order.size(); ++g) {
-            for (const TVystupni& t : order[g]->Typ) {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (const TVystupni& t : typesOf(groups[g])) {
                 const double mr = mrRule(t.FreqVyber, limits[g]);
                 if (mr == 1.0)
                     continue;
+                const std::u16string& type = entries[t.Typ].first;
                 std::u16string line;
-                line.reserve(t.Typ.size() + 24);
-                line.append(t.Typ).push_back(u'\t');
+                line.reserve(type.size() + 24);
+                line.append(type).push_back(u'\t');
                 line.append(formatGeneral(mr, settings.decimalSeparator));
                 batch->lines->push_back(std::move(line));
             }

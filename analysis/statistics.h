@@ -14,18 +14,21 @@
 
 namespace orvalis {
 
-/// One word type within a group.
+/// One evaluated word type: its entry in the reference frequency list and its count in the explored
+/// text.
 struct TVystupni
 {
-    std::u16string Typ; // the word type
+    uint32_t Typ = 0; // the index of the word type's entry in the reference list
     uint32_t FreqVyber = 0; // its count in the explored text
 };
 
-/// The word types that share one count in the reference frequency list.
+/// The word types that share one count in the reference frequency list: a stretch of the evaluated
+/// word types once they are ordered by group, in the order the word types were added.
 struct TPoleVystupni
 {
     uint32_t FreqCelk = 0; // the shared count n
-    std::vector<TVystupni> Typ; // in the order the word types were added
+    size_t first = 0; // where the group's word types begin
+    size_t count = 0; // how many there are
 };
 
 /// Lower and upper confidence limit of one group.

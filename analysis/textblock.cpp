@@ -20,6 +20,12 @@ bool isLineBreak(unsigned c)
     return c == '\n' || c == '\r';
 }
 
+/// An ASCII character that is no letter: it separates the tokens of running text, folded or not.
+bool isSeparator(unsigned c)
+{
+    return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
 } // namespace
 
 struct TextBlock::Impl
@@ -108,6 +114,7 @@ struct TextBlockReader::Impl
     FileDescriptor fd { -1 };
     Decoding decoding = Decoding::Utf8;
     AnsiCodePage ansi;
+    BlockEnd end = BlockEnd::LineBreak;
     uint64_t size = 0;
     uint64_t limit = 0;
     bool settled = false;
@@ -154,6 +161,18 @@ struct TextBlockReader::Impl
     /// line break but such a final CR.
     size_t lastLineEnd(const TextBlock::Impl& block, size_t from) const
     {
+        return lastEnd(block, from, isLineBreak, true);
+    }
+
+    /// The same after the block's last separator (`isSeparator`), a final CR included.
+    size_t lastSeparatorEnd(const TextBlock::Impl& block, size_t from) const
+    {
+        return lastEnd(block, from, isSeparator, false);
+    }
+
+    template <class IsEnd>
+    size_t lastEnd(const TextBlock::Impl& block, size_t from, IsEnd isEnd, bool beforeFinalCr) const
+    {
         const auto* s = reinterpret_cast<const uint8_t*>(block.data.get());
         const size_t begin = block.textBegin;
         if (wide()) {
@@ -162,18 +181,18 @@ struct TextBlockReader::Impl
                 = [&](size_t at) { return static_cast<unsigned>(s[at + hi] << 8 | s[at + 1 - hi]); };
             const size_t low = std::max(begin, begin + (std::max(from, begin + 2) - begin - 2) / 2 * 2);
             size_t p = begin + (block.size - begin) / 2 * 2;
-            if (p != begin && unit(p - 2) == '\r')
+            if (beforeFinalCr && p != begin && unit(p - 2) == '\r')
                 p -= 2;
-            while (p > low && !isLineBreak(unit(p - 2)))
+            while (p > low && !isEnd(unit(p - 2)))
                 p -= 2;
             return p > low ? p : begin;
         }
-        // In UTF-8 and in Windows-1252 the bytes 0A and 0D are always LF and CR.
+        // In UTF-8 and in Windows-1252 every byte below 80 is the ASCII character of that value.
         const size_t low = std::max(begin, from > 0 ? from - 1 : 0);
         size_t p = block.size;
-        if (p != begin && s[p - 1] == '\r')
+        if (beforeFinalCr && p != begin && s[p - 1] == '\r')
             --p;
-        while (p > low && !isLineBreak(s[p - 1]))
+        while (p > low && !isEnd(s[p - 1]))
             --p;
         return p > low ? p : begin;
     }
@@ -200,10 +219,11 @@ struct TextBlockReader::Impl
 };
 
 TextBlockReader::TextBlockReader(
-    const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi)
+    const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi, BlockEnd end)
     : impl_(std::make_unique<Impl>())
 {
     Impl& m = *impl_;
+    m.end = end;
     m.file = std::make_shared<const std::filesystem::path>(file);
     m.decoding = decoding;
     m.ansi = ansi;
@@ -280,7 +300,13 @@ bool TextBlockReader::next(TextBlock& out, size_t bytes)
         } else if (!m.eof) {
             size_t cut;
             size_t searched = 0;
-            while ((cut = m.lastLineEnd(block, searched)) == block.textBegin && !m.eof) {
+            const auto lastCut = [&] {
+                const size_t line = m.lastLineEnd(block, searched);
+                return line == block.textBegin && m.end == BlockEnd::Separator
+                    ? m.lastSeparatorEnd(block, searched)
+                    : line;
+            };
+            while ((cut = lastCut()) == block.textBegin && !m.eof) {
                 // A line longer than a block: the block grows, to no more than the file should hold.
                 searched = block.size;
                 const uint64_t whole = m.size > begin ? m.size - begin + 1 : 0;

@@ -39,6 +39,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// Where a block may end: after a line break only, or, where a line is longer than a block, also after
+/// any ASCII character that is no letter (U+0000 to U+007F but A to Z and a to z). Running text (formats
+/// 0 and 1) is cut at such characters anyway, so that its tokens never run across such an end.
+enum class BlockEnd { LineBreak, Separator };
+
 /// Reads a file's text in blocks of whole lines, so that a large file is never held whole and blocks
 /// can be counted while the next ones are read. The encoding is settled as `readTextFile` settles it,
 /// and every block is checked before it is handed out where strict UTF-8 is read; only the end of the
@@ -47,7 +52,8 @@ class TextBlockReader
 {
 public:
     /// Opens the file. Throws "Cannot open file ..." as `readTextFile` does.
-    TextBlockReader(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi);
+    TextBlockReader(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi,
+        BlockEnd end = BlockEnd::LineBreak);
     ~TextBlockReader();
     TextBlockReader(const TextBlockReader&) = delete;
     TextBlockReader& operator=(const TextBlockReader&) = delete;
@@ -56,7 +62,8 @@ public:
     uint64_t size() const;
 
     /// Reads the next block of about `bytes` bytes (more when a line is longer) into `block`, reusing its
-    /// memory. Each block but the last ends just after a line break, never between CR and LF. Returns
+    /// memory. Each block but the last ends just after a line break, never between CR and LF; with
+    /// `BlockEnd::Separator`, where no line break ends a block of about that size, after a separator. Returns
     /// false at the end of the file. Throws "Cannot open file ..." when the file cannot be read.
     bool next(TextBlock& block, size_t bytes);
 

@@ -31,7 +31,7 @@ bool OutputModel::ensureData()
 void OutputModel::SeradData(int PodleCeho, bool Sestupne)
 {
     if (data_)
-        sortResults(data_->Data, PodleCeho, Sestupne, collator_);
+        sortResults(data_->Data, PodleCeho, Sestupne, collator_, &sortKeys_);
     table_.VyplnTabulku(data_ ? *data_ : noResults, decimalSeparator_);
 }
 

@@ -6,6 +6,7 @@
 
 #include "collation.h"
 #include "resultslist.h"
+#include "sorting.h"
 #include "tablemodel.h"
 
 namespace orvalis {
@@ -39,6 +40,7 @@ public:
 
 private:
     TextCollator collator_;
+    TextSortKeys sortKeys_; // of the results list, kept between sorts by word type
     char16_t decimalSeparator_;
     std::unique_ptr<Results> data_;
     TableModel table_;

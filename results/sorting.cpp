@@ -84,60 +84,111 @@ void quickSort(size_t n, KeyAt keyAt, Compare compare, Exchange exchange)
     }
 }
 
-// Number keys compare the records in place; the rows move themselves.
+// The quicksort over the rows' keys, each beside the index of its row: the keys and indices move
+// instead of the rows, which then take their places once. The same comparisons and exchanges as
+// sorting the rows themselves, so the same order.
+template <class Key, class Compare> void sortByKeys(ResultsList& list, std::vector<Key> keys, Compare compare)
+{
+    std::vector<uint32_t> from(keys.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        from[i] = static_cast<uint32_t>(i);
+    quickSort(
+        keys.size(), [&keys](size_t i) { return keys[i]; }, compare,
+        [&keys, &from](size_t a, size_t b) {
+            std::swap(keys[a], keys[b]);
+            std::swap(from[a], from[b]);
+        });
+    list.reorder(std::move(from));
+}
+
+template <class Key, class KeyOf> std::vector<Key> keysOf(const ResultsList& list, KeyOf keyOf)
+{
+    std::vector<Key> keys(list.count());
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = keyOf(i);
+    return keys;
+}
+
 void sortByMr(ResultsList& list, bool Sestupne)
 {
-    const auto keyAt = [&list](size_t i) { return list.record(i).LPR; };
-    const auto exchange = [&list](size_t a, size_t b) { list.exchange(a, b); };
+    auto keys = keysOf<double>(list, [&list](size_t i) { return list.record(i).LPR; });
     if (Sestupne)
-        quickSort(
-            list.count(), keyAt, [](double a, double b) { return -compareMr(a, b); }, exchange);
+        sortByKeys(list, std::move(keys), [](double a, double b) { return -compareMr(a, b); });
     else
-        quickSort(list.count(), keyAt, compareMr, exchange);
+        sortByKeys(list, std::move(keys), compareMr);
 }
 
 void sortByCount(ResultsList& list, bool Sestupne, uint32_t TDatova::*field)
 {
-    const auto keyAt = [&list, field](size_t i) { return list.record(i).*field; };
-    const auto exchange = [&list](size_t a, size_t b) { list.exchange(a, b); };
+    auto keys = keysOf<uint32_t>(list, [&list, field](size_t i) { return list.record(i).*field; });
     if (Sestupne)
-        quickSort(
-            list.count(), keyAt, [](uint32_t a, uint32_t b) { return compareCount(a, b, true); }, exchange);
+        sortByKeys(list, std::move(keys), [](uint32_t a, uint32_t b) { return compareCount(a, b, true); });
     else
-        quickSort(
-            list.count(), keyAt, [](uint32_t a, uint32_t b) { return compareCount(a, b, false); }, exchange);
+        sortByKeys(list, std::move(keys), [](uint32_t a, uint32_t b) { return compareCount(a, b, false); });
 }
 
-// Word types compare by their collation keys, made once per row and exchanged along with the rows:
-// byte order of the keys is the collator's order. The first eight bytes are kept beside each key so
-// that most comparisons need no more.
-void sortByText(ResultsList& list, const TextCollator& collator)
+} // namespace
+
+struct TextSortKeys::Keys
 {
+    // A word type's collation key: where its bytes lie, and its first eight bytes beside, so that most
+    // comparisons need no more. Byte order of the keys is the collator's order.
     struct Key
     {
         uint64_t prefix;
         size_t offset;
         size_t length;
     };
+
+    uint64_t stamp = 0;
+    const TextCollator* collator = nullptr;
+    std::string bytes;
+    std::vector<Key> byRow; // by the number the row was appended under
+};
+
+TextSortKeys::TextSortKeys() = default;
+TextSortKeys::~TextSortKeys() = default;
+TextSortKeys::TextSortKeys(TextSortKeys&&) noexcept = default;
+TextSortKeys& TextSortKeys::operator=(TextSortKeys&&) noexcept = default;
+
+const TextSortKeys::Keys& TextSortKeys::of(const ResultsList& list, const TextCollator& collator)
+{
+    if (keys_ && keys_->stamp == list.textStamp() && keys_->collator == &collator
+        && keys_->byRow.size() == list.count())
+        return *keys_;
+    keys_.reset(); // the old keys' memory goes before the new is taken
+    auto keys = std::make_unique<Keys>();
+    keys->stamp = list.textStamp();
+    keys->collator = &collator;
     // Keys take about two bytes a character at this strength; room for more spares the copying of
     // regrowth, and pages never written are never touched.
     size_t characters = 0;
     for (const auto& row : list.rows())
         characters += row.text.size();
-    std::string bytes;
+    std::string& bytes = keys->bytes;
     bytes.reserve(3 * characters + 16 * list.count());
-    std::vector<Key> keys(list.count());
-    for (size_t i = 0; i < keys.size(); ++i) {
+    keys->byRow.resize(list.count());
+    for (size_t i = 0; i < list.count(); ++i) {
         const size_t offset = bytes.size();
         const size_t length = collator.appendSortKey(list.text(i), bytes);
         uint64_t prefix = 0;
         for (size_t k = 0; k < 8; ++k)
             prefix = (prefix << 8) | (k < length ? static_cast<uint8_t>(bytes[offset + k]) : 0u);
-        keys[i] = { prefix, offset, length };
+        keys->byRow[list.rowId(i)] = { prefix, offset, length };
     }
-    const char* base = bytes.data();
-    quickSort(
-        keys.size(), [&keys](size_t i) { return keys[i]; },
+    keys_ = std::move(keys);
+    return *keys_;
+}
+
+namespace {
+
+// Word types compare by their collation keys, found by the number each row was appended under.
+void sortByText(ResultsList& list, const TextSortKeys::Keys& keys)
+{
+    using Key = TextSortKeys::Keys::Key;
+    const char* base = keys.bytes.data();
+    const Key* byRow = keys.byRow.data();
+    sortByKeys(list, keysOf<Key>(list, [&list, byRow](size_t i) { return byRow[list.rowId(i)]; }),
         [base](const Key& a, const Key& b) -> int32_t {
             if (a.prefix != b.prefix)
                 return a.prefix < b.prefix ? -1 : 1;
@@ -145,10 +196,6 @@ void sortByText(ResultsList& list, const TextCollator& collator)
             if (byBytes != 0)
                 return byBytes < 0 ? -1 : 1;
             return a.length < b.length ? -1 : a.length > b.length ? 1 : 0;
-        },
-        [&list, &keys](size_t a, size_t b) {
-            list.exchange(a, b);
-            std::swap(keys[a], keys[b]);
         });
 }
 
@@ -180,14 +227,22 @@ int32_t PorovnejUCL(const ResultsList& list, size_t first, size_t second, bool S
     return compareField(list, first, second, Sestupne, &TDatova::UCL);
 }
 
-void sortResults(ResultsList& list, int PodleCeho, bool Sestupne, const TextCollator& collator)
+void sortResults(
+    ResultsList& list, int PodleCeho, bool Sestupne, const TextCollator& collator, TextSortKeys* keys)
 {
     if (list.count() < 2)
         return;
     switch (PodleCeho) {
-    case 0:
-        sortByText(list, collator); // always ascending
+    case 0: {
+        // always ascending
+        if (keys) {
+            sortByText(list, keys->of(list, collator));
+        } else {
+            TextSortKeys once;
+            sortByText(list, once.of(list, collator));
+        }
         break;
+    }
     case -1:
     case 1:
         sortByMr(list, Sestupne);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "collation.h"
 #include "resultslist.h"
@@ -16,8 +17,28 @@ int32_t PorovnejFSub(const ResultsList& list, size_t first, size_t second, bool 
 int32_t PorovnejLCL(const ResultsList& list, size_t first, size_t second, bool Sestupne);
 int32_t PorovnejUCL(const ResultsList& list, size_t first, size_t second, bool Sestupne);
 
+/// The collation keys of a results list's word types, made at the first sort by word type and kept for
+/// the next ones as long as the list's texts and the collator stay the same.
+class TextSortKeys
+{
+public:
+    TextSortKeys();
+    ~TextSortKeys();
+    TextSortKeys(TextSortKeys&&) noexcept;
+    TextSortKeys& operator=(TextSortKeys&&) noexcept;
+
+    /// The keys of the list's rows, by the number each row was appended under; made now unless kept.
+    struct Keys;
+    const Keys& of(const ResultsList& list, const TextCollator& collator);
+
+private:
+    std::unique_ptr<Keys> keys_;
+};
+
 /// Sorts the list in place by key `PodleCeho` (-1 or 0 to 5; other values: no sort). Key 0 (word type,
-/// by `collator`) is always ascending; the others follow `Sestupne`.
-void sortResults(ResultsList& list, int PodleCeho, bool Sestupne, const TextCollator& collator);
+/// by `collator`) is always ascending; the others follow `Sestupne`. `keys`, when given, keeps the
+/// collation keys between sorts of the same list.
+void sortResults(ResultsList& list, int PodleCeho, bool Sestupne, const TextCollator& collator,
+    TextSortKeys* keys = nullptr);
 
 } // namespace orvalis

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs every benchmark program of a Release build folder, then the whole analysis on a large generated
-# corpus (scripts/bench-analysis.sh; TOKENS=10000000 for a quick run).
+# corpus (scripts/bench-analysis.sh; TOKENS=10000000 for a quick run) and a whole --all run on generated
+# frequency lists (scripts/bench-freqlists.sh).
 set -euo pipefail
 build=${1:-build-bench}
 for b in "$build"/bench/*_bench; do
@@ -8,4 +9,8 @@ for b in "$build"/bench/*_bench; do
     "$b" --benchmark_counters_tabular=true
 done
 echo "== whole analysis"
-"$(dirname "$0")/bench-analysis.sh" "$build"
+status=0
+"$(dirname "$0")/bench-analysis.sh" "$build" || status=$?
+echo "== whole --all run on frequency lists"
+"$(dirname "$0")/bench-freqlists.sh" "$build"
+exit $status

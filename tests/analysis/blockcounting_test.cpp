@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "analysis/counting.h"
 #include "analysis/error.h"
 #include "analysis/progress.h"
+#include "analysis/textblock.h"
 #include "analysis/textfile.h"
 #include "support/testsupport.h"
 
@@ -180,6 +182,45 @@ TEST(BlockCounting, BlockEndsAnywhereInAShortFile)
                 for (const unsigned threads : { 1u, 2u, 8u })
                     EXPECT_TRUE(counted(files, format, false, {}, threads, block) == reference)
                         << "format " << format << ", blocks of " << block << ", " << threads << " threads";
+        }
+    }
+}
+
+// Running text without line breaks is cut into blocks at its separators, so that a long line takes a
+// block's memory, not the line's; word lists keep their lines whole.
+TEST(BlockCounting, ALineLongerThanABlockEndsAtASeparator)
+{
+    std::u16string line;
+    while (line.size() < 200000)
+        line += u"Word caf\u00E9,\u0623\u064E\u062D zz-top ";
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        Decoding decoding;
+    };
+    const Case cases[] = {
+        { "UTF-8", test::u8(line), Decoding::Utf8 },
+        { "UTF-16 LE", utf16(line, false), Decoding::ByteOrderMark },
+        { "UTF-16 BE", utf16(line, true), Decoding::ByteOrderMark },
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const fs::path file = dir.write("line.txt", c.bytes);
+        for (const BlockEnd end : { BlockEnd::Separator, BlockEnd::LineBreak }) {
+            TextBlockReader reader(file, c.decoding, {}, end);
+            TextBlock block;
+            std::u16string text;
+            size_t largest = 0;
+            while (reader.next(block, 1000)) {
+                largest = std::max(largest, block.size());
+                block.decode([&](std::span<char16_t> piece) { text.append(piece.data(), piece.size()); });
+            }
+            EXPECT_EQ(text, line) << c.what;
+            if (end == BlockEnd::Separator)
+                EXPECT_LE(largest, 1000u) << c.what;
+            else
+                EXPECT_EQ(largest, c.bytes.size()) << c.what;
         }
     }
 }

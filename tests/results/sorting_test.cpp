@@ -220,6 +220,38 @@ TEST(SortResults, MakesExactlyTheExchangesOfTheQuicksort)
     }
 }
 
+// Kept collation keys follow their rows through the sorts by other keys, and are made again once the
+// texts change: every sort gives what the quicksort with fresh keys gives.
+TEST(SortResults, KeptCollationKeysSortAsFreshOnes)
+{
+    const TextCollator collator("cs_CZ");
+    std::mt19937 random(777);
+    ResultsList kept = randomList(random, 500, false);
+    ResultsList reference = kept;
+    TextSortKeys keys;
+    const auto both = [&](int key, bool Sestupne, const char* what) {
+        sortResults(kept, key, Sestupne, collator, &keys);
+        referenceSort(reference, key, Sestupne, collator);
+        ASSERT_EQ(texts(kept), texts(reference)) << what << " key=" << key;
+        ASSERT_EQ(lprs(kept), lprs(reference)) << what << " key=" << key;
+    };
+    for (int key : { 0, 1, 0, 3, 5, 0, 0, 2, 0 })
+        both(key, key % 2 == 0, "sequence");
+    kept.setText(7, u"aaa");
+    reference.setText(7, u"aaa");
+    both(0, false, "after setText");
+    kept.append(u"Zz", {});
+    reference.append(u"Zz", {});
+    both(1, true, "after append");
+    both(0, false, "after append");
+    ResultsList other = randomList(random, 300, true); // another list through the same keys
+    ResultsList otherReference = other;
+    sortResults(other, 0, false, collator, &keys);
+    referenceSort(otherReference, 0, false, collator);
+    ASSERT_EQ(texts(other), texts(otherReference));
+    both(0, false, "back to the first list");
+}
+
 TEST(SortResults, TwoEqualRowsAreExchangedByEverySort)
 {
     const TextCollator collator("en_US");
