@@ -60,8 +60,28 @@ void BM_SeradDataByMr(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A re-sort by word type in the Output window: the collation keys were made at the first sort by word
+// type and are kept; the list comes back in the order of another key each time.
+void BM_ResortByWordTypeKeptKeys(benchmark::State& state)
+{
+    const ResultsList original = makeList(static_cast<size_t>(state.range(0)));
+    const TextCollator collator("cs_CZ");
+    TextSortKeys keys;
+    ResultsList list = original;
+    sortResults(list, 0, true, collator, &keys);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sortResults(list, 1, true, collator, &keys);
+        state.ResumeTiming();
+        sortResults(list, 0, true, collator, &keys);
+        benchmark::DoNotOptimize(list.text(0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_SortByMr)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SortByWordType)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResortByWordTypeKeptKeys)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortByRefFrequency)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SeradDataByMr)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

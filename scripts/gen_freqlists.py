@@ -14,18 +14,10 @@ import collections
 import itertools
 import os
 import random
+import sys
 
-
-def vocabulary(size, rng):
-    letters = "etaoinshrdlcumwfgypbvkjxqz"
-    words, seen = [], set()
-    while len(words) < size:
-        length = min(16, max(2, int(rng.expovariate(1 / 7.0)) + 2))
-        word = "".join(rng.choices(letters, weights=range(26, 0, -1), k=length))
-        if word not in seen:
-            seen.add(word)
-            words.append(word)
-    return words
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_corpus import vocabulary  # noqa: E402
 
 
 def write_list(path, counts, words):
