@@ -518,25 +518,25 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
-/// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
-int writeLines(int fd, const Lines& lines)
+/// Hands the content's bytes to `fd`; after the first failure the rest is dropped. Returns the failure's
+/// errno, or 0.
+int writeContent(int fd, const std::function<void(const ByteSink& put)>& content)
 {
-    constexpr size_t kChunk = 1 << 20;
-    std::string buffer = "\xEF\xBB\xBF";
-    for (const std::u16string& line : lines) {
-        buffer += toUtf8(line);
-        buffer += "\r\n";
-        if (buffer.size() >= kChunk) {
-            if (int err = writeAll(fd, buffer))
-                return err;
-            buffer.clear();
-        }
+    int err = 0;
+    try {
+        content([&](std::string_view bytes) {
+            if (err == 0)
+                err = writeAll(fd, bytes);
+        });
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
     }
-    return writeAll(fd, buffer);
+    return err;
 }
 
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
-void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target, const Lines& lines)
+void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target,
+    const std::function<void(const ByteSink& put)>& content)
 {
     // Non-blocking open, so that a pipe without a reader fails instead of hanging.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
@@ -545,7 +545,7 @@ void writeInPlace(const std::filesystem::path& file, const std::filesystem::path
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeLines(fd.get(), lines))
+    if (int err = writeContent(fd.get(), content))
         throwCannotCreate(file, systemReason(err));
     if (::close(fd.release()) != 0)
         throwCannotCreate(file, systemReason(errno));
@@ -959,7 +959,8 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
     return lines;
 }
 
-void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+void writeFileSafely(
+    const std::filesystem::path& file, const std::function<void(const ByteSink& put)>& content)
 {
     const std::filesystem::path target = followLinks(file);
 
@@ -968,7 +969,7 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, lines);
+        writeInPlace(file, target, content);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -996,13 +997,8 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
         [[maybe_unused]] const bool kept = ::fchown(fd, old.st_uid, old.st_gid) == 0
             || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
     }
-    if (err == 0) {
-        try {
-            err = writeLines(fd, lines);
-        } catch (const std::bad_alloc&) {
-            err = ENOMEM;
-        }
-    }
+    if (err == 0)
+        err = writeContent(fd, content);
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -1020,6 +1016,24 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+{
+    // UTF-8 with byte-order mark, CR LF after every line, handed on a megabyte at a time.
+    writeFileSafely(file, [&](const ByteSink& put) {
+        constexpr size_t kChunk = 1 << 20;
+        std::string buffer = "\xEF\xBB\xBF";
+        for (const std::u16string& line : lines) {
+            buffer += toUtf8(line);
+            buffer += "\r\n";
+            if (buffer.size() >= kChunk) {
+                put(buffer);
+                buffer.clear();
+            }
+        }
+        put(buffer);
+    });
 }
 
 } // namespace orvalis

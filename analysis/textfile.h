@@ -135,9 +135,18 @@ private:
 /// be opened or read.
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi = {});
 
+/// Receives the bytes of a file being written, in order.
+using ByteSink = std::function<void(std::string_view bytes)>;
+
+/// Writes the bytes that `content` hands to its sink as the file's new content, replacing the file: the
+/// bytes go to a hidden file beside it, which is renamed over it only when complete, so a failure leaves
+/// the old file as it was. A device or a pipe is written in place. Throws "Cannot create file ..." on
+/// any failure.
+void writeFileSafely(
+    const std::filesystem::path& file, const std::function<void(const ByteSink& put)>& content);
+
 /// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
-/// The new content is written beside the file and renamed over it, so a failure leaves the old file
-/// as it was. Throws "Cannot create file ..." on any failure.
+/// Replaced safely, as `writeFileSafely` replaces a file.
 void writeTextFile(const std::filesystem::path& file, const Lines& lines);
 
 } // namespace orvalis

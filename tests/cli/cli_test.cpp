@@ -11,20 +11,7 @@ namespace {
 using test::readBytes;
 using test::TempDir;
 
-struct Outcome
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Outcome = test::CliOutcome;
 
 class Cli : public ::testing::Test
 {
@@ -44,18 +31,7 @@ protected:
 
     Outcome run(const std::vector<std::string>& args, const std::string& locale = "C")
     {
-        std::string command
-            = "cd " + quote(dir.path().string()) + " && LC_ALL=" + locale + " " + quote(ORVALIS_CLI_PATH);
-        for (const auto& a : args)
-            command += " " + quote(a);
-        command += " >" + quote((dir.path() / "stdout").string()) + " 2>"
-            + quote((dir.path() / "stderr").string());
-        Outcome o;
-        const int raw = std::system(command.c_str());
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = readBytes(dir.path() / "stdout");
-        o.err = readBytes(dir.path() / "stderr");
-        return o;
+        return test::runCli(dir.path(), args, locale);
     }
 
     std::string path(const std::string& name) const { return (dir.path() / name).string(); }

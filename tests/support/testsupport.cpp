@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/wait.h>
+
 namespace orvalis::test {
 
 TempDir::TempDir()
@@ -43,6 +45,34 @@ std::string readBytes(const std::filesystem::path& file)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+namespace {
+
+std::string quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+} // namespace
+
+CliOutcome runCli(
+    const std::filesystem::path& folder, const std::vector<std::string>& args, const std::string& locale)
+{
+    std::string command
+        = "cd " + quote(folder.string()) + " && LC_ALL=" + locale + " " + quote(ORVALIS_CLI_PATH);
+    for (const auto& a : args)
+        command += " " + quote(a);
+    command += " >" + quote((folder / "stdout").string()) + " 2>" + quote((folder / "stderr").string());
+    CliOutcome o;
+    const int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = readBytes(folder / "stdout");
+    o.err = readBytes(folder / "stderr");
+    return o;
 }
 
 Counts counts(const FrequencyList& list)

@@ -58,6 +58,19 @@ Counts counts(const FrequencyList& list);
 /// word type in any order.
 void expectWorkedExampleRows(const Results& results);
 
+/// What a run of orvalis-cli gave: its exit status and the bytes of its stdout and stderr.
+struct CliOutcome
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs orvalis-cli with `args` in `folder` under LC_ALL=`locale`; its stdout and stderr go through the
+/// files "stdout" and "stderr" there.
+CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
+    const std::string& locale = "C");
+
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.
 inline std::string u8(std::u16string_view text)
 {
