@@ -1,9 +1,13 @@
 #include "frequencylistfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "text.h"
 #include "textfile.h"
@@ -82,7 +86,26 @@ FrequencyListSummary formatFrequencyList(
 FrequencyListSummary writeFrequencyList(const std::filesystem::path& file, const FrequencyList& list)
 {
     FrequencyListSummary summary;
-    writeFileSafely(file, [&](const ByteSink& put) { summary = formatFrequencyList(list, put); });
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) {
+        // Through a stream of its own on a copy of the descriptor, which the safe write closes itself.
+        const int copy = ::dup(fd);
+        std::FILE* out = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+        if (!out) {
+            const int err = errno;
+            if (copy >= 0)
+                ::close(copy);
+            return err;
+        }
+        int err = 0;
+        errno = 0;
+        summary = formatFrequencyList(list, [&](std::string_view bytes) {
+            if (err == 0 && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+                err = errno != 0 ? errno : EIO;
+        });
+        if (std::fclose(out) != 0 && err == 0)
+            err = errno != 0 ? errno : EIO;
+        return err;
+    });
     return summary;
 }
 

@@ -518,25 +518,26 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
-/// Hands the content's bytes to `fd`; after the first failure the rest is dropped. Returns the failure's
-/// errno, or 0.
-int writeContent(int fd, const std::function<void(const ByteSink& put)>& content)
+/// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
+int writeLines(int fd, const Lines& lines)
 {
-    int err = 0;
-    try {
-        content([&](std::string_view bytes) {
-            if (err == 0)
-                err = writeAll(fd, bytes);
-        });
-    } catch (const std::bad_alloc&) {
-        err = ENOMEM;
+    constexpr size_t kChunk = 1 << 20;
+    std::string buffer = "\xEF\xBB\xBF";
+    for (const std::u16string& line : lines) {
+        buffer += toUtf8(line);
+        buffer += "\r\n";
+        if (buffer.size() >= kChunk) {
+            if (int err = writeAll(fd, buffer))
+                return err;
+            buffer.clear();
+        }
     }
-    return err;
+    return writeAll(fd, buffer);
 }
 
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
-void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target,
-    const std::function<void(const ByteSink& put)>& content)
+void writeInPlace(
+    const std::filesystem::path& file, const std::filesystem::path& target, const FileWriter& write)
 {
     // Non-blocking open, so that a pipe without a reader fails instead of hanging.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
@@ -545,7 +546,7 @@ void writeInPlace(const std::filesystem::path& file, const std::filesystem::path
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeContent(fd.get(), content))
+    if (int err = write(fd.get(), target))
         throwCannotCreate(file, systemReason(err));
     if (::close(fd.release()) != 0)
         throwCannotCreate(file, systemReason(errno));
@@ -959,8 +960,7 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
     return lines;
 }
 
-void writeFileSafely(
-    const std::filesystem::path& file, const std::function<void(const ByteSink& put)>& content)
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write)
 {
     const std::filesystem::path target = followLinks(file);
 
@@ -969,7 +969,7 @@ void writeFileSafely(
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, content);
+        writeInPlace(file, target, write);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -997,8 +997,17 @@ void writeFileSafely(
         [[maybe_unused]] const bool kept = ::fchown(fd, old.st_uid, old.st_gid) == 0
             || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
     }
-    if (err == 0)
-        err = writeContent(fd, content);
+    if (err == 0) {
+        try {
+            err = write(fd, std::filesystem::path(temporary));
+        } catch (const std::bad_alloc&) {
+            err = ENOMEM;
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw;
+        }
+    }
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -1020,20 +1029,7 @@ void writeFileSafely(
 
 void writeTextFile(const std::filesystem::path& file, const Lines& lines)
 {
-    // UTF-8 with byte-order mark, CR LF after every line, handed on a megabyte at a time.
-    writeFileSafely(file, [&](const ByteSink& put) {
-        constexpr size_t kChunk = 1 << 20;
-        std::string buffer = "\xEF\xBB\xBF";
-        for (const std::u16string& line : lines) {
-            buffer += toUtf8(line);
-            buffer += "\r\n";
-            if (buffer.size() >= kChunk) {
-                put(buffer);
-                buffer.clear();
-            }
-        }
-        put(buffer);
-    });
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
 }
 
 } // namespace orvalis

@@ -135,18 +135,20 @@ private:
 /// be opened or read.
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi = {});
 
-/// Receives the bytes of a file being written, in order.
-using ByteSink = std::function<void(std::string_view bytes)>;
+/// Writes a file's whole content: gets a descriptor open for writing and the path it was opened by;
+/// returns 0, or the errno value of the failure. It may also write through the path itself (opened
+/// anew, not appended to) and then leave the descriptor unused.
+using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>;
 
-/// Writes the bytes that `content` hands to its sink as the file's new content, replacing the file: the
-/// bytes go to a hidden file beside it, which is renamed over it only when complete, so a failure leaves
-/// the old file as it was. A device or a pipe is written in place. Throws "Cannot create file ..." on
-/// any failure.
-void writeFileSafely(
-    const std::filesystem::path& file, const std::function<void(const ByteSink& put)>& content);
+/// Replaces `file` with what `write` writes: into a new file beside it, renamed over it only when
+/// complete, so a failure leaves the old file as it was. Devices and pipes are written in place.
+/// Throws "Cannot create file ..." on any failure; an exception of `write` leaves as it is, with the
+/// new file removed.
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
 
 /// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
-/// Replaced safely, as `writeFileSafely` replaces a file.
+/// The new content is written beside the file and renamed over it, so a failure leaves the old file
+/// as it was. Throws "Cannot create file ..." on any failure.
 void writeTextFile(const std::filesystem::path& file, const Lines& lines);
 
 } // namespace orvalis

@@ -58,7 +58,11 @@ Counts counts(const FrequencyList& list);
 /// word type in any order.
 void expectWorkedExampleRows(const Results& results);
 
-/// What a run of orvalis-cli gave: its exit status and the bytes of its stdout and stderr.
+/// Writes the worked example's files into `dir`: reference.txt {A: 50, B: 2, C: 48} and explore.txt
+/// {B: 8, A: 2}, as running text.
+void writeWorkedExampleFiles(const TempDir& dir);
+
+/// What a run of orvalis-cli gave: exit status, stdout and stderr.
 struct CliOutcome
 {
     int status = -1;
@@ -66,8 +70,7 @@ struct CliOutcome
     std::string err;
 };
 
-/// Runs orvalis-cli with `args` in `folder` under LC_ALL=`locale`; its stdout and stderr go through the
-/// files "stdout" and "stderr" there.
+/// Runs orvalis-cli with `args` in `folder` under LC_ALL=`locale`.
 CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
     const std::string& locale = "C");
 
