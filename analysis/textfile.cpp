@@ -536,7 +536,8 @@ int writeLines(int fd, const Lines& lines)
 }
 
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
-void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target, const Lines& lines)
+void writeInPlace(
+    const std::filesystem::path& file, const std::filesystem::path& target, const FileWriter& write)
 {
     // Non-blocking open, so that a pipe without a reader fails instead of hanging.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
@@ -545,7 +546,7 @@ void writeInPlace(const std::filesystem::path& file, const std::filesystem::path
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeLines(fd.get(), lines))
+    if (int err = write(fd.get(), target))
         throwCannotCreate(file, systemReason(err));
     if (::close(fd.release()) != 0)
         throwCannotCreate(file, systemReason(errno));
@@ -959,7 +960,7 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
     return lines;
 }
 
-void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write)
 {
     const std::filesystem::path target = followLinks(file);
 
@@ -968,7 +969,7 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, lines);
+        writeInPlace(file, target, write);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -998,9 +999,13 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     }
     if (err == 0) {
         try {
-            err = writeLines(fd, lines);
+            err = write(fd, std::filesystem::path(temporary));
         } catch (const std::bad_alloc&) {
             err = ENOMEM;
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw;
         }
     }
     if (err == 0 && ::fsync(fd) != 0)
@@ -1020,6 +1025,11 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+{
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
 }
 
 } // namespace orvalis

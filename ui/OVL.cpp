@@ -14,6 +14,7 @@
 
 #include "INFO.h"
 #include "Vysledkova.h"
+#include "analysis/correction.h"
 #include "analysis/messages.h"
 #include "filedialogs.h"
 #include "filedrop.h"
@@ -107,7 +108,8 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
         new FileDrop(memo, [this, memo](const Lines& names) { appendNames(memo, names); });
 
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
-        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode };
+        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode,
+        ComboCorrection };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
@@ -197,6 +199,16 @@ QWidget* TOrvalis::buildOptions()
     EdSignificanceLabel->setBuddy(EdSignificance);
     levelRow->addWidget(EdSignificanceLabel);
     levelRow->addWidget(EdSignificance);
+    levelRow->addSpacing(16);
+    ComboCorrectionLabel = named(new QLabel(QStringLiteral("Correction  "), panel), "ComboCorrectionLabel");
+    ComboCorrection = named(new QComboBox(panel), "ComboCorrection");
+    for (Correction c : { Correction::None, Correction::Bonferroni, Correction::Sidak })
+        ComboCorrection->addItem(QString::fromStdU16String(std::u16string(correctionName(c))));
+    ComboCorrection->setCurrentIndex(0);
+    ComboCorrection->setToolTip(QStringLiteral("Correction for multiple comparisons"));
+    ComboCorrectionLabel->setBuddy(ComboCorrection);
+    levelRow->addWidget(ComboCorrectionLabel);
+    levelRow->addWidget(ComboCorrection);
     levelRow->addStretch(1);
     layout->addSpacing(8);
 
@@ -322,6 +334,7 @@ void TOrvalis::JedClick()
     settings.contains = ChObsahuje->isChecked();
     settings.batch = ChBatchMode->isChecked();
     settings.confidenceLevel = EdSignificance->text().toStdU16String();
+    settings.correction = static_cast<Correction>(ComboCorrection->currentIndex());
 
     RunEnvironment environment;
     environment.decimalSeparator = regional_.decimalSeparator;
@@ -334,7 +347,22 @@ void TOrvalis::JedClick()
     BackgroundRun background(this, progress);
     PromptSink prompts(prompts_, this);
     GuiThreadSink sink(background, prompts);
-    GuiThreadPresenter presenter(background, *vysledek_);
+    // Remembers whether the Output window got new results, whose settings an export then reports.
+    struct Shown : ResultsPresenter
+    {
+        explicit Shown(TVysledek& window)
+            : window(window)
+        {
+        }
+        void showNewResults() override
+        {
+            shown = true;
+            window.showNewResults();
+        }
+        TVysledek& window;
+        bool shown = false;
+    } shown(*vysledek_);
+    GuiThreadPresenter presenter(background, shown);
     std::unique_ptr<Results>& data = vysledek_->Data();
     progress_ = &progress;
     // The run edits the name lists in place; the memos show them as it left them, also after a failure
@@ -343,6 +371,8 @@ void TOrvalis::JedClick()
         progress_ = nullptr;
         setLines(JmenaVstupu, settings.exploreNames);
         setLines(JmenaVstupu2, settings.referenceNames);
+        if (shown.shown)
+            vysledek_->setRunSettings(settings);
     };
     try {
         background.run([&] { analysis_(settings, data, sink, presenter, environment); });
