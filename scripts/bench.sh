@@ -11,6 +11,8 @@ done
 echo "== whole analysis"
 status=0
 "$(dirname "$0")/bench-analysis.sh" "$build" || status=$?
+echo "== orvalis-cli count"
+"$(dirname "$0")/bench-count.sh" "$build"
 echo "== whole --all run on frequency lists"
 "$(dirname "$0")/bench-freqlists.sh" "$build"
 exit $status
