@@ -518,25 +518,28 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
-/// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
-int writeLines(int fd, const Lines& lines)
+/// Writes the bytes that `content` produces, in chunks; 0 on success, else the errno value of the
+/// first failed write (nothing is written after it).
+int writeContent(int fd, const FileContent& content)
 {
     constexpr size_t kChunk = 1 << 20;
-    std::string buffer = "\xEF\xBB\xBF";
-    for (const std::u16string& line : lines) {
-        buffer += toUtf8(line);
-        buffer += "\r\n";
+    std::string buffer;
+    int err = 0;
+    content([&](std::string_view bytes) {
+        if (err != 0)
+            return;
+        buffer += bytes;
         if (buffer.size() >= kChunk) {
-            if (int err = writeAll(fd, buffer))
-                return err;
+            err = writeAll(fd, buffer);
             buffer.clear();
         }
-    }
-    return writeAll(fd, buffer);
+    });
+    return err != 0 ? err : writeAll(fd, buffer);
 }
 
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
-void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target, const Lines& lines)
+void writeInPlace(
+    const std::filesystem::path& file, const std::filesystem::path& target, const FileContent& content)
 {
     // Non-blocking open, so that a pipe without a reader fails instead of hanging.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
@@ -545,7 +548,7 @@ void writeInPlace(const std::filesystem::path& file, const std::filesystem::path
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeLines(fd.get(), lines))
+    if (int err = writeContent(fd.get(), content))
         throwCannotCreate(file, systemReason(err));
     if (::close(fd.release()) != 0)
         throwCannotCreate(file, systemReason(errno));
@@ -961,6 +964,17 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
 
 void writeTextFile(const std::filesystem::path& file, const Lines& lines)
 {
+    writeFileWith(file, [&](const std::function<void(std::string_view)>& write) {
+        write("\xEF\xBB\xBF");
+        for (const std::u16string& line : lines) {
+            write(toUtf8(line));
+            write("\r\n");
+        }
+    });
+}
+
+void writeFileWith(const std::filesystem::path& file, const FileContent& content)
+{
     const std::filesystem::path target = followLinks(file);
 
     struct stat old = {};
@@ -968,7 +982,7 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, lines);
+        writeInPlace(file, target, content);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -998,7 +1012,7 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     }
     if (err == 0) {
         try {
-            err = writeLines(fd, lines);
+            err = writeContent(fd, content);
         } catch (const std::bad_alloc&) {
             err = ENOMEM;
         }

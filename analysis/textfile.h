@@ -135,9 +135,16 @@ private:
 /// be opened or read.
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi = {});
 
-/// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
-/// The new content is written beside the file and renamed over it, so a failure leaves the old file
-/// as it was. Throws "Cannot create file ..." on any failure.
+/// A file's content: hands its bytes, in pieces, to the function it is given.
+using FileContent = std::function<void(const std::function<void(std::string_view bytes)>& write)>;
+
+/// Replaces a file with the bytes that `content` produces. The new content is written beside the file
+/// and renamed over it, so a failure leaves the old file as it was; a device or a pipe is written as it
+/// is. Throws "Cannot create file ..." on any failure.
+void writeFileWith(const std::filesystem::path& file, const FileContent& content);
+
+/// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file safely as
+/// `writeFileWith` does. Throws "Cannot create file ..." on any failure.
 void writeTextFile(const std::filesystem::path& file, const Lines& lines);
 
 } // namespace orvalis

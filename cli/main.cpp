@@ -5,6 +5,7 @@
 #include "analyse.h"
 #include "commands.h"
 #include "environment.h"
+#include "kwic.h"
 
 namespace orvalis::cli {
 
@@ -12,6 +13,7 @@ namespace {
 
 // A command is added here with one line; it parses its own options.
 const Command kCommands[] = {
+    { "kwic", "The keyword-in-context lines of a word type in the texts to explore", kwicMain },
     { nullptr, nullptr, nullptr },
 };
 
