@@ -20,6 +20,7 @@
 
 #include "arabic.h"
 #include "casefold.h"
+#include "filenames.h"
 #include "numformat.h"
 #include "tokenunits.h"
 #include "wordchars.h"
@@ -126,7 +127,7 @@ void countConcordanceLine(FrequencyList& Slovnik, std::u16string_view line)
 
 std::filesystem::path path(const std::u16string& name)
 {
-    return std::filesystem::path(toUtf8(name));
+    return nameToPath(name);
 }
 
 /// The total of the phase that the run has begun: the bytes of all files to read.
@@ -922,7 +923,7 @@ bool isRegularFile(const std::u16string& name)
 {
     std::error_code ec;
     // Follows symbolic links: a link to a regular file counts, a directory or a device does not.
-    return std::filesystem::is_regular_file(std::filesystem::path(toUtf8(name)), ec);
+    return std::filesystem::is_regular_file(nameToPath(name), ec);
 }
 
 } // namespace
