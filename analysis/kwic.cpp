@@ -9,6 +9,7 @@
 #include "casefold.h"
 #include "counting.h"
 #include "error.h"
+#include "filenames.h"
 #include "tokenunits.h"
 
 namespace orvalis {
@@ -332,7 +333,7 @@ uint64_t totalBytes(const NameList& names)
     uint64_t total = 0;
     for (const std::u16string& name : names) {
         std::error_code ec;
-        const uintmax_t size = std::filesystem::file_size(std::filesystem::path(toUtf8(name)), ec);
+        const uintmax_t size = std::filesystem::file_size(nameToPath(name), ec);
         if (!ec)
             total += size;
     }
@@ -375,7 +376,7 @@ void findInContext(NameList& names, int format, std::u16string_view wordType, co
     for (size_t index = 0; index < names.size(); ++index) {
         if (progress)
             progress->throwIfCancelled();
-        TextBlockReader reader(std::filesystem::path(toUtf8(names[index])), decoding, options.ansiCodePage);
+        TextBlockReader reader(nameToPath(names[index]), decoding, options.ansiCodePage);
         auto search
             = std::make_unique<FileSearch>(format, type, fold, options.width, static_cast<uint32_t>(index));
         uint64_t reported = 0;

@@ -6,7 +6,7 @@ namespace orvalis {
 
 std::string kwicLine(std::u16string_view file, const KwicHit& hit)
 {
-    std::string line = toUtf8(file);
+    std::string line = toUtf8(file); // a byte that is no UTF-8 shows as U+FFFD
     line += '\t';
     line += std::to_string(hit.line);
     line += '\t';
