@@ -16,6 +16,7 @@
 #include "analysis/messages.h"
 #include "filedialogs.h"
 #include "icons.h"
+#include "kwicwindow.h"
 #include "prompts.h"
 #include "runner.h"
 #include "sizing.h"
@@ -230,6 +231,12 @@ void TOrvalis::attach(TVysledek& vysledek, TfrmInfo& info)
 {
     vysledek_ = &vysledek;
     info_ = &info;
+    new KwicWindow(vysledek, dialogs_, prompts_, regional_, *this);
+}
+
+ExploredTexts TOrvalis::textsNow() const
+{
+    return ExploredTexts { linesOf(JmenaVstupu), InputDruh->currentIndex(), ChCaseSensitive->isChecked() };
 }
 
 Lines TOrvalis::linesOf(const QPlainTextEdit* memo)
@@ -310,7 +317,25 @@ void TOrvalis::JedClick()
     BackgroundRun background(this, progress);
     PromptSink prompts(prompts_, this);
     GuiThreadSink sink(background, prompts);
-    GuiThreadPresenter presenter(background, *vysledek_);
+    // Results shown: "Show in context" then searches the texts of this run.
+    struct Shown : ResultsPresenter
+    {
+        TOrvalis& window;
+        const RunSettings& settings;
+        Shown(TOrvalis& window, const RunSettings& settings)
+            : window(window)
+            , settings(settings)
+        {
+        }
+        void showNewResults() override
+        {
+            window.shownRun_
+                = ExploredTexts { settings.exploreNames, settings.exploreFormat, settings.caseSensitive };
+            ++window.runsShown_;
+            window.vysledek_->showNewResults();
+        }
+    } shown(*this, settings);
+    GuiThreadPresenter presenter(background, shown);
     std::unique_ptr<Results>& data = vysledek_->Data();
     progress_ = &progress;
     // The run edits the name lists in place; the memos show them as it left them, also after a failure
