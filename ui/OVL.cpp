@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "INFO.h"
 #include "Vysledkova.h"
 #include "analysis/messages.h"
 #include "filedialogs.h"
+#include "filedrop.h"
 #include "icons.h"
 #include "kwicwindow.h"
 #include "prompts.h"
@@ -98,6 +100,13 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     Panel1 = Panel3->findChild<QWidget*>(QStringLiteral("Panel1"));
     Panel2 = Panel4->findChild<QWidget*>(QStringLiteral("Panel2"));
 
+    JmenaVstupu->setPlaceholderText(
+        QStringLiteral("Texts to explore: one file name per line, or drop files here"));
+    JmenaVstupu2->setPlaceholderText(
+        QStringLiteral("Reference corpus: one file name per line, or drop files here"));
+    for (QPlainTextEdit* memo : { JmenaVstupu, JmenaVstupu2 })
+        new FileDrop(memo, [this, memo](const Lines& names) { appendNames(memo, names); });
+
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
         Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
@@ -111,9 +120,18 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     connectHandler(Button1, &QPushButton::clicked, &TOrvalis::Button1Click);
     connectHandler(BtnInfo, &QPushButton::clicked, &TOrvalis::BtnInfoClick);
 
-    setMinimumSize(446, 230);
-    // As designed, or wider where the user's font needs the room for the options.
-    resize(qMax(522, layout->minimumSize().width()), 662);
+    // Ctrl+Return finds the keywords from anywhere in the window, also from a list; F1 opens the Info.
+    for (const QKeySequence& keys :
+        { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
+        auto* find = new QShortcut(keys, this);
+        connect(find, &QShortcut::activated, Jed, &QPushButton::click);
+    }
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, BtnInfo, &QPushButton::click);
+
+    // As designed, but never so small that the user's font cuts a caption or a button.
+    setMinimumSize(layout->minimumSize().expandedTo(QSize(446, 230)));
+    resize(qMax(522, minimumWidth()), 662);
 }
 
 QWidget* TOrvalis::buildHalf(const char* panel, const char* memo, const char* bar, const char* format,
@@ -264,12 +282,18 @@ void TOrvalis::setLines(QPlainTextEdit* memo, const Lines& lines)
 
 void TOrvalis::appendChosenFiles(QPlainTextEdit* memo)
 {
-    const QStringList files = dialogs_.openFiles(this);
-    if (files.isEmpty())
+    Lines names;
+    for (const QString& file : dialogs_.openFiles(this))
+        names.push_back(file.toStdU16String());
+    appendNames(memo, names);
+}
+
+void TOrvalis::appendNames(QPlainTextEdit* memo, const Lines& names)
+{
+    if (names.empty())
         return;
     Lines lines = linesOf(memo);
-    for (const QString& file : files)
-        lines.push_back(file.toStdU16String());
+    lines.insert(lines.end(), names.begin(), names.end());
     setLines(memo, lines);
 }
 

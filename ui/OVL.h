@@ -107,6 +107,8 @@ private:
         const char* clear, const char* load, const QString& loadCaption);
     QWidget* buildOptions();
     void appendChosenFiles(QPlainTextEdit* memo);
+    /// Appends names to a memo, one per line, after its lines (load buttons, dropped files).
+    void appendNames(QPlainTextEdit* memo, const Lines& names);
     template <typename Sender, typename Signal>
     void connectHandler(Sender* sender, Signal signal, void (TOrvalis::*handler)());
 

@@ -1,24 +1,32 @@
 #include "Vysledkova.h"
 
 #include <QComboBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/filenames.h"
+#include "busycursor.h"
+#include "columnsizing.h"
 #include "filedialogs.h"
 #include "model/resultstablemodel.h"
+#include "placement.h"
 #include "prompts.h"
 #include "regional.h"
 #include "sizing.h"
+#include "sortbox.h"
+#include "tablecells.h"
+#include "tablecopy.h"
 
 namespace orvalis {
 
@@ -26,30 +34,13 @@ bool Sestupne = false;
 
 namespace {
 
-constexpr int kColumnWidths[ColumnCount] = { 64, 126, 263, 259, 129, 119 };
-// The headers that never change; a column is widened where the user's font needs more for its header.
-const char* const kFixedHeaders[ColumnCount]
-    = { "Type", "MR (Minimal Ratio)", nullptr, nullptr, "Lower confidence limit", "Upper confidence limit" };
+// As drawn for the small font; widened where the texts need more (ResultsColumns).
+constexpr std::array<int, ColumnCount> kColumnWidths = { 64, 126, 263, 259, 129, 119 };
 
 std::filesystem::path toPath(const QString& name)
 {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return nameToPath(name.toStdU16String());
 }
-
-/// The first column keeps the look of a fixed header column.
-class FixedColumnDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected))
-            option->backgroundBrush = option->palette.button();
-    }
-};
 
 } // namespace
 
@@ -72,10 +63,14 @@ ArrowSpinButton::ArrowSpinButton(QWidget* parent)
     Down = new QToolButton(this);
     Down->setObjectName(QStringLiteral("SpinButtonDown"));
     Down->setArrowType(Qt::DownArrow);
+    Up->setToolTip(QStringLiteral("Ascending (Alt+Up)"));
+    Down->setToolTip(QStringLiteral("Descending (Alt+Down)"));
+    Up->setAccessibleName(QStringLiteral("Sort ascending"));
+    Down->setAccessibleName(QStringLiteral("Sort descending"));
     for (QToolButton* button : { Up, Down }) {
         button->setFixedSize(20, 12);
         button->setIconSize(QSize(8, 6));
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus); // reached by Tab, pressed by Space
         layout->addWidget(button);
     }
     setFixedSize(20, 24);
@@ -119,6 +114,7 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
         QStringLiteral("Lower confidence limit"), QStringLiteral("Upper confidence limit") });
     ComboSort->setCurrentIndex(-1);
     ComboSort->setEditText(QStringLiteral("Sort according to:"));
+    keepToItems(ComboSort, QStringLiteral("Sort according to:"));
     ComboSort->setMinimumWidth(176);
     ComboSort->setMinimumContentsLength(20);
     bar->addWidget(ComboSort);
@@ -138,12 +134,13 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     Tabulka->setSelectionBehavior(QAbstractItemView::SelectRows);
     Tabulka->setSelectionMode(QAbstractItemView::ContiguousSelection);
     Tabulka->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Tabulka->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tabulka->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Tabulka->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Tabulka->setShowGrid(true);
     Tabulka->setWordWrap(false);
     Tabulka->setCornerButtonEnabled(false);
-    Tabulka->setItemDelegateForColumn(TypeColumn, new FixedColumnDelegate(Tabulka));
+    Tabulka->setItemDelegate(new ResultsCellDelegate(false, Tabulka));
+    Tabulka->setItemDelegateForColumn(TypeColumn, new ResultsCellDelegate(true, Tabulka));
     // One row height for all rows: a million rows must scroll and re-sort without measuring them.
     QHeaderView* rows = Tabulka->verticalHeader();
     rows->hide();
@@ -156,12 +153,15 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     columns->setHighlightSections(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setMinimumHeight(rows->defaultSectionSize());
-    for (int column = 0; column < ColumnCount; ++column)
-        columns->resizeSection(column,
-            kFixedHeaders[column] ? qMax(kColumnWidths[column],
-                columns->fontMetrics().horizontalAdvance(QLatin1String(kFixedHeaders[column])) + 12)
-                                  : kColumnWidths[column]);
+    columns_ = new ResultsColumns(Tabulka, kColumnWidths);
+    new TableCopy(Tabulka, model_.table());
     layout->addWidget(Tabulka, 1);
+
+    // The two arrows from the keyboard, wherever the focus is in the window.
+    auto* ascending = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
+    connect(ascending, &QShortcut::activated, SpinButton->Up, &QToolButton::click);
+    auto* descending = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), this);
+    connect(descending, &QShortcut::activated, SpinButton->Down, &QToolButton::click);
 
     connectHandler(ComboSort, &QComboBox::activated, &TVysledek::ComboSortSelect);
     connectHandler(SpinButton->Up, &QToolButton::clicked, &TVysledek::SpinButtonUpClick);
@@ -169,8 +169,10 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     connectHandler(BtnUloz, &QPushButton::clicked, &TVysledek::BtnUlozClick);
     connectHandler(BtnNacti, &QPushButton::clicked, &TVysledek::BtnNactiClick);
 
-    // As designed, or wider where widened columns and the scroll bar need it.
-    const int tableWidth = columns->length() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    // As designed, or wider where the columns need it for the user's font (up to the screen's width).
+    int tableWidth = columns_->expectedWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    if (const QScreen* screen = this->screen())
+        tableWidth = qMin(tableWidth, screen->availableGeometry().width());
     resize(qMax(992, tableWidth), 520);
 }
 
@@ -178,7 +180,9 @@ TVysledek::~TVysledek() = default;
 
 void TVysledek::SeradData(int PodleCeho)
 {
+    const BusyCursor busy(model_.Data() && model_.Data()->Data.count() >= kBusySortRows);
     tableModel_->rebuild([&] { model_.SeradData(PodleCeho, Sestupne); });
+    columns_->fit(model_.table());
 }
 
 void TVysledek::releaseData()
@@ -204,8 +208,22 @@ void TVysledek::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Restoring from the task bar is no new showing of the window.
-    if (!event->spontaneous())
-        runHandler(this, prompts_, [this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    runHandler(this, prompts_, [this] { FormShow(); });
+    // The first time: as wide as the columns of what it shows (within the screen), and beside the main
+    // window rather than over it, where the screen has room.
+    if (!placed_) {
+        placed_ = true;
+        int needed = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+        for (int column = 0; column < ColumnCount; ++column)
+            needed += columns_->naturalWidth(column);
+        if (const QScreen* screen = this->screen())
+            needed = qMin(needed, screen->availableGeometry().width() * 9 / 10);
+        if (needed > width())
+            resize(needed, height());
+        placeBeside(this, parentWidget());
+    }
 }
 
 void TVysledek::FormShow()
@@ -247,7 +265,9 @@ void TVysledek::BtnNactiClick()
     const QString file = dialogs_.openFile(this);
     if (file.isEmpty())
         return;
+    const BusyCursor busy(QFileInfo(file).size() >= kBusyLoadBytes);
     tableModel_->rebuild([&] { model_.load(toPath(file), ComboSort->currentIndex(), Sestupne); });
+    columns_->fit(model_.table());
 }
 
 } // namespace orvalis

@@ -17,6 +17,7 @@ namespace orvalis {
 
 class FileDialogs;
 class Prompts;
+class ResultsColumns;
 class ResultsTableModel;
 struct Regional;
 
@@ -53,6 +54,7 @@ public:
     std::unique_ptr<Results>& Data() { return model_.Data(); }
     const TableModel& table() const { return model_.table(); }
     ResultsTableModel& tableModel() { return *tableModel_; }
+    const ResultsColumns& columns() const { return *columns_; }
 
     /// Sorts the results list by `PodleCeho` in the direction `Sestupne` and rebuilds the table.
     void SeradData(int PodleCeho);
@@ -80,6 +82,8 @@ private:
     Prompts& prompts_;
     OutputModel model_;
     ResultsTableModel* tableModel_;
+    ResultsColumns* columns_;
+    bool placed_ = false; // placed beside the main window at its first showing
 };
 
 } // namespace orvalis

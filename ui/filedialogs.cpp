@@ -1,6 +1,9 @@
 #include "filedialogs.h"
 
 #include <QFileDialog>
+#include <QUrl>
+
+#include "filedrop.h"
 
 namespace orvalis {
 
@@ -17,7 +20,13 @@ QStringList runDialog(QWidget* parent, const QString& title, QFileDialog::Accept
     if (dialog.exec() != QDialog::Accepted)
         return {};
     folder = dialog.directory().absolutePath();
-    return dialog.selectedFiles();
+    // From the URLs, whose paths keep the bytes of a name that is not UTF-8 (where the dialog has them).
+    QStringList files;
+    for (const QUrl& url : dialog.selectedUrls()) {
+        const std::u16string name = nameOfUrl(url);
+        files << (name.empty() ? url.toString() : QString::fromStdU16String(name));
+    }
+    return files;
 }
 
 } // namespace

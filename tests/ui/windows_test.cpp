@@ -35,6 +35,7 @@
 #include "filedialogs.h"
 #include "kwicwindow.h"
 #include "model/resultstablemodel.h"
+#include "program.h"
 #include "prompts.h"
 #include "regional.h"
 #include "runner.h"
@@ -43,142 +44,12 @@ namespace orvalis {
 
 namespace {
 
-/// Answers the dialogs from queues; an empty queue is a cancelled dialog.
-class FakeDialogs : public FileDialogs
-{
-public:
-    QStringList openFiles(QWidget*) override
-    {
-        ++openFilesCalls;
-        return files.isEmpty() ? QStringList() : files.takeFirst();
-    }
-    QString saveFile(QWidget*) override { return saves.isEmpty() ? QString() : saves.takeFirst(); }
-    QString openFile(QWidget*) override
-    {
-        ++openFileCalls;
-        return opens.isEmpty() ? QString() : opens.takeFirst();
-    }
-
-    QList<QStringList> files;
-    QStringList saves;
-    QStringList opens;
-    int openFilesCalls = 0;
-    int openFileCalls = 0;
-};
-
-/// Records the texts in place of the message boxes.
-class RecordingPrompts : public Prompts
-{
-public:
-    void message(QWidget*, const QString& text) override
-    {
-        noteThread();
-        messages << text;
-        if (onMessage)
-            onMessage(text);
-    }
-    void error(QWidget*, const QString& text) override
-    {
-        noteThread();
-        errors << text;
-    }
-
-    QStringList messages;
-    QStringList errors;
-    std::function<void(const QString&)> onMessage; // runs while the box would be shown
-    bool offGuiThread = false; // a box was asked for from another thread
-
-private:
-    void noteThread()
-    {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
-            offGuiThread = true;
-    }
-};
-
-/// The three windows as the program creates them, with the dialogs and boxes answered by the test.
-struct Program
-{
-    explicit Program(const QString& batchFolder = QString())
-    {
-        regional.collationLocale = "en_US";
-        regional.batchOutputFolder = QFile::encodeName(batchFolder).toStdString();
-        main = std::make_unique<TOrvalis>(dialogs, prompts, regional);
-        output = new TVysledek(dialogs, prompts, regional, main.get());
-        info = new TfrmInfo(main.get());
-        main->attach(*output, *info);
-        main->show();
-    }
-
-    FakeDialogs dialogs;
-    RecordingPrompts prompts;
-    Regional regional;
-    std::unique_ptr<TOrvalis> main;
-    TVysledek* output;
-    TfrmInfo* info;
-};
-
 QStringList memoLines(const QPlainTextEdit* memo)
 {
     QStringList lines;
     for (const std::u16string& line : TOrvalis::linesOf(memo))
         lines << QString::fromStdU16String(line);
     return lines;
-}
-
-QStringList headers(const TVysledek* output)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = output->Tabulka->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->headerData(column, Qt::Horizontal).toString();
-    return texts;
-}
-
-QStringList row(const TVysledek* output, int r)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = output->Tabulka->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->index(r, column).data().toString();
-    return texts;
-}
-
-/// Column 0 of the table, top to bottom.
-QString types(const TVysledek* output)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = output->Tabulka->model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        texts << model->index(r, 0).data().toString();
-    return texts.join(QLatin1Char(' '));
-}
-
-void chooseSortKey(TVysledek* output, int key)
-{
-    output->ComboSort->setCurrentIndex(key);
-    emit output->ComboSort->activated(key);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray repeated(const char* word, int count)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i)
-        text += QByteArray(word) + ' ';
-    return text;
 }
 
 const QString kUseLoadButton = QString::fromStdU16String(msg::kUseLoadButton);
@@ -247,7 +118,8 @@ private slots:
         Program program;
         TOrvalis& w = *program.main;
         QCOMPARE(w.windowTitle(), QStringLiteral("Orvalis"));
-        QCOMPARE(w.minimumSize(), QSize(446, 230));
+        // As designed, or larger where the user's font needs it.
+        QCOMPARE(w.minimumSize(), w.layout()->minimumSize().expandedTo(QSize(446, 230)));
         QCOMPARE(w.height(), 662);
         QVERIFY(w.width() >= 522);
         QVERIFY(memoLines(w.JmenaVstupu).isEmpty());
@@ -317,7 +189,8 @@ private slots:
         }
         QCOMPARE(program.output->Tabulka->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(program.output->Tabulka->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(program.output->Tabulka->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // Sideways only when the window is narrower than the columns.
+        QCOMPARE(program.output->Tabulka->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     void keepsTheFocusOrder()
