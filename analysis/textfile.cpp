@@ -537,9 +537,21 @@ int writeContent(int fd, const FileContent& content)
     return err != 0 ? err : writeAll(fd, buffer);
 }
 
+/// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
+int writeLines(int fd, const Lines& lines)
+{
+    return writeContent(fd, [&](const std::function<void(std::string_view)>& write) {
+        write("\xEF\xBB\xBF");
+        for (const std::u16string& line : lines) {
+            write(toUtf8(line));
+            write("\r\n");
+        }
+    });
+}
+
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
 void writeInPlace(
-    const std::filesystem::path& file, const std::filesystem::path& target, const FileContent& content)
+    const std::filesystem::path& file, const std::filesystem::path& target, const FileWriter& write)
 {
     // Non-blocking open, so that a pipe without a reader fails instead of hanging.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
@@ -548,7 +560,7 @@ void writeInPlace(
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeContent(fd.get(), content))
+    if (int err = write(fd.get(), target))
         throwCannotCreate(file, systemReason(err));
     if (::close(fd.release()) != 0)
         throwCannotCreate(file, systemReason(errno));
@@ -962,18 +974,7 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
     return lines;
 }
 
-void writeTextFile(const std::filesystem::path& file, const Lines& lines)
-{
-    writeFileWith(file, [&](const std::function<void(std::string_view)>& write) {
-        write("\xEF\xBB\xBF");
-        for (const std::u16string& line : lines) {
-            write(toUtf8(line));
-            write("\r\n");
-        }
-    });
-}
-
-void writeFileWith(const std::filesystem::path& file, const FileContent& content)
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write)
 {
     const std::filesystem::path target = followLinks(file);
 
@@ -982,7 +983,7 @@ void writeFileWith(const std::filesystem::path& file, const FileContent& content
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, content);
+        writeInPlace(file, target, write);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -1012,9 +1013,13 @@ void writeFileWith(const std::filesystem::path& file, const FileContent& content
     }
     if (err == 0) {
         try {
-            err = writeContent(fd, content);
+            err = write(fd, std::filesystem::path(temporary));
         } catch (const std::bad_alloc&) {
             err = ENOMEM;
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw;
         }
     }
     if (err == 0 && ::fsync(fd) != 0)
@@ -1034,6 +1039,16 @@ void writeFileWith(const std::filesystem::path& file, const FileContent& content
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void writeFileWith(const std::filesystem::path& file, const FileContent& content)
+{
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeContent(fd, content); });
+}
+
+void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+{
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
 }
 
 } // namespace orvalis

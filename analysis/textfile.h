@@ -135,16 +135,27 @@ private:
 /// be opened or read.
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi = {});
 
+/// Writes a file's whole content: gets a descriptor open for writing and the path it was opened by;
+/// returns 0, or the errno value of the failure. It may also write through the path itself (opened
+/// anew, not appended to) and then leave the descriptor unused.
+using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>;
+
+/// Replaces `file` with what `write` writes: into a new file beside it, renamed over it only when
+/// complete, so a failure leaves the old file as it was. Devices and pipes are written in place.
+/// Throws "Cannot create file ..." on any failure; an exception of `write` leaves as it is, with the
+/// new file removed.
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
+
 /// A file's content: hands its bytes, in pieces, to the function it is given.
 using FileContent = std::function<void(const std::function<void(std::string_view bytes)>& write)>;
 
-/// Replaces a file with the bytes that `content` produces. The new content is written beside the file
-/// and renamed over it, so a failure leaves the old file as it was; a device or a pipe is written as it
-/// is. Throws "Cannot create file ..." on any failure.
+/// Replaces `file` with the bytes that `content` produces, safely as `writeFileSafely` does. Throws
+/// "Cannot create file ..." on any failure.
 void writeFileWith(const std::filesystem::path& file, const FileContent& content);
 
-/// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file safely as
-/// `writeFileWith` does. Throws "Cannot create file ..." on any failure.
+/// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
+/// The new content is written beside the file and renamed over it, so a failure leaves the old file
+/// as it was. Throws "Cannot create file ..." on any failure.
 void writeTextFile(const std::filesystem::path& file, const Lines& lines);
 
 } // namespace orvalis

@@ -14,6 +14,7 @@
 
 #include "INFO.h"
 #include "Vysledkova.h"
+#include "analysis/correction.h"
 #include "analysis/messages.h"
 #include "filedialogs.h"
 #include "filedrop.h"
@@ -108,7 +109,8 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
         new FileDrop(memo, [this, memo](const Lines& names) { appendNames(memo, names); });
 
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
-        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode };
+        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode,
+        ComboCorrection };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
@@ -198,6 +200,16 @@ QWidget* TOrvalis::buildOptions()
     EdSignificanceLabel->setBuddy(EdSignificance);
     levelRow->addWidget(EdSignificanceLabel);
     levelRow->addWidget(EdSignificance);
+    levelRow->addSpacing(16);
+    ComboCorrectionLabel = named(new QLabel(QStringLiteral("Correction  "), panel), "ComboCorrectionLabel");
+    ComboCorrection = named(new QComboBox(panel), "ComboCorrection");
+    for (Correction c : { Correction::None, Correction::Bonferroni, Correction::Sidak })
+        ComboCorrection->addItem(QString::fromStdU16String(std::u16string(correctionName(c))));
+    ComboCorrection->setCurrentIndex(0);
+    ComboCorrection->setToolTip(QStringLiteral("Correction for multiple comparisons"));
+    ComboCorrectionLabel->setBuddy(ComboCorrection);
+    levelRow->addWidget(ComboCorrectionLabel);
+    levelRow->addWidget(ComboCorrection);
     levelRow->addStretch(1);
     layout->addSpacing(8);
 
@@ -329,6 +341,7 @@ void TOrvalis::JedClick()
     settings.contains = ChObsahuje->isChecked();
     settings.batch = ChBatchMode->isChecked();
     settings.confidenceLevel = EdSignificance->text().toStdU16String();
+    settings.correction = static_cast<Correction>(ComboCorrection->currentIndex());
 
     RunEnvironment environment;
     environment.decimalSeparator = regional_.decimalSeparator;
@@ -341,23 +354,26 @@ void TOrvalis::JedClick()
     BackgroundRun background(this, progress);
     PromptSink prompts(prompts_, this);
     GuiThreadSink sink(background, prompts);
-    // Results shown: "Show in context" then searches the texts of this run.
+    // Remembers whether the Output window got new results, whose settings an export then reports and
+    // whose texts "Show in context" searches.
     struct Shown : ResultsPresenter
     {
-        TOrvalis& window;
-        const RunSettings& settings;
-        Shown(TOrvalis& window, const RunSettings& settings)
-            : window(window)
+        Shown(TOrvalis& main, const RunSettings& settings)
+            : main(main)
             , settings(settings)
         {
         }
         void showNewResults() override
         {
-            window.shownRun_
+            shown = true;
+            main.shownRun_
                 = ExploredTexts { settings.exploreNames, settings.exploreFormat, settings.caseSensitive };
-            ++window.runsShown_;
-            window.vysledek_->showNewResults();
+            ++main.runsShown_;
+            main.vysledek_->showNewResults();
         }
+        TOrvalis& main;
+        const RunSettings& settings;
+        bool shown = false;
     } shown(*this, settings);
     GuiThreadPresenter presenter(background, shown);
     std::unique_ptr<Results>& data = vysledek_->Data();
@@ -368,6 +384,8 @@ void TOrvalis::JedClick()
         progress_ = nullptr;
         setLines(JmenaVstupu, settings.exploreNames);
         setLines(JmenaVstupu2, settings.referenceNames);
+        if (shown.shown)
+            vysledek_->setRunSettings(settings);
     };
     try {
         background.run([&] { analysis_(settings, data, sink, presenter, environment); });

@@ -59,6 +59,8 @@ public:
     QPushButton* Nacti2;
     QLabel* EdSignificanceLabel;
     QLineEdit* EdSignificance;
+    QLabel* ComboCorrectionLabel;
+    QComboBox* ComboCorrection; // correction for multiple comparisons: None, Bonferroni, Šidák
     QCheckBox* ChBatchMode;
     QCheckBox* ChPosOnly;
     QCheckBox* ChObsahuje;

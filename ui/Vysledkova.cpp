@@ -23,6 +23,7 @@
 #include "placement.h"
 #include "prompts.h"
 #include "regional.h"
+#include "results/export.h"
 #include "sizing.h"
 #include "sortbox.h"
 #include "tablecells.h"
@@ -99,7 +100,9 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     BtnUloz->setObjectName(QStringLiteral("BtnUloz"));
     BtnNacti = new QPushButton(QStringLiteral("Load"), Panel1);
     BtnNacti->setObjectName(QStringLiteral("BtnNacti"));
-    for (QPushButton* button : { BtnUloz, BtnNacti }) {
+    BtnExport = new QPushButton(QStringLiteral("Export…"), Panel1);
+    BtnExport->setObjectName(QStringLiteral("BtnExport"));
+    for (QPushButton* button : { BtnUloz, BtnNacti, BtnExport }) {
         fitWidth(button, 48);
         button->setFixedHeight(24);
         bar->addWidget(button);
@@ -168,6 +171,7 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     connectHandler(SpinButton->Down, &QToolButton::clicked, &TVysledek::SpinButtonDownClick);
     connectHandler(BtnUloz, &QPushButton::clicked, &TVysledek::BtnUlozClick);
     connectHandler(BtnNacti, &QPushButton::clicked, &TVysledek::BtnNactiClick);
+    connectHandler(BtnExport, &QPushButton::clicked, &TVysledek::BtnExportClick);
 
     // As designed, or wider where the columns need it for the user's font (up to the screen's width).
     int tableWidth = columns_->expectedWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
@@ -268,6 +272,24 @@ void TVysledek::BtnNactiClick()
     const BusyCursor busy(QFileInfo(file).size() >= kBusyLoadBytes);
     tableModel_->rebuild([&] { model_.load(toPath(file), ComboSort->currentIndex(), Sestupne); });
     columns_->fit(model_.table());
+    exportSettings_ = exportSettingsOfLoad(toPath(file));
+}
+
+void TVysledek::setRunSettings(const RunSettings& settings)
+{
+    exportSettings_ = exportSettingsOfRun(settings);
+}
+
+void TVysledek::BtnExportClick()
+{
+    const QString file = dialogs_.exportFile(this);
+    if (file.isEmpty())
+        return;
+    ExportTable table;
+    table.settings = exportSettings_;
+    table.settings.dateTime = localDateTimeNow();
+    table.blocks.push_back(exportBlock(model_.table()));
+    exportTable(toPath(file), table);
 }
 
 } // namespace orvalis

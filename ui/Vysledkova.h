@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+#include "analysis/run.h"
 #include "analysis/statistics.h"
+#include "results/exportsettings.h"
 #include "results/outputmodel.h"
 
 class QComboBox;
@@ -46,6 +48,7 @@ public:
     QWidget* Panel1;
     QPushButton* BtnUloz;
     QPushButton* BtnNacti;
+    QPushButton* BtnExport;
     QComboBox* ComboSort;
     ArrowSpinButton* SpinButton;
     QTableView* Tabulka;
@@ -70,6 +73,11 @@ public:
     void SpinButtonDownClick();
     void BtnUlozClick();
     void BtnNactiClick();
+    /// Writes the table as shown, in its order, with the measures, to a CSV file or an Excel workbook.
+    void BtnExportClick();
+
+    /// What the Settings sheet of an export says: the run that made the results now shown.
+    void setRunSettings(const RunSettings& settings);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +89,7 @@ private:
     FileDialogs& dialogs_;
     Prompts& prompts_;
     OutputModel model_;
+    ExportSettings exportSettings_; // of the rows the table shows
     ResultsTableModel* tableModel_;
     ResultsColumns* columns_;
     bool placed_ = false; // placed beside the main window at its first showing

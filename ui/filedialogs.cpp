@@ -5,6 +5,8 @@
 
 #include "filedrop.h"
 
+#include "results/export.h"
+
 namespace orvalis {
 
 namespace {
@@ -31,6 +33,18 @@ QStringList runDialog(QWidget* parent, const QString& title, QFileDialog::Accept
 
 } // namespace
 
+QString FileDialogs::exportFile(QWidget*)
+{
+    return {};
+}
+
+QString exportName(QString name, bool excel)
+{
+    if (!name.isEmpty() && !exportKindOf(std::filesystem::path(name.toStdU16String())))
+        name += excel ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+    return name;
+}
+
 QStringList QtFileDialogs::openFiles(QWidget* parent)
 {
     return runDialog(parent, QStringLiteral("Load text input files (UTF-8)"), QFileDialog::AcceptOpen,
@@ -50,6 +64,20 @@ QString QtFileDialogs::openFile(QWidget* parent)
     const QStringList files
         = runDialog(parent, QString(), QFileDialog::AcceptOpen, QFileDialog::AnyFile, {}, folder_);
     return files.isEmpty() ? QString() : files.first();
+}
+
+QString QtFileDialogs::exportFile(QWidget* parent)
+{
+    const QString csv = QStringLiteral("CSV (*.csv)"), excel = QStringLiteral("Excel workbook (*.xlsx)");
+    QFileDialog dialog(parent, QStringLiteral("Export"), folder_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({ csv, excel });
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    folder_ = dialog.directory().absolutePath();
+    return exportName(dialog.selectedFiles().first(), dialog.selectedNameFilter() == excel);
 }
 
 } // namespace orvalis

@@ -37,9 +37,11 @@ public:
         ++openFileCalls;
         return opens.isEmpty() ? QString() : opens.takeFirst();
     }
+    QString exportFile(QWidget*) override { return exports.isEmpty() ? QString() : exports.takeFirst(); }
 
     QList<QStringList> files;
     QStringList saves;
+    QStringList exports;
     QStringList opens;
     int openFilesCalls = 0;
     int openFileCalls = 0;
