@@ -1045,6 +1045,88 @@ private slots:
         QCOMPARE(program.output->Tabulka->model()->rowCount(), 0);
     }
 
+    void correctionDropDownBesideTheLevel()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        QCOMPARE(w.ComboCorrection->count(), 3);
+        QCOMPARE(w.ComboCorrection->itemText(0), QStringLiteral("None"));
+        QCOMPARE(w.ComboCorrection->itemText(1), QStringLiteral("Bonferroni"));
+        QCOMPARE(w.ComboCorrection->itemText(2), QString::fromUtf8("\xC5\xA0id\xC3\xA1k"));
+        QCOMPARE(w.ComboCorrection->currentIndex(), 0);
+        QVERIFY(!w.ComboCorrection->isEditable());
+        // On the level's row, to its right, within the window as it starts.
+        const QRect level = w.EdSignificance->geometry(), combo = w.ComboCorrection->geometry();
+        QVERIFY(combo.left() > level.right());
+        QVERIFY(qAbs(combo.center().y() - level.center().y()) <= 2);
+        QVERIFY(w.ComboCorrection->mapTo(&w, QPoint(combo.width(), 0)).x() <= w.width());
+
+        // Bonferroni over the three word types: the limits widen, B (8 of 10) stays beyond its limit.
+        runExample(program);
+        QCOMPARE(row(program.output, 0), QStringList({ "B", "2", "2", "8", "0", "4" }));
+        QCOMPARE(program.output->Data()->significance.correction, Correction::None);
+        w.ComboCorrection->setCurrentIndex(1);
+        w.Jed->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        const Significance& used = program.output->Data()->significance;
+        QCOMPARE(used.correction, Correction::Bonferroni);
+        QCOMPARE(used.comparisons, uint64_t(3));
+        QCOMPARE(used.alpha, 0.025 / 3);
+        const std::map<QString, uint32_t> counts { { "A", 52 }, { "B", 10 }, { "C", 48 } };
+        bool wider = false;
+        for (int r = 0; r < 3; ++r) {
+            const QStringList cells = row(program.output, r);
+            const uint32_t n = counts.at(cells.at(0));
+            const Meze m = SpocitejMeze(110, 10, n, 0.025 / 3), plain = SpocitejMeze(110, 10, n, 0.025);
+            QCOMPARE(cells.at(4), QString::number(m.LCL));
+            QCOMPARE(cells.at(5), QString::number(m.UCL));
+            wider = wider || m.LCL < plain.LCL || m.UCL > plain.UCL;
+        }
+        QVERIFY(wider);
+    }
+
+    void exportsTheTableAsShown()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        QCOMPARE(output->BtnExport->text(), QString::fromUtf8("Export\xE2\x80\xA6"));
+        QVERIFY(output->BtnExport->geometry().left() > output->BtnNacti->geometry().right());
+        QVERIFY(output->BtnExport->geometry().right() < output->ComboSort->geometry().left());
+
+        output->BtnExport->click(); // cancelled
+        chooseSortKey(output, 0); // by type: A B C
+        const QString csv = path("export.csv"), xlsx = path("export.xlsx");
+        QFile::remove(csv);
+        QFile::remove(xlsx);
+        program.dialogs.exports = { csv, xlsx };
+        output->BtnExport->click();
+        output->BtnExport->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        const QByteArray bytes = readFile(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBFWord type,MR,Freq. in reference,"));
+        const int a = bytes.indexOf("\r\nA,1,50,2,1,9,"), b = bytes.indexOf("\r\nB,2,2,8,0,4,"),
+                  c = bytes.indexOf("\r\nC,0,48,0,1,8,");
+        QVERIFY(a > 0 && a < b && b < c);
+        QCOMPARE(bytes.count("\r\n"), 4);
+        QVERIFY(readFile(xlsx).startsWith("PK"));
+
+        // A failed write keeps the usual file error.
+        program.dialogs.exports = { path("no/such/folder.csv") };
+        output->BtnExport->click();
+        QCOMPARE(program.prompts.errors.size(), 1);
+        QVERIFY(program.prompts.errors.first().startsWith(QStringLiteral("Cannot create file \"")));
+    }
+
+    void exportFileNamesGetTheFiltersEnding()
+    {
+        QCOMPARE(exportName(QStringLiteral("/a/keywords"), false), QStringLiteral("/a/keywords.csv"));
+        QCOMPARE(exportName(QStringLiteral("/a/keywords"), true), QStringLiteral("/a/keywords.xlsx"));
+        QCOMPARE(exportName(QStringLiteral("/a/k.XLSX"), false), QStringLiteral("/a/k.XLSX"));
+        QCOMPARE(exportName(QStringLiteral("/a/k.csv"), true), QStringLiteral("/a/k.csv"));
+        QCOMPARE(exportName(QString(), true), QString());
+    }
+
     // ---- Keyword in context ----
 
     void keywordInContextFromTheOutputWindow()
@@ -1144,102 +1226,21 @@ private slots:
         QVERIFY(window->isVisible());
         QVERIFY(window->Note->text().contains("loaded from a file"));
         QCOMPARE(window->windowTitle(), QStringLiteral("B: 8 hits in 1 file"));
+    }
 
-        void correctionDropDownBesideTheLevel()
-        {
-            Program program;
-            TOrvalis& w = *program.main;
-            QCOMPARE(w.ComboCorrection->count(), 3);
-            QCOMPARE(w.ComboCorrection->itemText(0), QStringLiteral("None"));
-            QCOMPARE(w.ComboCorrection->itemText(1), QStringLiteral("Bonferroni"));
-            QCOMPARE(w.ComboCorrection->itemText(2), QString::fromUtf8("\xC5\xA0id\xC3\xA1k"));
-            QCOMPARE(w.ComboCorrection->currentIndex(), 0);
-            QVERIFY(!w.ComboCorrection->isEditable());
-            // On the level's row, to its right, within the window as it starts.
-            const QRect level = w.EdSignificance->geometry(), combo = w.ComboCorrection->geometry();
-            QVERIFY(combo.left() > level.right());
-            QVERIFY(qAbs(combo.center().y() - level.center().y()) <= 2);
-            QVERIFY(w.ComboCorrection->mapTo(&w, QPoint(combo.width(), 0)).x() <= w.width());
-
-            // Bonferroni over the three word types: the limits widen, B (8 of 10) stays beyond its limit.
-            runExample(program);
-            QCOMPARE(row(program.output, 0), QStringList({ "B", "2", "2", "8", "0", "4" }));
-            QCOMPARE(program.output->Data()->significance.correction, Correction::None);
-            w.ComboCorrection->setCurrentIndex(1);
-            w.Jed->click();
-            QVERIFY(program.prompts.errors.isEmpty());
-            const Significance& used = program.output->Data()->significance;
-            QCOMPARE(used.correction, Correction::Bonferroni);
-            QCOMPARE(used.comparisons, uint64_t(3));
-            QCOMPARE(used.alpha, 0.025 / 3);
-            const std::map<QString, uint32_t> counts { { "A", 52 }, { "B", 10 }, { "C", 48 } };
-            bool wider = false;
-            for (int r = 0; r < 3; ++r) {
-                const QStringList cells = row(program.output, r);
-                const uint32_t n = counts.at(cells.at(0));
-                const Meze m = SpocitejMeze(110, 10, n, 0.025 / 3), plain = SpocitejMeze(110, 10, n, 0.025);
-                QCOMPARE(cells.at(4), QString::number(m.LCL));
-                QCOMPARE(cells.at(5), QString::number(m.UCL));
-                wider = wider || m.LCL < plain.LCL || m.UCL > plain.UCL;
-            }
-            QVERIFY(wider);
-        }
-
-        void exportsTheTableAsShown()
-        {
-            Program program;
-            runExample(program);
-            TVysledek* output = program.output;
-            QCOMPARE(output->BtnExport->text(), QString::fromUtf8("Export\xE2\x80\xA6"));
-            QVERIFY(output->BtnExport->geometry().left() > output->BtnNacti->geometry().right());
-            QVERIFY(output->BtnExport->geometry().right() < output->ComboSort->geometry().left());
-
-            output->BtnExport->click(); // cancelled
-            chooseSortKey(output, 0); // by type: A B C
-            const QString csv = path("export.csv"), xlsx = path("export.xlsx");
-            QFile::remove(csv);
-            QFile::remove(xlsx);
-            program.dialogs.exports = { csv, xlsx };
-            output->BtnExport->click();
-            output->BtnExport->click();
-            QVERIFY(program.prompts.errors.isEmpty());
-            const QByteArray bytes = readFile(csv);
-            QVERIFY(bytes.startsWith("\xEF\xBB\xBFWord type,MR,Freq. in reference,"));
-            const int a = bytes.indexOf("\r\nA,1,50,2,1,9,"), b = bytes.indexOf("\r\nB,2,2,8,0,4,"),
-                      c = bytes.indexOf("\r\nC,0,48,0,1,8,");
-            QVERIFY(a > 0 && a < b && b < c);
-            QCOMPARE(bytes.count("\r\n"), 4);
-            QVERIFY(readFile(xlsx).startsWith("PK"));
-
-            // A failed write keeps the usual file error.
-            program.dialogs.exports = { path("no/such/folder.csv") };
-            output->BtnExport->click();
-            QCOMPARE(program.prompts.errors.size(), 1);
-            QVERIFY(program.prompts.errors.first().startsWith(QStringLiteral("Cannot create file \"")));
-        }
-
-        void exportFileNamesGetTheFiltersEnding()
-        {
-            QCOMPARE(exportName(QStringLiteral("/a/keywords"), false), QStringLiteral("/a/keywords.csv"));
-            QCOMPARE(exportName(QStringLiteral("/a/keywords"), true), QStringLiteral("/a/keywords.xlsx"));
-            QCOMPARE(exportName(QStringLiteral("/a/k.XLSX"), false), QStringLiteral("/a/k.XLSX"));
-            QCOMPARE(exportName(QStringLiteral("/a/k.csv"), true), QStringLiteral("/a/k.csv"));
-            QCOMPARE(exportName(QString(), true), QString());
-        }
-
-        void rendersTheWindows()
-        {
-            Program program;
-            runExample(program);
-            program.main->BtnInfo->click();
-            const QString folder = QStringLiteral(ORVALIS_UI_RENDER_DIR);
-            QVERIFY(program.main->grab().save(folder + "/main.png"));
-            QVERIFY(program.output->grab().save(folder + "/output.png"));
-            QVERIFY(program.info->grab().save(folder + "/info.png"));
-            program.info->Button2->click();
-            QVERIFY(program.info->grab().save(folder + "/info-documentation.png"));
-        }
-    };
+    void rendersTheWindows()
+    {
+        Program program;
+        runExample(program);
+        program.main->BtnInfo->click();
+        const QString folder = QStringLiteral(ORVALIS_UI_RENDER_DIR);
+        QVERIFY(program.main->grab().save(folder + "/main.png"));
+        QVERIFY(program.output->grab().save(folder + "/output.png"));
+        QVERIFY(program.info->grab().save(folder + "/info.png"));
+        program.info->Button2->click();
+        QVERIFY(program.info->grab().save(folder + "/info-documentation.png"));
+    }
+};
 
 } // namespace orvalis
 
