@@ -4,6 +4,7 @@
 
 #include "analyse.h"
 #include "commands.h"
+#include "count.h"
 #include "environment.h"
 #include "kwic.h"
 
@@ -14,6 +15,7 @@ namespace {
 // A command is added here with one line; it parses its own options.
 const Command kCommands[] = {
     { "kwic", "The keyword-in-context lines of a word type in the texts to explore", kwicMain },
+    { "count", "Count files into a frequency list, or add frequency lists up", countMain },
     { nullptr, nullptr, nullptr },
 };
 
