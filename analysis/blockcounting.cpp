@@ -6,32 +6,12 @@
 
 #include "arabic.h"
 #include "casefold.h"
+#include "tokenunits.h"
 #include "wordchars.h"
 
 namespace orvalis {
 
 namespace {
-
-/// For every code unit, the code unit as it stands in a token (folded, when the case is folded), or 0
-/// when it separates tokens. Folding comes first: a unit that is no word character may fold to one.
-using TokenUnits = std::array<char16_t, 0x10000>;
-
-TokenUnits makeTokenUnits(bool fold)
-{
-    TokenUnits table {};
-    for (unsigned c = 0; c < table.size(); ++c) {
-        const char16_t unit = fold ? foldCase(static_cast<char16_t>(c)) : static_cast<char16_t>(c);
-        table[c] = JePismeno(unit) ? unit : u'\0';
-    }
-    return table;
-}
-
-const TokenUnits& tokenUnits(bool fold)
-{
-    static const TokenUnits kept = makeTokenUnits(false);
-    static const TokenUnits folded = makeTokenUnits(true);
-    return fold ? folded : kept;
-}
 
 /// Tokens on their way into a counting table. Each is hashed as it comes and its slot fetched while
 /// the tokens before it are counted, so that the cache misses of a run of tokens overlap. A token's

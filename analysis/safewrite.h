@@ -21,6 +21,13 @@ using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>
 /// removed.
 void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
 
+/// A file's content: hands its bytes, in pieces, to the function it is given.
+using FileContent = std::function<void(const std::function<void(std::string_view bytes)>& write)>;
+
+/// Replaces `file` with the bytes that `content` produces, safely as `writeFileSafely` does. Throws
+/// "Cannot create file ..." on any failure.
+void writeFileWith(const std::filesystem::path& file, const FileContent& content);
+
 /// 0 when all the bytes were written to the descriptor, else the errno value of the failed write.
 int writeAll(int fd, std::string_view bytes);
 
