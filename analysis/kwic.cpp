@@ -328,18 +328,6 @@ private:
     uint64_t tokenLine_ = 1;
 };
 
-uint64_t totalBytes(const NameList& names)
-{
-    uint64_t total = 0;
-    for (const std::u16string& name : names) {
-        std::error_code ec;
-        const uintmax_t size = std::filesystem::file_size(nameToPath(name), ec);
-        if (!ec)
-            total += size;
-    }
-    return total;
-}
-
 } // namespace
 
 std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSensitive)
