@@ -10,6 +10,7 @@
 #include "counting.h"
 #include "error.h"
 #include "filenames.h"
+#include "textblock.h"
 #include "tokenunits.h"
 
 namespace orvalis {
