@@ -535,8 +535,12 @@ int writeLines(int fd, const Lines& lines)
     return writeAll(fd, buffer);
 }
 
+/// Writes a file's content to a descriptor; 0 on success, else the errno value of the failure.
+using ContentWriter = std::function<int(int fd)>;
+
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
-void writeInPlace(const std::filesystem::path& file, const std::filesystem::path& target, const Lines& lines)
+void writeInPlace(
+    const std::filesystem::path& file, const std::filesystem::path& target, const ContentWriter& writeContent)
 {
     // Non-blocking open, so that a pipe without a reader fails instead of hanging.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
@@ -545,7 +549,7 @@ void writeInPlace(const std::filesystem::path& file, const std::filesystem::path
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeLines(fd.get(), lines))
+    if (int err = writeContent(fd.get()))
         throwCannotCreate(file, systemReason(err));
     if (::close(fd.release()) != 0)
         throwCannotCreate(file, systemReason(errno));
@@ -959,7 +963,10 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
     return lines;
 }
 
-void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+namespace {
+
+/// Replaces a file by a new one with the content `writeContent` writes (see writeTextFile).
+void replaceFile(const std::filesystem::path& file, const ContentWriter& writeContent)
 {
     const std::filesystem::path target = followLinks(file);
 
@@ -968,7 +975,7 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, lines);
+        writeInPlace(file, target, writeContent);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -998,7 +1005,7 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     }
     if (err == 0) {
         try {
-            err = writeLines(fd, lines);
+            err = writeContent(fd);
         } catch (const std::bad_alloc&) {
             err = ENOMEM;
         }
@@ -1020,6 +1027,18 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+} // namespace
+
+void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+{
+    replaceFile(file, [&](int fd) { return writeLines(fd, lines); });
+}
+
+void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    replaceFile(file, [&](int fd) { return writeAll(fd, bytes); });
 }
 
 } // namespace orvalis

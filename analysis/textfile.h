@@ -140,4 +140,7 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
 /// as it was. Throws "Cannot create file ..." on any failure.
 void writeTextFile(const std::filesystem::path& file, const Lines& lines);
 
+/// Writes bytes as they are, replacing the file as `writeTextFile` does.
+void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes);
+
 } // namespace orvalis

@@ -19,6 +19,7 @@
 #include "analysis/text.h"
 #include "commands.h"
 #include "names.h"
+#include "plot.h"
 #include "progressbar.h"
 #include "results/outputmodel.h"
 
@@ -97,7 +98,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     std::string exploreFormat = "0", referenceFormat = "0";
     bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false, quiet = false;
     std::string level = "95", sortKey = "mr";
-    std::optional<std::string> batchOutput, output, load, exploreList, referenceList;
+    std::optional<std::string> batchOutput, output, load, exploreList, referenceList, plotFile;
+    PlotRequest plotRequest;
 
     app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
     app.add_option("-r,--reference", reference, "Reference corpus files");
@@ -137,11 +139,32 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         ->excludes("--reference-list")
         ->excludes("--batch");
 
+    app.add_option("--plot", plotFile,
+           "Also draw the results table as a plot into this file: PNG or SVG by its extension (.png, .svg)")
+        ->excludes("--batch");
+    app.add_option("--plot-kind", plotRequest.kind,
+           "interval (the first rows, each count against its confidence interval) or scatter (every word "
+           "type by its frequencies per million)")
+        ->check(CLI::IsMember({ "interval", "scatter" }))
+        ->capture_default_str()
+        ->needs("--plot");
+    app.add_option("--plot-top", plotRequest.top,
+           "Rows of the interval plot (default 30), labelled word types of the scatter (default 20)")
+        ->check(CLI::PositiveNumber)
+        ->needs("--plot");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
+    }
+    if (plotFile) {
+        plotRequest.file = *plotFile;
+        if (const std::string error = checkPlotRequest(plotRequest); !error.empty()) {
+            std::cerr << error << '\n';
+            return 2;
+        }
     }
     OutputModel model(TextCollator(locale.collation), locale.decimalSeparator);
     const int key = kSortKeys.at(sortKey);
@@ -191,6 +214,12 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             model.save(std::filesystem::path(*output));
         else
             printTable(*model.Data(), model.table());
+        if (plotFile) {
+            PlotContext context { locale.decimalSeparator, {}, key, descending };
+            if (!load)
+                context.levelText = fromUtf8(level);
+            writePlot(plotRequest, *model.Data(), context);
+        }
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

@@ -1,8 +1,7 @@
 // End-to-end runs of orvalis-cli on small fixtures, comparing bytes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
+#include "clirun.h"
 #include "support/testsupport.h"
 
 namespace orvalis {
@@ -11,51 +10,16 @@ namespace {
 using test::readBytes;
 using test::TempDir;
 
-struct Outcome
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Outcome = test::CliOutcome;
 
 class Cli : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        // The worked example: reference {A: 50, B: 2, C: 48}, explored {B: 8, A: 2}.
-        auto repeat = [](const std::string& word, int times) {
-            std::string out;
-            for (int i = 0; i < times; ++i)
-                out += word + " ";
-            return out;
-        };
-        dir.write("reference.txt", repeat("A", 50) + repeat("B", 2) + "\n" + repeat("C", 48));
-        dir.write("explore.txt", repeat("B", 8) + repeat("A", 2));
-    }
+    void SetUp() override { test::writeWorkedExampleTexts(dir); }
 
     Outcome run(const std::vector<std::string>& args, const std::string& locale = "C")
     {
-        std::string command
-            = "cd " + quote(dir.path().string()) + " && LC_ALL=" + locale + " " + quote(ORVALIS_CLI_PATH);
-        for (const auto& a : args)
-            command += " " + quote(a);
-        command += " >" + quote((dir.path() / "stdout").string()) + " 2>"
-            + quote((dir.path() / "stderr").string());
-        Outcome o;
-        const int raw = std::system(command.c_str());
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = readBytes(dir.path() / "stdout");
-        o.err = readBytes(dir.path() / "stderr");
-        return o;
+        return test::runCli(dir.path(), args, "LC_ALL=" + locale);
     }
 
     std::string path(const std::string& name) const { return (dir.path() / name).string(); }
