@@ -16,6 +16,7 @@
 
 #include "filedialogs.h"
 #include "model/resultstablemodel.h"
+#include "plotwindow.h"
 #include "prompts.h"
 #include "regional.h"
 #include "sizing.h"
@@ -104,7 +105,9 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     BtnUloz->setObjectName(QStringLiteral("BtnUloz"));
     BtnNacti = new QPushButton(QStringLiteral("Load"), Panel1);
     BtnNacti->setObjectName(QStringLiteral("BtnNacti"));
-    for (QPushButton* button : { BtnUloz, BtnNacti }) {
+    BtnPlot = new QPushButton(QStringLiteral("Plot"), Panel1);
+    BtnPlot->setObjectName(QStringLiteral("BtnPlot"));
+    for (QPushButton* button : { BtnUloz, BtnNacti, BtnPlot }) {
         fitWidth(button, 48);
         button->setFixedHeight(24);
         bar->addWidget(button);
@@ -168,6 +171,8 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     connectHandler(SpinButton->Down, &QToolButton::clicked, &TVysledek::SpinButtonDownClick);
     connectHandler(BtnUloz, &QPushButton::clicked, &TVysledek::BtnUlozClick);
     connectHandler(BtnNacti, &QPushButton::clicked, &TVysledek::BtnNactiClick);
+    connectHandler(BtnPlot, &QPushButton::clicked, &TVysledek::BtnPlotClick);
+    Plot = new PlotWindow(*this, dialogs, prompts, regional.decimalSeparator, this);
 
     // As designed, or wider where widened columns and the scroll bar need it.
     const int tableWidth = columns->length() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
@@ -248,6 +253,13 @@ void TVysledek::BtnNactiClick()
     if (file.isEmpty())
         return;
     tableModel_->rebuild([&] { model_.load(toPath(file), ComboSort->currentIndex(), Sestupne); });
+}
+
+void TVysledek::BtnPlotClick()
+{
+    Plot->show();
+    Plot->raise();
+    Plot->activateWindow();
 }
 
 } // namespace orvalis

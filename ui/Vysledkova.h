@@ -16,6 +16,7 @@ class QToolButton;
 namespace orvalis {
 
 class FileDialogs;
+class PlotWindow;
 class Prompts;
 class ResultsTableModel;
 struct Regional;
@@ -45,9 +46,11 @@ public:
     QWidget* Panel1;
     QPushButton* BtnUloz;
     QPushButton* BtnNacti;
+    QPushButton* BtnPlot;
     QComboBox* ComboSort;
     ArrowSpinButton* SpinButton;
     QTableView* Tabulka;
+    PlotWindow* Plot; // the one Plot window, hidden until "Plot" is pressed
 
     /// The results list; null until first needed.
     std::unique_ptr<Results>& Data() { return model_.Data(); }
@@ -68,6 +71,7 @@ public:
     void SpinButtonDownClick();
     void BtnUlozClick();
     void BtnNactiClick();
+    void BtnPlotClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -19,6 +19,8 @@ public:
     virtual QString saveFile(QWidget* parent) = 0;
     /// The Output window's Load: the name as typed or chosen, existing or not. Empty when cancelled.
     virtual QString openFile(QWidget* parent) = 0;
+    /// The Plot window's Save…: a PNG or SVG file. Empty when cancelled.
+    virtual QString savePlotFile(QWidget* parent) { return saveFile(parent); }
 };
 
 /// The toolkit's dialogs.
@@ -28,6 +30,7 @@ public:
     QStringList openFiles(QWidget* parent) override;
     QString saveFile(QWidget* parent) override;
     QString openFile(QWidget* parent) override;
+    QString savePlotFile(QWidget* parent) override;
 
 private:
     // Each dialog starts in the folder the previous one ended in.
