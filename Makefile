@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make pkg-config libicu-dev libabsl-dev libcli11-dev \
             libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev \
             libxlsxwriter-dev qt6-svg-dev python3 python3-openpyxl desktop-file-utils appstream \
-            dpkg-dev file fonts-dejavu-core
+            dpkg-dev file fonts-dejavu-core scdoc bash-completion man-db
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 STRESS_PACKAGES := time python3
 
@@ -18,7 +18,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVALIS_WERROR=ON
 endif
 
-.PHONY: deps build test run demo asan-test bench fuzz stress format clean
+.PHONY: deps build test run demo asan-test bench fuzz stress format clean install package
 
 # Installs the missing Debian packages with one apt-get line (as root), or prints that line.
 define install_missing
@@ -91,8 +91,21 @@ stress: build
 	$(call install_missing,$(STRESS_PACKAGES))
 	SCALE=$(SCALE) scripts/stress.sh $(BUILD)
 
+# Installs the programs, manual pages, completion, desktop entry, metadata and icons under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package orvalis_<version>_<arch>.deb, built in Release and left in this folder.
+package: deps
+	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+	cp build-package/orvalis_*.deb .
+	@ls -1 orvalis_*.deb
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-package

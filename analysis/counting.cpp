@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "casefold.h"
+#include "filenames.h"
 #include "numformat.h"
 #include "wordchars.h"
 
@@ -128,7 +129,7 @@ void countConcordanceLine(FrequencyList& Slovnik, std::u16string_view line)
 
 std::filesystem::path path(const std::u16string& name)
 {
-    return std::filesystem::path(toUtf8(name));
+    return nameToPath(name);
 }
 
 /// The total of the phase that the run has begun: the bytes of all files to read.
@@ -948,7 +949,7 @@ bool isRegularFile(const std::u16string& name)
 {
     std::error_code ec;
     // Follows symbolic links: a link to a regular file counts, a directory or a device does not.
-    return std::filesystem::is_regular_file(std::filesystem::path(toUtf8(name)), ec);
+    return std::filesystem::is_regular_file(nameToPath(name), ec);
 }
 
 } // namespace

@@ -158,6 +158,16 @@ std::u16string formatCount(uint32_t value)
 
 std::optional<double> parseReal(std::u16string_view text, char16_t decimalSeparator)
 {
+    const RealReading reading = readReal(text, decimalSeparator);
+    if (reading.kind != RealReading::Number)
+        return std::nullopt;
+    return reading.value;
+}
+
+RealReading readReal(std::u16string_view text, char16_t decimalSeparator)
+{
+    constexpr RealReading notANumber {};
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     size_t i = 0;
     const size_t end = text.size();
     auto isDigit = [&](size_t k) { return k < end && text[k] >= u'0' && text[k] <= u'9'; };
@@ -174,7 +184,7 @@ std::optional<double> parseReal(std::u16string_view text, char16_t decimalSepara
         ++i;
     }
     if (!isDigit(i))
-        return std::nullopt;
+        return notANumber;
     // Decimal magnitude of the leading digit, for telling overflow from underflow.
     int64_t magnitude = 0;
     bool seenNonZero = false;
@@ -188,7 +198,7 @@ std::optional<double> parseReal(std::u16string_view text, char16_t decimalSepara
     if (i < end && text[i] == decimalSeparator) {
         ++i;
         if (!isDigit(i))
-            return std::nullopt;
+            return notANumber;
         ascii.push_back('.');
         while (isDigit(i)) {
             if (!seenNonZero) {
@@ -211,7 +221,7 @@ std::optional<double> parseReal(std::u16string_view text, char16_t decimalSepara
             ++i;
         }
         if (!isDigit(i))
-            return std::nullopt;
+            return notANumber;
         while (isDigit(i)) {
             if (exponent < 1'000'000'000)
                 exponent = exponent * 10 + (text[i] - u'0');
@@ -223,24 +233,24 @@ std::optional<double> parseReal(std::u16string_view text, char16_t decimalSepara
     while (i < end && text[i] == u' ')
         ++i;
     if (i != end)
-        return std::nullopt;
+        return notANumber;
 
     double value = 0;
     const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (r.ec == std::errc::result_out_of_range) {
-        // Too small for a double: it rounds to zero. Too large: not a number, except up to the
-        // largest double as the general format writes it, so that every finite value reads back.
+        // Too small for a double: it rounds to zero. Too large: no double, except up to the largest
+        // double as the general format writes it, so that every finite value reads back.
         if (seenNonZero && magnitude + exponent > 0) {
             if (!writtenFormOfMaximum(ascii, magnitude + exponent))
-                return std::nullopt;
+                return { RealReading::TooLarge, negative ? -kInfinity : kInfinity };
             value = std::numeric_limits<double>::max();
         } else {
             value = 0;
         }
     } else if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size()) {
-        return std::nullopt;
+        return notANumber;
     }
-    return negative ? -value : value;
+    return { RealReading::Number, negative ? -value : value };
 }
 
 std::optional<int32_t> parseInteger(std::u16string_view text)

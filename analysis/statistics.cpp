@@ -49,17 +49,18 @@ using GroupMap = std::unordered_map<uint32_t, TPoleVystupni, CountHash>;
 double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
 {
     const std::u16string_view text = settings.confidenceLevel;
-    const std::optional<double> level = parseReal(text, settings.decimalSeparator);
-    if (!level) {
+    const RealReading level = readReal(text, settings.decimalSeparator);
+    if (level.kind == RealReading::NotANumber) {
         sink.show(std::u16string(msg::kLevelNotNumber).append(text));
         return 95;
     }
-    // Outside this range the limits mean nothing and alpha >= 1 can make UCL 0.
-    if (!(*level > 0 && *level < 100)) {
+    // Outside this range the limits mean nothing and alpha >= 1 can make UCL 0. A number too large for
+    // a double lies outside it too.
+    if (!(level.value > 0 && level.value < 100)) {
         sink.show(std::u16string(msg::kLevelOutOfRange).append(text));
         return 95;
     }
-    return *level;
+    return level.value;
 }
 
 // The limits of every group, in the order given. Groups are independent of one another, so they are

@@ -64,15 +64,8 @@ Lines tableLines(const Results& results, const TableModel& table)
 {
     Lines lines { formatCount(results.D), formatCount(results.Subd) };
     lines.reserve(table.rowCount() + 2);
-    for (size_t row = 0; row < table.rowCount(); ++row) {
-        std::u16string line;
-        for (int column = 0; column < ColumnCount; ++column) {
-            if (column > 0)
-                line += u'\t';
-            line += table.cell(row, column);
-        }
-        lines.push_back(std::move(line));
-    }
+    for (size_t row = 0; row < table.rowCount(); ++row)
+        lines.push_back(table.line(row));
     return lines;
 }
 
@@ -92,7 +85,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
 {
     CLI::App app { "Orvalis: the keywords of a text against a reference corpus, with exact hypergeometric "
                    "confidence limits and the MR (Minimal Ratio) metric." };
-    app.set_version_flag("--version", "orvalis-cli 0.1.0");
+    app.set_version_flag("--version", "orvalis-cli " ORVALIS_VERSION);
     app.footer(commandsFooter());
     std::vector<std::string> explore, reference;
     std::string exploreFormat = "0", referenceFormat = "0";

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/counting.h"
+#include "analysis/filenames.h"
 #include "analysis/textfile.h"
 
 namespace orvalis::cli {
@@ -32,13 +33,16 @@ int parseFormat(const std::string& text)
     throw CLI::ValidationError("format", "must be 0 to 5 or one of text, arabic, lines, spaces, tabs, freq");
 }
 
-std::string checkFormat(const std::string& text) { return (parseFormat(text), std::string()); }
+std::string checkFormat(const std::string& text)
+{
+    return (parseFormat(text), std::string());
+}
 
 NameList toNames(const std::vector<std::string>& args)
 {
     NameList names;
     for (const auto& arg : args)
-        names.push_back(fromUtf8(arg));
+        names.push_back(nameFromBytes(arg));
     return names;
 }
 

@@ -17,15 +17,8 @@ void saveResultsFile(const std::filesystem::path& file, const Results& totals, c
     lines.reserve(table.rowCount() + 2);
     lines.push_back(formatCount(totals.D));
     lines.push_back(formatCount(totals.Subd));
-    for (size_t row = 0; row < table.rowCount(); ++row) {
-        std::u16string line;
-        for (int column = 0; column < ColumnCount; ++column) {
-            line += table.cell(row, column);
-            if (column + 1 < ColumnCount)
-                line += u'\t';
-        }
-        lines.push_back(std::move(line));
-    }
+    for (size_t row = 0; row < table.rowCount(); ++row)
+        lines.push_back(table.line(row));
     writeTextFile(file, lines);
 }
 

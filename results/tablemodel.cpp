@@ -1,5 +1,6 @@
 #include "tablemodel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "analysis/numformat.h"
@@ -53,6 +54,45 @@ std::u16string TableModel::cell(size_t row, int column) const
     default:
         return formatGeneral(static_cast<double>(data.UCL), decimalSeparator_);
     }
+}
+
+std::u16string TableModel::line(size_t row) const
+{
+    std::u16string text;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column > 0)
+            text += u'\t';
+        text += cell(row, column);
+    }
+    return text;
+}
+
+std::vector<size_t> TableModel::longestTypes(size_t count) const
+{
+    // A small heap of the longest so far, its shortest on top: one pass, no copy of the texts.
+    using Entry = std::pair<size_t, size_t>; // length, table row
+    std::vector<Entry> heap;
+    heap.reserve(count + 1);
+    const auto longer = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    size_t begin = 0;
+    for (size_t i = 0; built_ && count > 0 && i < textEnds_.size(); ++i) {
+        const Entry entry { textEnds_[i] - begin, i + 1 };
+        begin = textEnds_[i];
+        if (heap.size() == count && entry.first <= heap.front().first)
+            continue;
+        heap.push_back(entry);
+        std::push_heap(heap.begin(), heap.end(), longer);
+        if (heap.size() > count) {
+            std::pop_heap(heap.begin(), heap.end(), longer);
+            heap.pop_back();
+        }
+    }
+    std::sort_heap(heap.begin(), heap.end(), longer);
+    std::vector<size_t> rows;
+    rows.reserve(heap.size());
+    for (const Entry& entry : heap)
+        rows.push_back(entry.second);
+    return rows;
 }
 
 void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)

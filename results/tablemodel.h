@@ -19,6 +19,10 @@ public:
     size_t rowCount() const;
     /// The text of a cell; row 0 is the header row.
     std::u16string cell(size_t row, int column) const;
+    /// The six cells of a row joined by tabs, as the results file writes the row.
+    std::u16string line(size_t row) const;
+    /// The table rows (1 and up) of the `count` longest word types, by code units, longest first.
+    std::vector<size_t> longestTypes(size_t count) const;
     /// True until the first rebuild: two rows of six empty cells.
     bool isDesignState() const;
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvalis"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("orvalis"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvalis.Orvalis"));
     QApplication::setWindowIcon(programIcon());
 
     const Regional regional = systemRegional(codeset);

@@ -248,6 +248,33 @@ TEST(ParseReal, AcceptedAndRejectedForms)
     EXPECT_TRUE(std::signbit(*parseReal(u"-0", u'.')));
 }
 
+// A number too large for a double is still a number (the confidence level calls it out of range),
+// while the results file's Load takes it for no number at all, as parseReal says.
+TEST(ParseReal, TellsTooLargeFromNotANumber)
+{
+    struct Case
+    {
+        const char16_t* text;
+        RealReading::Kind kind;
+        double value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { u"1E400", RealReading::TooLarge, inf },
+        { u" -1.8e308 ", RealReading::TooLarge, -inf },
+        { u"1e99999999999999999999", RealReading::TooLarge, inf },
+        { u"1.79769313486232E308", RealReading::Number, std::numeric_limits<double>::max() },
+        { u"1E-400", RealReading::Number, 0.0 },
+        { u"1E400x", RealReading::NotANumber, 0.0 },
+        { u"inf", RealReading::NotANumber, 0.0 },
+    };
+    for (const auto& c : cases) {
+        const RealReading reading = readReal(c.text, u'.');
+        EXPECT_EQ(reading.kind, c.kind) << narrow(c.text);
+        EXPECT_EQ(reading.value, c.value) << narrow(c.text);
+    }
+}
+
 TEST(ParseReal, CommaSeparator)
 {
     EXPECT_EQ(parseReal(u"97,5", u','), 97.5);

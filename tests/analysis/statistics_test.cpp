@@ -330,7 +330,10 @@ TEST(SpocitejStatistiku, ConfidenceLevelMessages)
         { u"", u'.', notNumber },
         { u"95 %", u'.', notNumber + u"95 %" },
         { u"97.5", u',', notNumber + u"97.5" },
-        { u"1E400", u'.', notNumber + u"1E400" },
+        { u"1E400", u'.', outOfRange + u"1E400" }, // too large for a double, still a number
+        { u"1.8e308", u'.', outOfRange + u"1.8e308" },
+        { u"-1e400", u'.', outOfRange + u"-1e400" },
+        { u"1.79769313486232E308", u'.', outOfRange + u"1.79769313486232E308" },
         { u"0", u'.', outOfRange + u"0" },
         { u"100", u'.', outOfRange + u"100" },
         { u"-5", u'.', outOfRange + u"-5" },

@@ -102,6 +102,30 @@ TEST_F(Cli, LevelMessageGoesToStderrAndTheRunGoesOn)
     EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\n");
 }
 
+// A number too large for a double is a number out of range, not "not a number".
+TEST_F(Cli, OverflowingLevelIsOutOfRange)
+{
+    for (const std::string level : { "1e400", "1.8e308", "-1e400" }) {
+        const Outcome o = run({ "-e", "explore.txt", "-r", "reference.txt", "--level", level });
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err,
+            "Confidence level must be greater than 0 and less than 100. Set to 95 % instead of " + level
+                + "\n");
+        EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\n");
+    }
+}
+
+// File names are bytes: one that is not UTF-8 (Latin-1 "é" here) is read in either list, not dropped.
+TEST_F(Cli, FileNamesThatAreNotUtf8AreRead)
+{
+    dir.write("more\xE9.txt", "B B B B\n");
+    dir.write("ref\xE9.txt", "C C C C C C C C C C\n");
+    const Outcome o = run({ "-e", "explore.txt", "more\xE9", "-r", "reference.txt", "ref\xE9.txt", "--all" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    // 100 + 10 reference tokens, 10 + 4 explored ones.
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n', 5)), "124\n14");
+}
+
 TEST_F(Cli, BatchModeWritesTheBatchFile)
 {
     dir.write("poor.txt", "A");

@@ -1,0 +1,53 @@
+#!/bin/bash
+# Installs a build into a temporary prefix and checks the tree: the programs, the manual pages, the
+# bash completion, and with the desktop program its desktop entry, AppStream metadata and icons, each
+# passed by its validator.
+# Usage: install_test.sh BUILD_DIR VERSION GUI(ON/OFF)
+set -euo pipefail
+build=$1 version=$2 gui=$3
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+files=(bin/orvalis-cli share/man/man1/orvalis-cli.1 share/bash-completion/completions/orvalis-cli)
+if [ "$gui" = ON ]; then
+    files+=(bin/orvalis share/man/man1/orvalis.1
+        share/applications/org.orvalis.Orvalis.desktop share/metainfo/org.orvalis.Orvalis.metainfo.xml
+        share/icons/hicolor/scalable/apps/orvalis.svg)
+    for size in 48 128 256; do
+        files+=("share/icons/hicolor/${size}x${size}/apps/orvalis.png")
+    done
+fi
+for f in "${files[@]}"; do
+    [ -s "$prefix/$f" ] || fail "$f is not installed"
+done
+# Nothing else: no libraries, headers or test programs.
+extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${files[@]}" | sort))
+[ -z "$extra" ] || fail "installed but not expected: $extra"
+
+[ -x "$prefix/bin/orvalis-cli" ] || fail "orvalis-cli is not executable"
+[ "$("$prefix/bin/orvalis-cli" --version)" = "orvalis-cli $version" ] || fail "orvalis-cli --version is not $version"
+
+# The manual pages render without a warning of groff.
+for page in "$prefix"/share/man/man1/*.1; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page: $warnings"
+    grep -q "Orvalis $version" "$page" || fail "$page does not name version $version"
+done
+bash -n "$prefix/share/bash-completion/completions/orvalis-cli" || fail "the bash completion does not parse"
+
+if [ "$gui" = ON ]; then
+    desktop-file-validate "$prefix/share/applications/org.orvalis.Orvalis.desktop" \
+        || fail "desktop-file-validate"
+    appstreamcli validate --no-net "$prefix/share/metainfo/org.orvalis.Orvalis.metainfo.xml" \
+        || fail "appstreamcli validate"
+    grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.orvalis.Orvalis.metainfo.xml" \
+        || fail "the metainfo has no release $version"
+    for size in 48 128 256; do
+        file "$prefix/share/icons/hicolor/${size}x${size}/apps/orvalis.png" | grep -q "PNG image data, $size x $size" \
+            || fail "the ${size}x${size} icon is not a PNG of that size"
+    done
+fi
+echo "installed tree and validators: OK"
