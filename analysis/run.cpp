@@ -78,6 +78,7 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
             data.Data.clear();
             data.D = totals.D;
             data.Subd = totals.Subd;
+            data.significance = totals.significance;
         }
     };
 
@@ -100,7 +101,8 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
             } else if (settings.contains && !referenceContains(explore, reference)) {
                 batchLines.emplace_back(msg::kNotContained);
             } else {
-                const BatchBlock block { &batchLines, &oneName };
+                Results rows;
+                const BatchBlock block { &batchLines, &oneName, environment.onBatchRows ? &rows : nullptr };
                 try {
                     if (settings.contains) {
                         SpocitejStatistiku(
@@ -118,6 +120,9 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
                     throw;
                 }
                 reachedStatistics = true;
+                if (environment.onBatchRows)
+                    environment.onBatchRows(
+                        oneName.empty() ? std::u16string() : oneName.front(), std::move(rows));
             }
             writeTextFile(output, batchLines);
         }
@@ -147,7 +152,7 @@ void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageS
         CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
         counting.progress = progress;
         const StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
-            environment.decimalSeparator };
+            environment.decimalSeparator, settings.correction };
         FrequencyList explore;
         FrequencyList reference;
         if (progress)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ struct RunSettings
     bool contains = false; // the reference corpus already contains the texts to explore
     bool batch = false;
     std::u16string confidenceLevel = u"95";
+    Correction correction = Correction::None; // for multiple comparisons
 };
 
 /// What depends on the user's machine, passed in by the front end.
@@ -37,6 +39,9 @@ struct RunEnvironment
     std::filesystem::path batchOutputFolder; // the batch output file goes here
     std::filesystem::path batchOutputPath; // when not empty, used in place of the file in that folder
     RunProgress* progress = nullptr; // progress and cancel, when the front end shows them
+    /// Batch mode: when set, called after each file that reaches the statistics with the file's name (as
+    /// the word counting left it, empty for none) and its results as single mode would give them.
+    std::function<void(const std::u16string& file, Results&& rows)> onBatchRows;
 };
 
 /// The stand-in for files without a byte-order mark, from the codeset of the user's locale (what

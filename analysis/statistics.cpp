@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "correction.h"
 #include "fastlimits.h"
 #include "literallimits.h"
 #include "messages.h"
@@ -137,7 +138,9 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
     const uint32_t K = tokenTotal(explore);
 
     const double level = confidenceLevel(settings, sink);
-    const double alpha = (100.0 - level) / 200.0;
+    const Significance significance { level, settings.correction, reference.size(),
+        correctedAlpha((100.0 - level) / 200.0, settings.correction, reference.size()) };
+    const double alpha = significance.alpha;
 
     const double share = static_cast<double>(K) / static_cast<double>(N);
     // Every reference word type in the list's order, with its count in the explored text (0 when the
@@ -177,6 +180,7 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
 
     results.D = N;
     results.Subd = K;
+    results.significance = significance;
 
     if (batch && batch->lines) {
         batch->lines->emplace_back();
@@ -186,19 +190,30 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
 
     results.Data.clear();
 
-    if (!batch) {
-        results.Data.reserve(evaluated);
+    // One row per evaluated word type; the word types are moved out of the groups.
+    const auto appendRows = [&](Results& to) {
+        to.D = N;
+        to.Subd = K;
+        to.significance = significance;
+        to.Data.clear();
+        to.Data.reserve(evaluated);
         for (size_t g = 0; g < order.size(); ++g) {
             const uint32_t n = order[g]->FreqCelk;
             const Meze m = limits[g];
             for (TVystupni& t : order[g]->Typ) {
                 const TDatova data { mrRule(t.FreqVyber, m), n - t.FreqVyber, t.FreqVyber, m.LCL, m.UCL };
-                results.Data.append(std::move(t.Typ), data);
+                to.Data.append(std::move(t.Typ), data);
             }
         }
+    };
+
+    if (!batch) {
+        appendRows(results);
         if (presenter)
             presenter->showNewResults();
-    } else if (batch->lines) {
+        return;
+    }
+    if (batch->lines) {
         for (size_t g = 0; g < order.size(); ++g) {
             for (const TVystupni& t : order[g]->Typ) {
                 const double mr = mrRule(t.FreqVyber, limits[g]);
@@ -212,6 +227,8 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
             }
         }
     }
+    if (batch->rows)
+        appendRows(*batch->rows);
 }
 
 unsigned limitThreads()

@@ -59,6 +59,7 @@ struct StatisticsSettings
     std::u16string_view confidenceLevel = u"95";
     bool positiveOnly = true;
     char16_t decimalSeparator = u'.';
+    Correction correction = Correction::None; // of the tail probability, for the m reference word types
 };
 
 /// Batch mode's output of one call: a block of lines appended to `lines` for the file named by the
@@ -67,9 +68,11 @@ struct BatchBlock
 {
     Lines* lines = nullptr;
     const NameList* oneName = nullptr;
+    Results* rows = nullptr; // when set, also receives the file's totals and rows as single mode gives them
 };
 
-/// One call of the statistics. Sets D and Subd and empties the results list; then in single mode
+/// One call of the statistics. Sets D, Subd and the significance used and empties the results list; then in
+/// single mode
 /// (`batch` null) appends one row per evaluated word type and calls `presenter.showNewResults()`,
 /// in batch mode appends the file's block to `batch->lines`. With `progress`, the limits report their
 /// progress there and a cancel throws `Cancelled` before the results or the lines are touched.

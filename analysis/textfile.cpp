@@ -535,12 +535,9 @@ int writeLines(int fd, const Lines& lines)
     return writeAll(fd, buffer);
 }
 
-/// Writes a file's content to a descriptor; 0 on success, else the errno value of the failure.
-using ContentWriter = std::function<int(int fd)>;
-
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
 void writeInPlace(
-    const std::filesystem::path& file, const std::filesystem::path& target, const ContentWriter& writeContent)
+    const std::filesystem::path& file, const std::filesystem::path& target, const FileWriter& write)
 {
     // Non-blocking open, so that a pipe without a reader fails instead of hanging.
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
@@ -549,7 +546,7 @@ void writeInPlace(
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    if (int err = writeContent(fd.get()))
+    if (int err = write(fd.get(), target))
         throwCannotCreate(file, systemReason(err));
     if (::close(fd.release()) != 0)
         throwCannotCreate(file, systemReason(errno));
@@ -963,10 +960,7 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
     return lines;
 }
 
-namespace {
-
-/// Replaces a file by a new one with the content `writeContent` writes (see writeTextFile).
-void replaceFile(const std::filesystem::path& file, const ContentWriter& writeContent)
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write)
 {
     const std::filesystem::path target = followLinks(file);
 
@@ -975,7 +969,7 @@ void replaceFile(const std::filesystem::path& file, const ContentWriter& writeCo
     if (exists && S_ISDIR(old.st_mode))
         throwCannotCreate(file, systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(file, target, writeContent);
+        writeInPlace(file, target, write);
         return;
     }
     // A file that may not be written is not replaced either.
@@ -1005,9 +999,13 @@ void replaceFile(const std::filesystem::path& file, const ContentWriter& writeCo
     }
     if (err == 0) {
         try {
-            err = writeContent(fd);
+            err = write(fd, std::filesystem::path(temporary));
         } catch (const std::bad_alloc&) {
             err = ENOMEM;
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw;
         }
     }
     if (err == 0 && ::fsync(fd) != 0)
@@ -1029,16 +1027,14 @@ void replaceFile(const std::filesystem::path& file, const ContentWriter& writeCo
     }
 }
 
-} // namespace
-
 void writeTextFile(const std::filesystem::path& file, const Lines& lines)
 {
-    replaceFile(file, [&](int fd) { return writeLines(fd, lines); });
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
 }
 
 void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes)
 {
-    replaceFile(file, [&](int fd) { return writeAll(fd, bytes); });
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeAll(fd, bytes); });
 }
 
 } // namespace orvalis

@@ -135,6 +135,17 @@ private:
 /// be opened or read.
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi = {});
 
+/// Writes a file's whole content: gets a descriptor open for writing and the path it was opened by;
+/// returns 0, or the errno value of the failure. It may also write through the path itself (opened
+/// anew, not appended to) and then leave the descriptor unused.
+using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>;
+
+/// Replaces `file` with what `write` writes: into a new file beside it, renamed over it only when
+/// complete, so a failure leaves the old file as it was. Devices and pipes are written in place.
+/// Throws "Cannot create file ..." on any failure; an exception of `write` leaves as it is, with the
+/// new file removed.
+void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
+
 /// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
 /// The new content is written beside the file and renamed over it, so a failure leaves the old file
 /// as it was. Throws "Cannot create file ..." on any failure.

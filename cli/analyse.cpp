@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analysis/correction.h"
 #include "analysis/error.h"
 #include "analysis/messages.h"
 #include "analysis/numformat.h"
@@ -21,7 +22,9 @@
 #include "names.h"
 #include "plot.h"
 #include "progressbar.h"
+#include "results/export.h"
 #include "results/outputmodel.h"
+#include "results/sorting.h"
 
 namespace orvalis::cli {
 
@@ -90,8 +93,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     std::vector<std::string> explore, reference;
     std::string exploreFormat = "0", referenceFormat = "0";
     bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false, quiet = false;
-    std::string level = "95", sortKey = "mr";
-    std::optional<std::string> batchOutput, output, load, exploreList, referenceList, plotFile;
+    std::string level = "95", sortKey = "mr", correction = "none";
+    std::optional<std::string> batchOutput, output, load, exploreList, referenceList, exportFile, plotFile;
     PlotRequest plotRequest;
 
     app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
@@ -111,6 +114,10 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     app.add_flag("--all", all, "All keywords, not only the positive ones");
     app.add_flag("--contains", contains, "The reference corpus already contains the texts to explore");
     app.add_option("--level", level, "Confidence level in percent")->capture_default_str();
+    app.add_option("--correction", correction,
+           "Correction for multiple comparisons of the limits: none, bonferroni, sidak")
+        ->check(CLI::IsMember({ "none", "bonferroni", "sidak" }))
+        ->capture_default_str();
     app.add_flag(
         "--batch", batch, "Analyse each text to explore on its own; results go to the batch output file");
     app.add_option("--batch-output", batchOutput,
@@ -123,6 +130,12 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         "--ascending", ascending, "Sort ascending (descending by default; type is always ascending)");
     app.add_option(
         "-o,--output", output, "Write the results file here (UTF-8 with BOM, CR LF) instead of stdout");
+    app.add_option("--export", exportFile,
+           "Also write the table with further measures for spreadsheets: FILE.csv (CSV) or FILE.xlsx (Excel)")
+        ->check([](const std::string& file) {
+            return exportKindOf(file) ? std::string()
+                                      : std::string("the export file must end in .csv or .xlsx");
+        });
     app.add_option(
         "--load", load, "Load a results file (instead of an analysis), sort it and write it again");
     app.get_option("--load")
@@ -164,10 +177,13 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     const bool descending = !ascending;
 
     try {
+        ExportTable exported;
         if (load) {
             model.clearForLoad();
             model.ensureData();
             model.load(std::filesystem::path(*load), key, descending);
+            if (exportFile)
+                exported.settings = exportSettingsOfLoad(*load);
         } else {
             RunSettings settings;
             settings.exploreNames = toNames(explore);
@@ -183,6 +199,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             settings.contains = contains;
             settings.batch = batch;
             settings.confidenceLevel = fromUtf8(level);
+            settings.correction = *correctionFromKeyword(correction);
 
             RunEnvironment environment;
             environment.decimalSeparator = locale.decimalSeparator;
@@ -190,6 +207,12 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             environment.batchOutputFolder = executableFolder();
             if (batchOutput)
                 environment.batchOutputPath = *batchOutput;
+            // Batch mode's export: every file's rows, sorted as the results of a single run would be.
+            std::vector<std::pair<std::u16string, Results>> batchRows;
+            if (exportFile && batch)
+                environment.onBatchRows = [&](const std::u16string& file, Results&& rows) {
+                    batchRows.emplace_back(file, std::move(rows));
+                };
 
             RunProgress progress;
             environment.progress = &progress;
@@ -199,20 +222,33 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             bar.stop();
             if (sink.refused)
                 return 1;
-            if (!sink.shown)
-                return 0; // batch mode: the results are in the batch output file
+            if (exportFile)
+                exported.settings = exportSettingsOfRun(settings);
+            if (!sink.shown) {
+                // Batch mode: the results are in the batch output file.
+                if (exportFile) {
+                    const TextCollator collator(locale.collation);
+                    exported.batch = true;
+                    for (auto& [file, rows] : batchRows) {
+                        sortResults(rows.Data, key, descending, collator);
+                        exported.blocks.push_back(exportBlock(rows, file));
+                    }
+                    exportTable(*exportFile, exported);
+                }
+                return 0;
+            }
             model.SeradData(key, descending);
         }
         if (output)
             model.save(std::filesystem::path(*output));
         else
             printTable(*model.Data(), model.table());
-        if (plotFile) {
-            PlotContext context { locale.decimalSeparator, {}, key, descending };
-            if (!load)
-                context.levelText = fromUtf8(level);
-            writePlot(plotRequest, *model.Data(), context);
+        if (exportFile) {
+            exported.blocks.push_back(exportBlock(*model.Data()));
+            exportTable(*exportFile, exported);
         }
+        if (plotFile)
+            writePlot(plotRequest, *model.Data(), PlotContext { locale.decimalSeparator, key, descending });
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

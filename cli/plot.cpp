@@ -35,8 +35,6 @@ void writePlot(const PlotRequest& request, const Results& results, const PlotCon
 
     plot::PlotTexts texts;
     texts.decimalSeparator = context.decimalSeparator;
-    if (context.levelText)
-        texts.level = plot::levelUsed(*context.levelText, context.decimalSeparator);
     texts.order = plot::orderText(context.sortKey, context.descending);
     plot::Figure figure;
     if (request.kind == "scatter") {

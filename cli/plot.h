@@ -15,11 +15,10 @@ struct PlotRequest
     std::optional<int> top; // rows of the interval plot, labelled points of the scatter
 };
 
-/// What the plot says about the run.
+/// How the table is shown; the level and correction of the run come with the results.
 struct PlotContext
 {
     char16_t decimalSeparator = u'.';
-    std::optional<std::u16string> levelText; // as given to the run; none for a loaded results file
     int sortKey = 1;
     bool descending = true;
 };

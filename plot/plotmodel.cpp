@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/correction.h"
 #include "analysis/numformat.h"
 #include "results/measures.h"
 
@@ -22,16 +23,20 @@ std::u16string count(uint32_t value)
     return formatCount(value);
 }
 
-/// "reference text: D tokens; subtext: K tokens; confidence level 95 %; correction: ...".
+/// The totals, and the level and correction of the run where the results came from one (a loaded
+/// results file does not tell them).
 std::u16string subtitle(const Results& results, const PlotTexts& texts)
 {
     std::u16string s = u"Reference text: " + count(results.D) + u" tokens (subtext included); subtext: "
         + count(results.Subd) + u" tokens";
-    if (!texts.level.empty())
-        s += u"; confidence level " + texts.level + u" %";
-    // The correction for multiple comparisons of the run, once the run settings name one.
-    if (!texts.correction.empty())
-        s += u"; correction: " + texts.correction;
+    const Significance& sig = results.significance;
+    if (sig.level > 0)
+        s += u"; confidence level " + formatGeneral(sig.level, texts.decimalSeparator) + u" %";
+    if (sig.level > 0 && sig.correction != Correction::None) {
+        s += u", " + std::u16string(correctionName(sig.correction)) + u" correction for "
+            + ascii(std::to_string(sig.comparisons)) + u" word types (tail probability "
+            + shortNumber(sig.alpha, texts.decimalSeparator) + u")";
+    }
     return s;
 }
 
@@ -80,15 +85,6 @@ std::u16string orderText(int sortKey, bool descending)
     if (sortKey == 0)
         return kKeys[0];
     return std::u16string(kKeys[sortKey]) + (descending ? u", descending" : u", ascending");
-}
-
-std::u16string levelUsed(std::u16string_view levelText, char16_t decimalSeparator)
-{
-    if (!parseReal(levelText, decimalSeparator))
-        return u"95";
-    const auto first = levelText.find_first_not_of(u' ');
-    const auto last = levelText.find_last_not_of(u' ');
-    return std::u16string(levelText.substr(first, last - first + 1));
 }
 
 std::u16string shortNumber(double value, char16_t decimalSeparator)

@@ -13,6 +13,8 @@
 #include "results/resultslist.h"
 #include "scale.h"
 
+// The confidence level and the correction of the run come with the results (their significance).
+
 namespace orvalis::plot {
 
 enum class Kind { Interval, Scatter };
@@ -26,10 +28,6 @@ Side sideOf(const TDatova& row);
 struct PlotTexts
 {
     char16_t decimalSeparator = u'.';
-    /// The confidence level of the run in percent ("95"); empty when not known (a loaded results file).
-    std::u16string level;
-    /// The correction for multiple comparisons, as the run settings name it; empty for none.
-    std::u16string correction;
     /// The order of the table, as the Output window names it ("MR (Minimal Ratio), descending").
     std::u16string order;
 };
@@ -37,10 +35,6 @@ struct PlotTexts
 /// The order of the table as the Output window's sort box names it: "MR (Minimal Ratio), descending";
 /// the order by type has no direction.
 std::u16string orderText(int sortKey, bool descending);
-
-/// The level that the statistics use for a confidence level text: the text itself when it is a number,
-/// else 95 (as the run falls back to).
-std::u16string levelUsed(std::u16string_view levelText, char16_t decimalSeparator);
 
 struct IntervalRow
 {

@@ -18,12 +18,13 @@ Measures computeMeasures(uint32_t F, uint32_t x, uint32_t K, int64_t R)
 {
     Measures m;
     const double f = F, sub = x, k = K, r = static_cast<double>(R);
-    if (K > 0 && x <= K)
-        m.perMillionExplored = sub / k * 1e6;
-    if (R > 0 && F <= R)
-        m.perMillionReference = f / r * 1e6;
-    if (!m.perMillionExplored || !m.perMillionReference)
+    // With R = 0 the explored text is the whole corpus: there is nothing to compare it with, and the
+    // measures of both sides are left empty. Totals that do not hold the row's counts (a results file
+    // can carry any) leave them empty too.
+    if (K == 0 || x > K || R <= 0 || F > R)
         return m;
+    m.perMillionExplored = sub / k * 1e6;
+    m.perMillionReference = f / r * 1e6;
 
     const double x1 = x == 0 ? 0.5 : sub;
     const double f1 = F == 0 ? 0.5 : f;

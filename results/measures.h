@@ -8,7 +8,8 @@
 
 namespace orvalis {
 
-/// The measures of one row; a measure is empty where it is undefined.
+/// The measures of one row; a measure is empty where it is undefined. All are empty when R = 0 (the
+/// explored text is the whole corpus) or when the totals cannot hold the row's counts.
 struct Measures
 {
     std::optional<double> perMillionReference; // F / R x 10^6

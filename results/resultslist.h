@@ -54,12 +54,30 @@ private:
     std::vector<Row> rows_;
 };
 
+/// The correction for multiple comparisons that the limits were computed with.
+enum class Correction : int {
+    None = 0,
+    Bonferroni = 1,
+    Sidak = 2,
+};
+
+/// The tail probability the limits of the rows were computed at. All zero (None, no level) when the
+/// rows did not come from the statistics (a loaded results file).
+struct Significance
+{
+    double level = 0; // the confidence level in percent, as used
+    Correction correction = Correction::None;
+    uint64_t comparisons = 0; // m: word types of the reference frequency list as the statistics used it
+    double alpha = 0; // the tail probability of the limits, after the correction
+};
+
 /// The results list with the totals shown in the table headers.
 struct Results
 {
     ResultsList Data;
     uint32_t D = 0; // tokens of the reference frequency list, explored text included
     uint32_t Subd = 0; // tokens of the explored text
+    Significance significance; // set by the statistics beside the totals
 };
 
 } // namespace orvalis

@@ -39,10 +39,8 @@ std::u16string TableModel::cell(size_t row, int column) const
     }
     const TDatova& data = records_[row - 1];
     switch (column) {
-    case TypeColumn: {
-        const size_t begin = row == 1 ? 0 : textEnds_[row - 2];
-        return texts_.substr(begin, textEnds_[row - 1] - begin);
-    }
+    case TypeColumn:
+        return std::u16string(shownText(row - 1));
     case MrColumn:
         return formatGeneral(data.LPR, decimalSeparator_);
     case RefFreqColumn:
@@ -54,6 +52,12 @@ std::u16string TableModel::cell(size_t row, int column) const
     default:
         return formatGeneral(static_cast<double>(data.UCL), decimalSeparator_);
     }
+}
+
+std::u16string_view TableModel::shownText(size_t row) const
+{
+    const size_t begin = row == 0 ? 0 : textEnds_[row - 1];
+    return std::u16string_view(texts_).substr(begin, textEnds_[row] - begin);
 }
 
 std::u16string TableModel::line(size_t row) const
@@ -118,6 +122,7 @@ void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
     records_ = std::move(records);
     D_ = results.D;
     Subd_ = results.Subd;
+    significance_ = results.significance;
     decimalSeparator_ = decimalSeparator;
     built_ = true;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "columns.h"
@@ -26,6 +27,14 @@ public:
     /// True until the first rebuild: two rows of six empty cells.
     bool isDesignState() const;
 
+    /// The rows as the last rebuild saw them, in the table's order (none before the first rebuild).
+    size_t shownRows() const { return records_.size(); }
+    std::u16string_view shownText(size_t row) const;
+    const TDatova& shownRecord(size_t row) const { return records_[row]; }
+    uint32_t shownD() const { return D_; }
+    uint32_t shownSubd() const { return Subd_; }
+    const Significance& shownSignificance() const { return significance_; }
+
     /// Rebuilds the table from the results (VyplnTabulku).
     void VyplnTabulku(const Results& results, char16_t decimalSeparator);
 
@@ -38,6 +47,7 @@ private:
     std::vector<TDatova> records_;
     uint32_t D_ = 0;
     uint32_t Subd_ = 0;
+    Significance significance_;
     char16_t decimalSeparator_ = u'.';
 };
 

@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "INFO.h"
 #include "Vysledkova.h"
+#include "analysis/correction.h"
 #include "analysis/messages.h"
 #include "filedialogs.h"
+#include "filedrop.h"
 #include "icons.h"
 #include "prompts.h"
 #include "runner.h"
@@ -97,8 +100,16 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     Panel1 = Panel3->findChild<QWidget*>(QStringLiteral("Panel1"));
     Panel2 = Panel4->findChild<QWidget*>(QStringLiteral("Panel2"));
 
+    JmenaVstupu->setPlaceholderText(
+        QStringLiteral("Texts to explore: one file name per line, or drop files here"));
+    JmenaVstupu2->setPlaceholderText(
+        QStringLiteral("Reference corpus: one file name per line, or drop files here"));
+    for (QPlainTextEdit* memo : { JmenaVstupu, JmenaVstupu2 })
+        new FileDrop(memo, [this, memo](const Lines& names) { appendNames(memo, names); });
+
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
-        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode };
+        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode,
+        ComboCorrection };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
@@ -110,9 +121,18 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     connectHandler(Button1, &QPushButton::clicked, &TOrvalis::Button1Click);
     connectHandler(BtnInfo, &QPushButton::clicked, &TOrvalis::BtnInfoClick);
 
-    setMinimumSize(446, 230);
-    // As designed, or wider where the user's font needs the room for the options.
-    resize(qMax(522, layout->minimumSize().width()), 662);
+    // Ctrl+Return finds the keywords from anywhere in the window, also from a list; F1 opens the Info.
+    for (const QKeySequence& keys :
+        { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
+        auto* find = new QShortcut(keys, this);
+        connect(find, &QShortcut::activated, Jed, &QPushButton::click);
+    }
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, BtnInfo, &QPushButton::click);
+
+    // As designed, but never so small that the user's font cuts a caption or a button.
+    setMinimumSize(layout->minimumSize().expandedTo(QSize(446, 230)));
+    resize(qMax(522, minimumWidth()), 662);
 }
 
 QWidget* TOrvalis::buildHalf(const char* panel, const char* memo, const char* bar, const char* format,
@@ -179,6 +199,16 @@ QWidget* TOrvalis::buildOptions()
     EdSignificanceLabel->setBuddy(EdSignificance);
     levelRow->addWidget(EdSignificanceLabel);
     levelRow->addWidget(EdSignificance);
+    levelRow->addSpacing(16);
+    ComboCorrectionLabel = named(new QLabel(QStringLiteral("Correction  "), panel), "ComboCorrectionLabel");
+    ComboCorrection = named(new QComboBox(panel), "ComboCorrection");
+    for (Correction c : { Correction::None, Correction::Bonferroni, Correction::Sidak })
+        ComboCorrection->addItem(QString::fromStdU16String(std::u16string(correctionName(c))));
+    ComboCorrection->setCurrentIndex(0);
+    ComboCorrection->setToolTip(QStringLiteral("Correction for multiple comparisons"));
+    ComboCorrectionLabel->setBuddy(ComboCorrection);
+    levelRow->addWidget(ComboCorrectionLabel);
+    levelRow->addWidget(ComboCorrection);
     levelRow->addStretch(1);
     layout->addSpacing(8);
 
@@ -257,12 +287,18 @@ void TOrvalis::setLines(QPlainTextEdit* memo, const Lines& lines)
 
 void TOrvalis::appendChosenFiles(QPlainTextEdit* memo)
 {
-    const QStringList files = dialogs_.openFiles(this);
-    if (files.isEmpty())
+    Lines names;
+    for (const QString& file : dialogs_.openFiles(this))
+        names.push_back(file.toStdU16String());
+    appendNames(memo, names);
+}
+
+void TOrvalis::appendNames(QPlainTextEdit* memo, const Lines& names)
+{
+    if (names.empty())
         return;
     Lines lines = linesOf(memo);
-    for (const QString& file : files)
-        lines.push_back(file.toStdU16String());
+    lines.insert(lines.end(), names.begin(), names.end());
     setLines(memo, lines);
 }
 
@@ -298,6 +334,7 @@ void TOrvalis::JedClick()
     settings.contains = ChObsahuje->isChecked();
     settings.batch = ChBatchMode->isChecked();
     settings.confidenceLevel = EdSignificance->text().toStdU16String();
+    settings.correction = static_cast<Correction>(ComboCorrection->currentIndex());
 
     RunEnvironment environment;
     environment.decimalSeparator = regional_.decimalSeparator;
@@ -310,7 +347,22 @@ void TOrvalis::JedClick()
     BackgroundRun background(this, progress);
     PromptSink prompts(prompts_, this);
     GuiThreadSink sink(background, prompts);
-    GuiThreadPresenter presenter(background, *vysledek_);
+    // Remembers whether the Output window got new results, whose settings an export then reports.
+    struct Shown : ResultsPresenter
+    {
+        explicit Shown(TVysledek& window)
+            : window(window)
+        {
+        }
+        void showNewResults() override
+        {
+            shown = true;
+            window.showNewResults();
+        }
+        TVysledek& window;
+        bool shown = false;
+    } shown(*vysledek_);
+    GuiThreadPresenter presenter(background, shown);
     std::unique_ptr<Results>& data = vysledek_->Data();
     progress_ = &progress;
     // The run edits the name lists in place; the memos show them as it left them, also after a failure
@@ -319,6 +371,8 @@ void TOrvalis::JedClick()
         progress_ = nullptr;
         setLines(JmenaVstupu, settings.exploreNames);
         setLines(JmenaVstupu2, settings.referenceNames);
+        if (shown.shown)
+            vysledek_->setRunSettings(settings);
     };
     try {
         background.run([&] { analysis_(settings, data, sink, presenter, environment); });

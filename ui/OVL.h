@@ -50,6 +50,8 @@ public:
     QPushButton* Nacti2;
     QLabel* EdSignificanceLabel;
     QLineEdit* EdSignificance;
+    QLabel* ComboCorrectionLabel;
+    QComboBox* ComboCorrection; // correction for multiple comparisons: None, Bonferroni, Šidák
     QCheckBox* ChBatchMode;
     QCheckBox* ChPosOnly;
     QCheckBox* ChObsahuje;
@@ -91,6 +93,8 @@ private:
         const char* clear, const char* load, const QString& loadCaption);
     QWidget* buildOptions();
     void appendChosenFiles(QPlainTextEdit* memo);
+    /// Appends names to a memo, one per line, after its lines (load buttons, dropped files).
+    void appendNames(QPlainTextEdit* memo, const Lines& names);
     template <typename Sender, typename Signal>
     void connectHandler(Sender* sender, Signal signal, void (TOrvalis::*handler)());
 

@@ -1,25 +1,34 @@
 #include "Vysledkova.h"
 
 #include <QComboBox>
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/filenames.h"
+#include "busycursor.h"
+#include "columnsizing.h"
 #include "filedialogs.h"
 #include "model/resultstablemodel.h"
+#include "placement.h"
 #include "plotwindow.h"
 #include "prompts.h"
 #include "regional.h"
+#include "results/export.h"
 #include "sizing.h"
+#include "sortbox.h"
+#include "tablecells.h"
+#include "tablecopy.h"
 
 namespace orvalis {
 
@@ -27,30 +36,13 @@ bool Sestupne = false;
 
 namespace {
 
-constexpr int kColumnWidths[ColumnCount] = { 64, 126, 263, 259, 129, 119 };
-// The headers that never change; a column is widened where the user's font needs more for its header.
-const char* const kFixedHeaders[ColumnCount]
-    = { "Type", "MR (Minimal Ratio)", nullptr, nullptr, "Lower confidence limit", "Upper confidence limit" };
+// As drawn for the small font; widened where the texts need more (ResultsColumns).
+constexpr std::array<int, ColumnCount> kColumnWidths = { 64, 126, 263, 259, 129, 119 };
 
 std::filesystem::path toPath(const QString& name)
 {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return nameToPath(name.toStdU16String());
 }
-
-/// The first column keeps the look of a fixed header column.
-class FixedColumnDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected))
-            option->backgroundBrush = option->palette.button();
-    }
-};
 
 } // namespace
 
@@ -73,10 +65,14 @@ ArrowSpinButton::ArrowSpinButton(QWidget* parent)
     Down = new QToolButton(this);
     Down->setObjectName(QStringLiteral("SpinButtonDown"));
     Down->setArrowType(Qt::DownArrow);
+    Up->setToolTip(QStringLiteral("Ascending (Alt+Up)"));
+    Down->setToolTip(QStringLiteral("Descending (Alt+Down)"));
+    Up->setAccessibleName(QStringLiteral("Sort ascending"));
+    Down->setAccessibleName(QStringLiteral("Sort descending"));
     for (QToolButton* button : { Up, Down }) {
         button->setFixedSize(20, 12);
         button->setIconSize(QSize(8, 6));
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus); // reached by Tab, pressed by Space
         layout->addWidget(button);
     }
     setFixedSize(20, 24);
@@ -105,9 +101,11 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     BtnUloz->setObjectName(QStringLiteral("BtnUloz"));
     BtnNacti = new QPushButton(QStringLiteral("Load"), Panel1);
     BtnNacti->setObjectName(QStringLiteral("BtnNacti"));
+    BtnExport = new QPushButton(QStringLiteral("Export…"), Panel1);
+    BtnExport->setObjectName(QStringLiteral("BtnExport"));
     BtnPlot = new QPushButton(QStringLiteral("Plot"), Panel1);
     BtnPlot->setObjectName(QStringLiteral("BtnPlot"));
-    for (QPushButton* button : { BtnUloz, BtnNacti, BtnPlot }) {
+    for (QPushButton* button : { BtnUloz, BtnNacti, BtnExport, BtnPlot }) {
         fitWidth(button, 48);
         button->setFixedHeight(24);
         bar->addWidget(button);
@@ -122,6 +120,7 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
         QStringLiteral("Lower confidence limit"), QStringLiteral("Upper confidence limit") });
     ComboSort->setCurrentIndex(-1);
     ComboSort->setEditText(QStringLiteral("Sort according to:"));
+    keepToItems(ComboSort, QStringLiteral("Sort according to:"));
     ComboSort->setMinimumWidth(176);
     ComboSort->setMinimumContentsLength(20);
     bar->addWidget(ComboSort);
@@ -141,12 +140,13 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     Tabulka->setSelectionBehavior(QAbstractItemView::SelectRows);
     Tabulka->setSelectionMode(QAbstractItemView::ContiguousSelection);
     Tabulka->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Tabulka->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tabulka->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Tabulka->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Tabulka->setShowGrid(true);
     Tabulka->setWordWrap(false);
     Tabulka->setCornerButtonEnabled(false);
-    Tabulka->setItemDelegateForColumn(TypeColumn, new FixedColumnDelegate(Tabulka));
+    Tabulka->setItemDelegate(new ResultsCellDelegate(false, Tabulka));
+    Tabulka->setItemDelegateForColumn(TypeColumn, new ResultsCellDelegate(true, Tabulka));
     // One row height for all rows: a million rows must scroll and re-sort without measuring them.
     QHeaderView* rows = Tabulka->verticalHeader();
     rows->hide();
@@ -159,23 +159,29 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     columns->setHighlightSections(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setMinimumHeight(rows->defaultSectionSize());
-    for (int column = 0; column < ColumnCount; ++column)
-        columns->resizeSection(column,
-            kFixedHeaders[column] ? qMax(kColumnWidths[column],
-                columns->fontMetrics().horizontalAdvance(QLatin1String(kFixedHeaders[column])) + 12)
-                                  : kColumnWidths[column]);
+    columns_ = new ResultsColumns(Tabulka, kColumnWidths);
+    new TableCopy(Tabulka, model_.table());
     layout->addWidget(Tabulka, 1);
+
+    // The two arrows from the keyboard, wherever the focus is in the window.
+    auto* ascending = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
+    connect(ascending, &QShortcut::activated, SpinButton->Up, &QToolButton::click);
+    auto* descending = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Down), this);
+    connect(descending, &QShortcut::activated, SpinButton->Down, &QToolButton::click);
 
     connectHandler(ComboSort, &QComboBox::activated, &TVysledek::ComboSortSelect);
     connectHandler(SpinButton->Up, &QToolButton::clicked, &TVysledek::SpinButtonUpClick);
     connectHandler(SpinButton->Down, &QToolButton::clicked, &TVysledek::SpinButtonDownClick);
     connectHandler(BtnUloz, &QPushButton::clicked, &TVysledek::BtnUlozClick);
     connectHandler(BtnNacti, &QPushButton::clicked, &TVysledek::BtnNactiClick);
+    connectHandler(BtnExport, &QPushButton::clicked, &TVysledek::BtnExportClick);
     connectHandler(BtnPlot, &QPushButton::clicked, &TVysledek::BtnPlotClick);
     Plot = new PlotWindow(*this, dialogs, prompts, regional.decimalSeparator, this);
 
-    // As designed, or wider where widened columns and the scroll bar need it.
-    const int tableWidth = columns->length() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    // As designed, or wider where the columns need it for the user's font (up to the screen's width).
+    int tableWidth = columns_->expectedWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    if (const QScreen* screen = this->screen())
+        tableWidth = qMin(tableWidth, screen->availableGeometry().width());
     resize(qMax(992, tableWidth), 520);
 }
 
@@ -183,7 +189,9 @@ TVysledek::~TVysledek() = default;
 
 void TVysledek::SeradData(int PodleCeho)
 {
+    const BusyCursor busy(model_.Data() && model_.Data()->Data.count() >= kBusySortRows);
     tableModel_->rebuild([&] { model_.SeradData(PodleCeho, Sestupne); });
+    columns_->fit(model_.table());
 }
 
 void TVysledek::releaseData()
@@ -209,8 +217,22 @@ void TVysledek::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Restoring from the task bar is no new showing of the window.
-    if (!event->spontaneous())
-        runHandler(this, prompts_, [this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    runHandler(this, prompts_, [this] { FormShow(); });
+    // The first time: as wide as the columns of what it shows (within the screen), and beside the main
+    // window rather than over it, where the screen has room.
+    if (!placed_) {
+        placed_ = true;
+        int needed = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+        for (int column = 0; column < ColumnCount; ++column)
+            needed += columns_->naturalWidth(column);
+        if (const QScreen* screen = this->screen())
+            needed = qMin(needed, screen->availableGeometry().width() * 9 / 10);
+        if (needed > width())
+            resize(needed, height());
+        placeBeside(this, parentWidget());
+    }
 }
 
 void TVysledek::FormShow()
@@ -252,7 +274,27 @@ void TVysledek::BtnNactiClick()
     const QString file = dialogs_.openFile(this);
     if (file.isEmpty())
         return;
+    const BusyCursor busy(QFileInfo(file).size() >= kBusyLoadBytes);
     tableModel_->rebuild([&] { model_.load(toPath(file), ComboSort->currentIndex(), Sestupne); });
+    columns_->fit(model_.table());
+    exportSettings_ = exportSettingsOfLoad(toPath(file));
+}
+
+void TVysledek::setRunSettings(const RunSettings& settings)
+{
+    exportSettings_ = exportSettingsOfRun(settings);
+}
+
+void TVysledek::BtnExportClick()
+{
+    const QString file = dialogs_.exportFile(this);
+    if (file.isEmpty())
+        return;
+    ExportTable table;
+    table.settings = exportSettings_;
+    table.settings.dateTime = localDateTimeNow();
+    table.blocks.push_back(exportBlock(model_.table()));
+    exportTable(toPath(file), table);
 }
 
 void TVysledek::BtnPlotClick()

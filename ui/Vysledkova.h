@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+#include "analysis/run.h"
 #include "analysis/statistics.h"
+#include "results/exportsettings.h"
 #include "results/outputmodel.h"
 
 class QComboBox;
@@ -18,6 +20,7 @@ namespace orvalis {
 class FileDialogs;
 class PlotWindow;
 class Prompts;
+class ResultsColumns;
 class ResultsTableModel;
 struct Regional;
 
@@ -46,6 +49,7 @@ public:
     QWidget* Panel1;
     QPushButton* BtnUloz;
     QPushButton* BtnNacti;
+    QPushButton* BtnExport;
     QPushButton* BtnPlot;
     QComboBox* ComboSort;
     ArrowSpinButton* SpinButton;
@@ -56,6 +60,7 @@ public:
     std::unique_ptr<Results>& Data() { return model_.Data(); }
     const TableModel& table() const { return model_.table(); }
     ResultsTableModel& tableModel() { return *tableModel_; }
+    const ResultsColumns& columns() const { return *columns_; }
 
     /// Sorts the results list by `PodleCeho` in the direction `Sestupne` and rebuilds the table.
     void SeradData(int PodleCeho);
@@ -71,6 +76,11 @@ public:
     void SpinButtonDownClick();
     void BtnUlozClick();
     void BtnNactiClick();
+    /// Writes the table as shown, in its order, with the measures, to a CSV file or an Excel workbook.
+    void BtnExportClick();
+
+    /// What the Settings sheet of an export says: the run that made the results now shown.
+    void setRunSettings(const RunSettings& settings);
     void BtnPlotClick();
 
 protected:
@@ -83,7 +93,10 @@ private:
     FileDialogs& dialogs_;
     Prompts& prompts_;
     OutputModel model_;
+    ExportSettings exportSettings_; // of the rows the table shows
     ResultsTableModel* tableModel_;
+    ResultsColumns* columns_;
+    bool placed_ = false; // placed beside the main window at its first showing
 };
 
 } // namespace orvalis

@@ -1,31 +1,64 @@
 #include "filedialogs.h"
 
-#include <functional>
-
 #include <QFileDialog>
+#include <QUrl>
+
+#include "filedrop.h"
+
+#include "results/export.h"
 
 namespace orvalis {
 
 namespace {
 
 QStringList runDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode accept,
-    QFileDialog::FileMode mode, QFileDialog::Options options, QString& folder,
-    const std::function<void(QFileDialog&)>& setUp = {})
+    QFileDialog::FileMode mode, QFileDialog::Options options, QString& folder)
 {
     QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     dialog.setOptions(options);
     dialog.setSizeGripEnabled(true);
-    if (setUp)
-        setUp(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     folder = dialog.directory().absolutePath();
-    return dialog.selectedFiles();
+    // From the URLs, whose paths keep the bytes of a name that is not UTF-8 (where the dialog has them).
+    QStringList files;
+    for (const QUrl& url : dialog.selectedUrls()) {
+        const std::u16string name = nameOfUrl(url);
+        files << (name.empty() ? url.toString() : QString::fromStdU16String(name));
+    }
+    return files;
+}
+
+/// A save dialog offering `filters`: the name and the filter chosen, or an empty name when cancelled.
+std::pair<QString, QString> runSaveDialog(
+    QWidget* parent, const QString& title, const QStringList& filters, QString& folder)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    folder = dialog.directory().absolutePath();
+    return { dialog.selectedFiles().first(), dialog.selectedNameFilter() };
 }
 
 } // namespace
+
+QString FileDialogs::exportFile(QWidget*)
+{
+    return {};
+}
+
+QString exportName(QString name, bool excel)
+{
+    if (!name.isEmpty() && !exportKindOf(std::filesystem::path(name.toStdU16String())))
+        name += excel ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+    return name;
+}
 
 QStringList QtFileDialogs::openFiles(QWidget* parent)
 {
@@ -48,21 +81,27 @@ QString QtFileDialogs::openFile(QWidget* parent)
     return files.isEmpty() ? QString() : files.first();
 }
 
+QString QtFileDialogs::exportFile(QWidget* parent)
+{
+    const QString csv = QStringLiteral("CSV (*.csv)"), excel = QStringLiteral("Excel workbook (*.xlsx)");
+    const auto [name, filter] = runSaveDialog(parent, QStringLiteral("Export"), { csv, excel }, folder_);
+    return name.isEmpty() ? QString() : exportName(name, filter == excel);
+}
+
+QString FileDialogs::savePlotFile(QWidget*)
+{
+    return {};
+}
+
 QString QtFileDialogs::savePlotFile(QWidget* parent)
 {
-    // The filter's extension is added to a name typed without one.
-    const QStringList files = runDialog(parent, QStringLiteral("Save the plot"), QFileDialog::AcceptSave,
-        QFileDialog::AnyFile, {}, folder_, [](QFileDialog& dialog) {
-            dialog.setNameFilters(
-                { QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG drawing (*.svg)") });
-            dialog.setDefaultSuffix(QStringLiteral("png"));
-            QObject::connect(
-                &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-                    dialog.setDefaultSuffix(filter.contains(QLatin1String("svg")) ? QStringLiteral("svg")
-                                                                                  : QStringLiteral("png"));
-                });
-        });
-    return files.isEmpty() ? QString() : files.first();
+    const QString png = QStringLiteral("PNG image (*.png)"), svg = QStringLiteral("SVG drawing (*.svg)");
+    auto [name, filter] = runSaveDialog(parent, QStringLiteral("Save the plot"), { png, svg }, folder_);
+    // A name with neither ending gets the chosen filter's.
+    if (!name.isEmpty() && !name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+        && !name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        name += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    return name;
 }
 
 } // namespace orvalis

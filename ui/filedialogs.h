@@ -19,9 +19,16 @@ public:
     virtual QString saveFile(QWidget* parent) = 0;
     /// The Output window's Load: the name as typed or chosen, existing or not. Empty when cancelled.
     virtual QString openFile(QWidget* parent) = 0;
-    /// The Plot window's Save…: a PNG or SVG file. Empty when cancelled.
-    virtual QString savePlotFile(QWidget* parent) { return saveFile(parent); }
+    /// The Output window's Export: a name ending in .csv or .xlsx (the chosen filter's ending added to a
+    /// name that has neither). Empty when cancelled, and by default.
+    virtual QString exportFile(QWidget* parent);
+    /// The Plot window's Save…: a name ending in .png or .svg (the chosen filter's ending added to a name
+    /// that has neither). Empty when cancelled, and by default.
+    virtual QString savePlotFile(QWidget* parent);
 };
+
+/// `name` as an export file: with ".xlsx" (`excel`) or ".csv" appended when it ends in neither.
+QString exportName(QString name, bool excel);
 
 /// The toolkit's dialogs.
 class QtFileDialogs : public FileDialogs
@@ -30,6 +37,7 @@ public:
     QStringList openFiles(QWidget* parent) override;
     QString saveFile(QWidget* parent) override;
     QString openFile(QWidget* parent) override;
+    QString exportFile(QWidget* parent) override;
     QString savePlotFile(QWidget* parent) override;
 
 private:

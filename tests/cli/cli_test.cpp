@@ -1,7 +1,10 @@
 // End-to-end runs of orvalis-cli on small fixtures, comparing bytes.
 #include <gtest/gtest.h>
 
-#include "clirun.h"
+#include <tuple>
+
+#include "analysis/numformat.h"
+#include "analysis/statistics.h"
 #include "support/testsupport.h"
 
 namespace orvalis {
@@ -15,11 +18,11 @@ using Outcome = test::CliOutcome;
 class Cli : public ::testing::Test
 {
 protected:
-    void SetUp() override { test::writeWorkedExampleTexts(dir); }
+    void SetUp() override { test::writeWorkedExampleFiles(dir); }
 
     Outcome run(const std::vector<std::string>& args, const std::string& locale = "C")
     {
-        return test::runCli(dir.path(), args, "LC_ALL=" + locale);
+        return test::runCli(dir.path(), args, locale);
     }
 
     std::string path(const std::string& name) const { return (dir.path() / name).string(); }
@@ -149,6 +152,100 @@ TEST_F(Cli, DecimalSeparatorComesFromTheLocale)
     EXPECT_EQ(o.err, "");
     o = run({ "-e", "explore.txt", "-r", "reference.txt", "--level", "97.5" }, "de_DE.UTF-8");
     EXPECT_EQ(o.err, "Significance level must be a number. Set to 5 % instead of 97.5\n");
+}
+
+TEST_F(Cli, CorrectionForMultipleComparisons)
+{
+    const Outcome plain = run({ "-e", "explore.txt", "-r", "reference.txt", "--all" });
+    Outcome o = run({ "-e", "explore.txt", "-r", "reference.txt", "--all", "--correction", "none" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, plain.out);
+
+    // m = 3 word types: each limit at 0.025 / 3, B's count 8 still beyond the widened upper limit.
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--all", "--correction", "bonferroni", "--sort",
+        "type" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::string rows;
+    for (const auto& [word, n, x] : { std::tuple { "A", 52u, 2u }, { "B", 10u, 8u }, { "C", 48u, 0u } }) {
+        const Meze m = SpocitejMeze(110, 10, n, 0.025 / 3.0);
+        rows += std::string(word) + "\t" + toUtf8(formatGeneral(mrRule(x, m), u'.')) + "\t"
+            + std::to_string(n - x) + "\t" + std::to_string(x) + "\t" + std::to_string(m.LCL) + "\t"
+            + std::to_string(m.UCL) + "\n";
+    }
+    EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\n" + rows);
+    EXPECT_NE(o.out, run({ "-e", "explore.txt", "-r", "reference.txt", "--all", "--sort", "type" }).out);
+
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--correction", "sidak" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--correction", "holm" });
+    EXPECT_EQ(o.status, 2);
+}
+
+TEST_F(Cli, BatchFileUnchangedWithoutCorrection)
+{
+    const std::vector<std::string> args { "--batch", "-e", "explore.txt", "-r", "reference.txt", "--all" };
+    auto with = [&](std::vector<std::string> extra, const std::string& file) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), { "--batch-output", file });
+        all.insert(all.end(), extra.begin(), extra.end());
+        EXPECT_EQ(run(all).status, 0);
+        return readBytes(path(file));
+    };
+    EXPECT_EQ(with({}, "plain.txt"), with({ "--correction", "none" }, "none.txt"));
+    EXPECT_EQ(with({}, "plain.txt"), "\xEF\xBB\xBF\r\nexplore.txt\r\nB\t2\r\nC\t0\r\n");
+}
+
+TEST_F(Cli, ExportBesideTheUsualOutput)
+{
+    Outcome o = run({ "-e", "explore.txt", "-r", "reference.txt", "--all", "--export", "out.csv" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\nA\t1\t50\t2\t1\t9\nC\t0\t48\t0\t1\t8\n");
+    const std::string csv = readBytes(path("out.csv"));
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBFWord type,MR,", 0), 0u) << csv;
+    // In the table's order, reals in their shortest form; C's Log Ratio counts its x as 0.5.
+    const size_t b = csv.find("\r\nB,2,2,8,0,4,20000,8e+05,5.321928094887363,3900,"),
+                 a = csv.find("\r\nA,1,50,2,1,9,5e+05,2e+05,-1.3219280948873622,-60,"),
+                 c = csv.find("\r\nC,0,48,0,1,8,480000,0,-3.263034405833794,-100,");
+    EXPECT_TRUE(b != std::string::npos && a != std::string::npos && c != std::string::npos) << csv;
+    EXPECT_TRUE(b < a && a < c) << csv;
+
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--export", "out.xlsx", "-o", "keywords.tsv" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readBytes(path("out.xlsx")).substr(0, 2), "PK");
+
+    // A results file converted: the loaded rows, in the chosen order.
+    o = run({ "--load", "keywords.tsv", "--export", "loaded.csv", "-o", "again.tsv" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readBytes(path("again.tsv")), readBytes(path("keywords.tsv")));
+    const std::string loaded = readBytes(path("loaded.csv"));
+    EXPECT_NE(loaded.find("\r\nB,2,2,8,0,4,20000,"), std::string::npos) << loaded;
+
+    for (const char* bad : { "out.txt", "out", "out.xls" }) {
+        o = run({ "-e", "explore.txt", "-r", "reference.txt", "--export", bad });
+        EXPECT_EQ(o.status, 2) << bad;
+        EXPECT_EQ(o.out, "") << bad;
+    }
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--export", "no/such/folder.csv" });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Cannot create file \"" + path("no/such/folder.csv") + "\". No such file or directory\n");
+}
+
+TEST_F(Cli, BatchExportHasEveryFilesRows)
+{
+    dir.write("poor.txt", "A");
+    dir.write("second.txt", "C C C A");
+    const Outcome o = run({ "--batch", "--batch-output", "batch.txt", "-e", "explore.txt", "poor", "second.txt", "-r",
+        "reference.txt", "--all", "--export", "batch.csv" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string csv = readBytes(path("batch.csv"));
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF" "File,Word type,MR,", 0), 0u) << csv;
+    size_t records = 0;
+    for (size_t at = 0; (at = csv.find("\r\n", at)) != std::string::npos; at += 2)
+        ++records;
+    EXPECT_EQ(records, 1u + 3u + 3u) << csv; // the header, three rows of each file with data
+    const size_t first = csv.find("\r\nexplore.txt,B,2,"), second = csv.find("\r\nsecond.txt,C,");
+    EXPECT_TRUE(first != std::string::npos && second != std::string::npos && first < second) << csv;
+    EXPECT_EQ(readBytes(path("batch.txt")).find("poor"), std::string::npos);
 }
 
 } // namespace

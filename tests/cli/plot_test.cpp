@@ -1,7 +1,6 @@
 // orvalis-cli --plot: both kinds into SVG and PNG beside the usual output, headless, and usage errors.
 #include <gtest/gtest.h>
 
-#include "clirun.h"
 #include "support/testsupport.h"
 
 namespace orvalis {
@@ -17,14 +16,13 @@ protected:
 #ifndef ORVALIS_CLI_PLOTS
         GTEST_SKIP() << "orvalis-cli built without Qt draws no plots";
 #endif
-        test::writeWorkedExampleTexts(dir);
+        test::writeWorkedExampleFiles(dir);
     }
 
     /// With no display at all, as in a build job.
     test::CliOutcome run(const std::vector<std::string>& args, const std::string& env = "")
     {
-        return test::runCli(
-            dir.path(), args, "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C " + env);
+        return test::runCli(dir.path(), args, "C", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env);
     }
 
     std::vector<std::string> analysis(std::vector<std::string> more)
@@ -78,6 +76,11 @@ TEST_F(CliPlot, BothKindsIntoSvgAndPngBesideTheTable)
     EXPECT_NE(scatter.find(">B</text>"), std::string::npos);
     EXPECT_EQ(scatter.find(">A</text>"), std::string::npos); // only the first row labelled
     EXPECT_NE(scatter.find("confidence level 99 %"), std::string::npos);
+
+    o = run(analysis({ "--plot", "corrected.svg", "--correction", "bonferroni" }));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(readBytes(dir.path() / "corrected.svg").find("95 %, Bonferroni correction for 3 word types"),
+        std::string::npos);
 }
 
 TEST_F(CliPlot, TopRowsSortOrderAndLoadedFiles)

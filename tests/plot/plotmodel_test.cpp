@@ -13,6 +13,9 @@ Results workedExample()
     Results r;
     r.D = 110;
     r.Subd = 10;
+    r.significance.level = 95;
+    r.significance.comparisons = 3;
+    r.significance.alpha = 0.025;
     r.Data.append(u"B", { 2, 2, 8, 0, 4 });
     r.Data.append(u"A", { 1, 50, 2, 1, 9 });
     r.Data.append(u"C", { 0, 48, 0, 1, 8 });
@@ -65,7 +68,6 @@ TEST(IntervalPlot, FirstRowsInTableOrderWithSidesAndMr)
 {
     const Results r = workedExample();
     PlotTexts texts;
-    texts.level = u"95";
     texts.order = orderText(1, true);
     const IntervalPlot all = makeIntervalPlot(r, 30, texts);
     ASSERT_EQ(all.rows.size(), 3u);
@@ -82,16 +84,19 @@ TEST(IntervalPlot, FirstRowsInTableOrderWithSidesAndMr)
     EXPECT_EQ(all.subtitle,
         u"Reference text: 110 tokens (subtext included); subtext: 10 tokens; confidence level 95 %");
 
-    const IntervalPlot two = makeIntervalPlot(r, 2, {});
+    Results loaded = r; // a results file does not tell the level
+    loaded.significance = {};
+    const IntervalPlot two = makeIntervalPlot(loaded, 2, {});
     ASSERT_EQ(two.rows.size(), 2u);
     EXPECT_EQ(two.rows[1].label, u"A");
     EXPECT_EQ(two.title, u"Confidence intervals of the first 2 word types");
     EXPECT_EQ(two.subtitle, u"Reference text: 110 tokens (subtext included); subtext: 10 tokens");
 
-    PlotTexts corrected = texts;
-    corrected.correction = u"Bonferroni";
-    EXPECT_NE(
-        makeIntervalPlot(r, 3, corrected).subtitle.find(u"; correction: Bonferroni"), std::u16string::npos);
+    Results corrected = r;
+    corrected.significance = { 97.5, Correction::Sidak, 12345, 0.0000020507 };
+    EXPECT_EQ(makeIntervalPlot(corrected, 3, { u',', {} }).subtitle,
+        u"Reference text: 110 tokens (subtext included); subtext: 10 tokens; confidence level 97,5 %, "
+        u"\u0160id\u00E1k correction for 12345 word types (tail probability 0,00000205)");
     EXPECT_TRUE(makeIntervalPlot(Results {}, 30, texts).rows.empty());
 }
 
@@ -112,7 +117,7 @@ TEST(IntervalPlot, CountsSpanningDecadesGetALogAxisWithZeroMarked)
 TEST(ScatterPlot, EveryRowPerMillionWithZerosAtTheFloorAndTheFirstRowsLabelled)
 {
     const Results r = workedExample();
-    const ScatterPlot plot = makeScatterPlot(r, 2, { u',', u"95", {}, orderText(1, true) });
+    const ScatterPlot plot = makeScatterPlot(r, 2, { u',', orderText(1, true) });
     ASSERT_EQ(plot.points.size(), 3u);
     // B: 2 of the 100 reference tokens outside the subtext, 8 of the 10 subtext tokens.
     EXPECT_DOUBLE_EQ(plot.points[0].x, 20000);
@@ -136,7 +141,7 @@ TEST(ScatterPlot, EveryRowPerMillionWithZerosAtTheFloorAndTheFirstRowsLabelled)
     EXPECT_TRUE(makeScatterPlot(whole, 20, {}).labels.empty());
 }
 
-TEST(PlotTexts, ShortNumbersOrderAndLevel)
+TEST(PlotTexts, ShortNumbersAndOrder)
 {
     const struct
     {
@@ -158,10 +163,6 @@ TEST(PlotTexts, ShortNumbersOrderAndLevel)
     EXPECT_EQ(orderText(-1, true), u"MR (Minimal Ratio), descending");
     EXPECT_EQ(orderText(0, true), u"Type (alphabetically)");
     EXPECT_EQ(orderText(5, false), u"Upper confidence limit, ascending");
-    EXPECT_EQ(levelUsed(u" 99 ", u'.'), u"99");
-    EXPECT_EQ(levelUsed(u"abc", u'.'), u"95");
-    EXPECT_EQ(levelUsed(u"97.5", u','), u"95");
-    EXPECT_EQ(levelUsed(u"97,5", u','), u"97,5");
 }
 
 TEST(PlotTexts, ToolTipOfARow)

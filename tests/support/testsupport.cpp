@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -88,6 +91,48 @@ void expectWorkedExampleRows(const Results& results)
         EXPECT_EQ(row.LCL, e.LCL) << toUtf8(e.word);
         EXPECT_EQ(row.UCL, e.UCL) << toUtf8(e.word);
     }
+}
+
+void writeWorkedExampleFiles(const TempDir& dir)
+{
+    auto repeat = [](const std::string& word, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += word + " ";
+        return out;
+    };
+    dir.write("reference.txt", repeat("A", 50) + repeat("B", 2) + "\n" + repeat("C", 48));
+    dir.write("explore.txt", repeat("B", 8) + repeat("A", 2));
+}
+
+namespace {
+
+std::string shellQuote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+} // namespace
+
+CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
+    const std::string& locale, const std::string& environment)
+{
+    std::string command = "cd " + shellQuote(folder.string()) + " && "
+        + (environment.empty() ? std::string() : "env " + environment + " ") + "LC_ALL=" + locale + " "
+        + shellQuote(ORVALIS_CLI_PATH);
+    for (const auto& a : args)
+        command += " " + shellQuote(a);
+    command
+        += " >" + shellQuote((folder / "stdout").string()) + " 2>" + shellQuote((folder / "stderr").string());
+    CliOutcome o;
+    const int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = readBytes(folder / "stdout");
+    o.err = readBytes(folder / "stderr");
+    return o;
 }
 
 } // namespace orvalis::test

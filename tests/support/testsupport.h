@@ -58,6 +58,23 @@ Counts counts(const FrequencyList& list);
 /// word type in any order.
 void expectWorkedExampleRows(const Results& results);
 
+/// Writes the worked example's files into `dir`: reference.txt {A: 50, B: 2, C: 48} and explore.txt
+/// {B: 8, A: 2}, as running text.
+void writeWorkedExampleFiles(const TempDir& dir);
+
+/// What a run of orvalis-cli gave: exit status, stdout and stderr.
+struct CliOutcome
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs orvalis-cli with `args` in `folder` under LC_ALL=`locale`, its environment changed further by
+/// `environment` (what `env` takes: "-u DISPLAY NAME=value").
+CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
+    const std::string& locale = "C", const std::string& environment = "");
+
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.
 inline std::string u8(std::u16string_view text)
 {

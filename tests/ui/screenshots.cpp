@@ -1,5 +1,6 @@
 // orvalis-screenshots: shows the windows on a real display, performs a run on the given files and
 // saves a picture of each window. Usage: orvalis-screenshots OUTDIR EXPLORE REFERENCE...
+// Without a display: QT_QPA_PLATFORM=offscreen:configfile=FILE with a screen of the size wanted.
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
@@ -44,12 +45,14 @@ void settle()
     }
 }
 
-/// The window with its frame, as the screen shows it.
+/// The window with its frame, as the screen shows it; without a display (offscreen), as it draws itself.
 bool shoot(QWidget* window, const QString& file)
 {
     window->raise();
     window->activateWindow();
     settle();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return window->grab().save(file);
     const QRect frame = window->frameGeometry();
     QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     return picture.save(file);

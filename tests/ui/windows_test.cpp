@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -31,6 +32,7 @@
 #include "analysis/messages.h"
 #include "filedialogs.h"
 #include "model/resultstablemodel.h"
+#include "program.h"
 #include "prompts.h"
 #include "regional.h"
 #include "runner.h"
@@ -39,142 +41,12 @@ namespace orvalis {
 
 namespace {
 
-/// Answers the dialogs from queues; an empty queue is a cancelled dialog.
-class FakeDialogs : public FileDialogs
-{
-public:
-    QStringList openFiles(QWidget*) override
-    {
-        ++openFilesCalls;
-        return files.isEmpty() ? QStringList() : files.takeFirst();
-    }
-    QString saveFile(QWidget*) override { return saves.isEmpty() ? QString() : saves.takeFirst(); }
-    QString openFile(QWidget*) override
-    {
-        ++openFileCalls;
-        return opens.isEmpty() ? QString() : opens.takeFirst();
-    }
-
-    QList<QStringList> files;
-    QStringList saves;
-    QStringList opens;
-    int openFilesCalls = 0;
-    int openFileCalls = 0;
-};
-
-/// Records the texts in place of the message boxes.
-class RecordingPrompts : public Prompts
-{
-public:
-    void message(QWidget*, const QString& text) override
-    {
-        noteThread();
-        messages << text;
-        if (onMessage)
-            onMessage(text);
-    }
-    void error(QWidget*, const QString& text) override
-    {
-        noteThread();
-        errors << text;
-    }
-
-    QStringList messages;
-    QStringList errors;
-    std::function<void(const QString&)> onMessage; // runs while the box would be shown
-    bool offGuiThread = false; // a box was asked for from another thread
-
-private:
-    void noteThread()
-    {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
-            offGuiThread = true;
-    }
-};
-
-/// The three windows as the program creates them, with the dialogs and boxes answered by the test.
-struct Program
-{
-    explicit Program(const QString& batchFolder = QString())
-    {
-        regional.collationLocale = "en_US";
-        regional.batchOutputFolder = QFile::encodeName(batchFolder).toStdString();
-        main = std::make_unique<TOrvalis>(dialogs, prompts, regional);
-        output = new TVysledek(dialogs, prompts, regional, main.get());
-        info = new TfrmInfo(main.get());
-        main->attach(*output, *info);
-        main->show();
-    }
-
-    FakeDialogs dialogs;
-    RecordingPrompts prompts;
-    Regional regional;
-    std::unique_ptr<TOrvalis> main;
-    TVysledek* output;
-    TfrmInfo* info;
-};
-
 QStringList memoLines(const QPlainTextEdit* memo)
 {
     QStringList lines;
     for (const std::u16string& line : TOrvalis::linesOf(memo))
         lines << QString::fromStdU16String(line);
     return lines;
-}
-
-QStringList headers(const TVysledek* output)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = output->Tabulka->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->headerData(column, Qt::Horizontal).toString();
-    return texts;
-}
-
-QStringList row(const TVysledek* output, int r)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = output->Tabulka->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->index(r, column).data().toString();
-    return texts;
-}
-
-/// Column 0 of the table, top to bottom.
-QString types(const TVysledek* output)
-{
-    QStringList texts;
-    const QAbstractItemModel* model = output->Tabulka->model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        texts << model->index(r, 0).data().toString();
-    return texts.join(QLatin1Char(' '));
-}
-
-void chooseSortKey(TVysledek* output, int key)
-{
-    output->ComboSort->setCurrentIndex(key);
-    emit output->ComboSort->activated(key);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray repeated(const char* word, int count)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i)
-        text += QByteArray(word) + ' ';
-    return text;
 }
 
 const QString kUseLoadButton = QString::fromStdU16String(msg::kUseLoadButton);
@@ -243,7 +115,8 @@ private slots:
         Program program;
         TOrvalis& w = *program.main;
         QCOMPARE(w.windowTitle(), QStringLiteral("Orvalis"));
-        QCOMPARE(w.minimumSize(), QSize(446, 230));
+        // As designed, or larger where the user's font needs it.
+        QCOMPARE(w.minimumSize(), w.layout()->minimumSize().expandedTo(QSize(446, 230)));
         QCOMPARE(w.height(), 662);
         QVERIFY(w.width() >= 522);
         QVERIFY(memoLines(w.JmenaVstupu).isEmpty());
@@ -313,7 +186,8 @@ private slots:
         }
         QCOMPARE(program.output->Tabulka->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(program.output->Tabulka->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(program.output->Tabulka->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // Sideways only when the window is narrower than the columns.
+        QCOMPARE(program.output->Tabulka->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
     void keepsTheFocusOrder()
@@ -1165,6 +1039,88 @@ private slots:
         program.output->BtnNacti->click();
         chooseSortKey(program.output, 1);
         QCOMPARE(program.output->Tabulka->model()->rowCount(), 0);
+    }
+
+    void correctionDropDownBesideTheLevel()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        QCOMPARE(w.ComboCorrection->count(), 3);
+        QCOMPARE(w.ComboCorrection->itemText(0), QStringLiteral("None"));
+        QCOMPARE(w.ComboCorrection->itemText(1), QStringLiteral("Bonferroni"));
+        QCOMPARE(w.ComboCorrection->itemText(2), QString::fromUtf8("\xC5\xA0id\xC3\xA1k"));
+        QCOMPARE(w.ComboCorrection->currentIndex(), 0);
+        QVERIFY(!w.ComboCorrection->isEditable());
+        // On the level's row, to its right, within the window as it starts.
+        const QRect level = w.EdSignificance->geometry(), combo = w.ComboCorrection->geometry();
+        QVERIFY(combo.left() > level.right());
+        QVERIFY(qAbs(combo.center().y() - level.center().y()) <= 2);
+        QVERIFY(w.ComboCorrection->mapTo(&w, QPoint(combo.width(), 0)).x() <= w.width());
+
+        // Bonferroni over the three word types: the limits widen, B (8 of 10) stays beyond its limit.
+        runExample(program);
+        QCOMPARE(row(program.output, 0), QStringList({ "B", "2", "2", "8", "0", "4" }));
+        QCOMPARE(program.output->Data()->significance.correction, Correction::None);
+        w.ComboCorrection->setCurrentIndex(1);
+        w.Jed->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        const Significance& used = program.output->Data()->significance;
+        QCOMPARE(used.correction, Correction::Bonferroni);
+        QCOMPARE(used.comparisons, uint64_t(3));
+        QCOMPARE(used.alpha, 0.025 / 3);
+        const std::map<QString, uint32_t> counts { { "A", 52 }, { "B", 10 }, { "C", 48 } };
+        bool wider = false;
+        for (int r = 0; r < 3; ++r) {
+            const QStringList cells = row(program.output, r);
+            const uint32_t n = counts.at(cells.at(0));
+            const Meze m = SpocitejMeze(110, 10, n, 0.025 / 3), plain = SpocitejMeze(110, 10, n, 0.025);
+            QCOMPARE(cells.at(4), QString::number(m.LCL));
+            QCOMPARE(cells.at(5), QString::number(m.UCL));
+            wider = wider || m.LCL < plain.LCL || m.UCL > plain.UCL;
+        }
+        QVERIFY(wider);
+    }
+
+    void exportsTheTableAsShown()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        QCOMPARE(output->BtnExport->text(), QString::fromUtf8("Export\xE2\x80\xA6"));
+        QVERIFY(output->BtnExport->geometry().left() > output->BtnNacti->geometry().right());
+        QVERIFY(output->BtnExport->geometry().right() < output->ComboSort->geometry().left());
+
+        output->BtnExport->click(); // cancelled
+        chooseSortKey(output, 0); // by type: A B C
+        const QString csv = path("export.csv"), xlsx = path("export.xlsx");
+        QFile::remove(csv);
+        QFile::remove(xlsx);
+        program.dialogs.exports = { csv, xlsx };
+        output->BtnExport->click();
+        output->BtnExport->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        const QByteArray bytes = readFile(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBFWord type,MR,Freq. in reference,"));
+        const int a = bytes.indexOf("\r\nA,1,50,2,1,9,"), b = bytes.indexOf("\r\nB,2,2,8,0,4,"),
+                  c = bytes.indexOf("\r\nC,0,48,0,1,8,");
+        QVERIFY(a > 0 && a < b && b < c);
+        QCOMPARE(bytes.count("\r\n"), 4);
+        QVERIFY(readFile(xlsx).startsWith("PK"));
+
+        // A failed write keeps the usual file error.
+        program.dialogs.exports = { path("no/such/folder.csv") };
+        output->BtnExport->click();
+        QCOMPARE(program.prompts.errors.size(), 1);
+        QVERIFY(program.prompts.errors.first().startsWith(QStringLiteral("Cannot create file \"")));
+    }
+
+    void exportFileNamesGetTheFiltersEnding()
+    {
+        QCOMPARE(exportName(QStringLiteral("/a/keywords"), false), QStringLiteral("/a/keywords.csv"));
+        QCOMPARE(exportName(QStringLiteral("/a/keywords"), true), QStringLiteral("/a/keywords.xlsx"));
+        QCOMPARE(exportName(QStringLiteral("/a/k.XLSX"), false), QStringLiteral("/a/k.XLSX"));
+        QCOMPARE(exportName(QStringLiteral("/a/k.csv"), true), QStringLiteral("/a/k.csv"));
+        QCOMPARE(exportName(QString(), true), QString());
     }
 
     void rendersTheWindows()

@@ -18,6 +18,7 @@ Results manyRows()
     Results r;
     r.D = 2000000;
     r.Subd = 50000;
+    r.significance.level = 95;
     for (int i = 0; i < 40; ++i) {
         const auto x = static_cast<uint32_t>(400 - 9 * i);
         r.Data.append(
@@ -50,7 +51,7 @@ TEST(PlotFile, IntervalSvgHoldsTheWordTypesOfItsRowsAsText)
 {
     const Results r = manyRows();
     Figure figure;
-    figure.interval = makeIntervalPlot(r, 30, { u'.', u"95", {}, orderText(1, true) });
+    figure.interval = makeIntervalPlot(r, 30, { u'.', orderText(1, true) });
     const std::string svg = renderFigure(figure, ImageFormat::Svg);
     ASSERT_NE(svg.find("<svg"), std::string::npos);
     for (size_t row = 0; row < 30; ++row)

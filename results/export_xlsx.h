@@ -1,0 +1,29 @@
+// The export as an Excel workbook: sheet "Keywords" with the table, sheet "Settings" with how it was made.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export.h"
+
+namespace orvalis {
+
+/// One row of the Settings sheet: a label and a text or a number.
+struct SettingRow
+{
+    std::u16string label;
+    std::u16string text;
+    std::optional<double> number; // written as a numeric cell in place of the text
+};
+
+/// The Settings sheet: the program and the time, the run settings (or the loaded results file), then for
+/// each block of the table (headed by its file in batch mode) the correction, its m and the tail
+/// probability used, and the totals N and K.
+std::vector<SettingRow> settingRows(const ExportTable& table);
+
+/// Writes the workbook safely; throws "Cannot create file ..." on failure.
+void writeXlsx(const std::filesystem::path& file, const ExportTable& table);
+
+} // namespace orvalis

@@ -1,0 +1,45 @@
+// What the Settings sheet of an export says about how its rows were made.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/run.h"
+#include "resultslist.h"
+
+namespace orvalis {
+
+/// The settings of the run that made the exported rows, or the results file they were loaded from.
+/// The front end fills it; the totals and the tail probability come with each block of rows.
+struct ExportSettings
+{
+    std::u16string version; // of the program
+    std::u16string dateTime; // of the export, as the user reads it
+    bool loaded = false; // the rows come from a results file, not from a run
+    std::u16string loadedFile; // its full name, when loaded
+
+    // The run settings, when not loaded.
+    std::vector<std::u16string> exploreNames;
+    std::vector<std::u16string> referenceNames;
+    std::u16string exploreFormat; // the format's item text
+    std::u16string referenceFormat;
+    bool caseSensitive = true;
+    bool positiveOnly = true;
+    bool contains = false;
+    bool batch = false;
+};
+
+/// The record of a run with these settings (as the run left its name lists), made now.
+ExportSettings exportSettingsOfRun(const RunSettings& settings);
+
+/// The record of rows loaded from a results file, made now.
+ExportSettings exportSettingsOfLoad(const std::filesystem::path& file);
+
+/// The item text of an input format (0 to 5), as the file-list drop-downs show it; empty for another.
+std::u16string inputFormatName(int format);
+
+/// The local date and time now, "YYYY-MM-DD HH:MM:SS".
+std::u16string localDateTimeNow();
+
+} // namespace orvalis

@@ -1,0 +1,245 @@
+// The export: CSV quoting and bytes, the workbook read back by openpyxl, safe writing.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdlib>
+
+#include "analysis/error.h"
+#include "results/export.h"
+#include "results/export_csv.h"
+#include "results/export_xlsx.h"
+#include "results/measures.h"
+#include "support/testsupport.h"
+
+namespace orvalis {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+
+TEST(Csv, FieldQuoting)
+{
+    const struct
+    {
+        std::u16string_view in, out;
+    } cases[] = {
+        { u"plain", u"plain" },
+        { u"", u"" },
+        { u"a,b", u"\"a,b\"" },
+        { u"say \"hi\"", u"\"say \"\"hi\"\"\"" },
+        { u"line\nbreak", u"\"line\nbreak\"" },
+        { u"cr\rhere", u"\"cr\rhere\"" },
+        { u"semi;colon tab\t", u"semi;colon tab\t" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csvField(c.in), c.out) << toUtf8(c.in);
+}
+
+TEST(Csv, ShortestRealsReadBackExactly)
+{
+    EXPECT_EQ(shortestReal(0.1), u"0.1");
+    EXPECT_EQ(shortestReal(2870), u"2870");
+    EXPECT_EQ(shortestReal(1e-20), u"1e-20");
+    EXPECT_EQ(shortestReal(6.93e22), u"6.93e+22");
+    EXPECT_EQ(shortestReal(1.0 / 3), u"0.3333333333333333");
+    EXPECT_EQ(shortestReal(-0.25), u"-0.25");
+}
+
+// R = 0, so every measure is empty: the bytes show quoting, counts, reals and empty fields.
+Results wholeCorpus()
+{
+    Results r;
+    r.D = 10;
+    r.Subd = 10;
+    r.Data.append(u"a,b", TDatova { 1.5, 0, 5, 0, 7 });
+    r.Data.append(u"say \"hi\"", TDatova { 0.1, 0, 3, 4294967295u, 3 });
+    r.Data.append(u"line\nbreak", TDatova { 1, 0, 2, 0, 2 });
+    return r;
+}
+
+const std::string kHeader = "Word type,MR,Freq. in reference,Freq. in explored text,Lower confidence limit,"
+                            "Upper confidence limit,Per million in reference,Per million in explored text,"
+                            "Log Ratio,%DIFF,Log-likelihood,p (log-likelihood)";
+
+TEST(Csv, BytesOfATable)
+{
+    TempDir dir;
+    const Results results = wholeCorpus();
+    ExportTable table;
+    table.blocks.push_back(exportBlock(results));
+    exportTable(dir.path() / "out.csv", table);
+    EXPECT_EQ(readBytes(dir.path() / "out.csv"),
+        "\xEF\xBB\xBF" + kHeader + "\r\n\"a,b\",1.5,0,5,0,7,,,,,,\r\n\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,,\r\n"
+            + "\"line\nbreak\",1,0,2,0,2,,,,,,\r\n");
+
+    // Batch mode: the file first, quoted where it must be, block after block.
+    table.batch = true;
+    table.blocks[0].file = u"one,txt";
+    table.blocks.push_back(exportBlock(results, u"two.txt"));
+    table.blocks[1].rows.resize(1);
+    exportTable(dir.path() / "batch.CSV", table);
+    EXPECT_EQ(readBytes(dir.path() / "batch.CSV"),
+        "\xEF\xBB\xBF" "File," + kHeader + "\r\n\"one,txt\",\"a,b\",1.5,0,5,0,7,,,,,,\r\n"
+            + "\"one,txt\",\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,,\r\n"
+            + "\"one,txt\",\"line\nbreak\",1,0,2,0,2,,,,,,\r\n" + "two.txt,\"a,b\",1.5,0,5,0,7,,,,,,\r\n");
+}
+
+TEST(Csv, MeasuresReadBackToTheSameDoubles)
+{
+    Results r;
+    r.D = 110;
+    r.Subd = 10;
+    r.Data.append(u"B", TDatova { 2, 2, 8, 0, 4 });
+    r.Data.append(u"C", TDatova { 0, 48, 0, 1, 8 });
+    ExportTable table;
+    table.blocks.push_back(exportBlock(r));
+    const Lines records = csvRecords(table);
+    ASSERT_EQ(records.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string record = toUtf8(records[i + 1]);
+        std::vector<std::string> fields;
+        size_t at = 0;
+        for (size_t comma; (comma = record.find(',', at)) != std::string::npos; at = comma + 1)
+            fields.push_back(record.substr(at, comma - at));
+        fields.push_back(record.substr(at));
+        ASSERT_EQ(fields.size(), 12u);
+        const Measures m = computeMeasures(r.Data.record(i), r.D, r.Subd);
+        const std::optional<double> expected[]
+            = { m.perMillionReference, m.perMillionExplored, m.logRatio, m.percentDiff, m.logLikelihood, m.logLikelihoodP };
+        for (size_t k = 0; k < 6; ++k) {
+            ASSERT_TRUE(expected[k]);
+            double back = 0;
+            const std::string& f = fields[6 + k];
+            ASSERT_EQ(std::from_chars(f.data(), f.data() + f.size(), back).ec, std::errc()) << f;
+            EXPECT_EQ(back, *expected[k]) << f;
+        }
+    }
+}
+
+TEST(Export, KindByEnding)
+{
+    EXPECT_EQ(exportKindOf("a.csv"), ExportKind::Csv);
+    EXPECT_EQ(exportKindOf("dir.x/A.XLSX"), ExportKind::Xlsx);
+    EXPECT_FALSE(exportKindOf("a.xls"));
+    EXPECT_FALSE(exportKindOf("csv"));
+    EXPECT_FALSE(exportKindOf("a.csv.txt"));
+}
+
+TEST(Export, FailuresKeepTheOldFileAndUseTheFileErrorText)
+{
+    TempDir dir;
+    const Results results = wholeCorpus();
+    ExportTable table;
+    table.blocks.push_back(exportBlock(results));
+    for (const char* name : { "missing/out.csv", "missing/out.xlsx" }) {
+        try {
+            exportTable(dir.path() / name, table);
+            ADD_FAILURE() << name;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                "Cannot create file \"" + (dir.path() / name).string() + "\". No such file or directory");
+        }
+    }
+    // A folder in the way: nothing replaced, nothing left beside it.
+    std::filesystem::create_directory(dir.path() / "taken.xlsx");
+    EXPECT_THROW(exportTable(dir.path() / "taken.xlsx", table), Error);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken.xlsx"));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+// Reads the workbook with openpyxl and checks it against what the test expects.
+const char kReadBack[] = R"PY(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+assert book.sheetnames == ["Keywords", "Settings"], book.sheetnames
+ws = book["Keywords"]
+rows = [list(r) for r in ws.iter_rows(values_only=True)]
+head = rows[0]
+assert head[-12:] == ["Word type", "MR", "Freq. in reference", "Freq. in explored text", "Lower confidence limit",
+    "Upper confidence limit", "Per million in reference", "Per million in explored text", "Log Ratio", "%DIFF",
+    "Log-likelihood", "p (log-likelihood)"], head
+batch = head[0] == "File"
+assert ws["A1"].font.b, "header not bold"
+assert ws.freeze_panes == "A2", ws.freeze_panes
+assert ws.auto_filter.ref == "A1:%s%d" % ("M" if batch else "L", len(rows)), ws.auto_filter.ref
+assert ws.column_dimensions["A"].width > 8
+body = [r[1:] if batch else r for r in rows[1:]]
+for r in body:
+    assert isinstance(r[0], str), r
+    assert isinstance(r[1], (int, float)), r
+    for v in r[2:6]:
+        assert isinstance(v, (int, float)) and v == int(v), r
+print("ROWS", len(body))
+for r in body:
+    print("ROW", r[0], *["" if v is None else repr(float(v)) for v in r[1:]])
+for label, value in book["Settings"].iter_rows(values_only=True):
+    print("SET", label, "=", value)
+)PY";
+
+std::string readBack(const std::filesystem::path& workbook)
+{
+    TempDir dir;
+    const auto script = dir.write("read.py", kReadBack);
+    const auto out = dir.path() / "out.txt";
+    const std::string command
+        = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' >'" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string text = readBytes(out);
+    EXPECT_EQ(status, 0) << text;
+    return text;
+}
+
+TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
+{
+    TempDir dir;
+    Results r;
+    r.D = 110;
+    r.Subd = 10;
+    r.significance = Significance { 95, Correction::Bonferroni, 3, 0.025 / 3 };
+    r.Data.append(u"B", TDatova { 2, 2, 8, 0, 4 });
+    r.Data.append(u"\u010Dal, \"x\"", TDatova { 1, 50, 2, 1, 9 });
+    r.Data.append(u"12", TDatova { 0, 48, 0, 1, 8 });
+    ExportTable table;
+    table.settings.version = u"9.9";
+    table.settings.dateTime = u"2026-01-02 03:04:05";
+    table.settings.exploreNames = { u"/a/explore.txt" };
+    table.settings.referenceNames = { u"/a/ref1.txt", u"/a/ref2.txt" };
+    table.settings.exploreFormat = inputFormatName(0);
+    table.settings.referenceFormat = inputFormatName(5);
+    table.blocks.push_back(exportBlock(r));
+    exportTable(dir.path() / "out.xlsx", table);
+    const std::string text = readBack(dir.path() / "out.xlsx");
+    EXPECT_NE(text.find("ROWS 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROW B 2.0 2.0 8.0 0.0 4.0 20000.0 800000.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROW \xC4\x8D" "al, \"x\" 1.0 50.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROW 12 0.0 48.0 0.0 1.0 8.0"), std::string::npos) << text; // a type stays text
+    for (const char* line : { "SET Program = Orvalis 9.9", "SET Date and time = 2026-01-02 03:04:05",
+             "SET Texts to explore = /a/explore.txt", "SET Reference corpus = /a/ref1.txt\n/a/ref2.txt",
+             "SET Format of the texts to explore = Standard text (UTF-8)",
+             "SET Format of the reference corpus = Concordance ( UTF-8)", "SET Case sensitive = Yes",
+             "SET Positive keywords only = Yes", "SET The reference corpus contains the text to explore = No",
+             "SET Confidence level (%) = 95", "SET Correction for multiple comparisons = Bonferroni",
+             "SET Word types compared (m) = 3", "SET Tail probability of the limits = 0.008333333333333333",
+             "SET Tokens in the reference corpus (N) = 110", "SET Tokens in the explored text (K) = 10" })
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    // Batch mode and a loaded file: "File" first, one pair of totals per file, the loaded file named.
+    table.batch = true;
+    table.blocks[0].file = u"one.txt";
+    table.blocks.push_back(exportBlock(r, u"two.txt"));
+    table.settings = exportSettingsOfLoad(dir.path() / "saved.tsv");
+    exportTable(dir.path() / "batch.xlsx", table);
+    const std::string batch = readBack(dir.path() / "batch.xlsx");
+    EXPECT_NE(batch.find("ROWS 6\n"), std::string::npos) << batch;
+    EXPECT_NE(batch.find("SET Loaded results file = " + (dir.path() / "saved.tsv").string()), std::string::npos)
+        << batch;
+    EXPECT_NE(batch.find("SET File = two.txt\nSET Tokens in the reference corpus (N) = 110"), std::string::npos)
+        << batch;
+    EXPECT_EQ(batch.find("Correction"), std::string::npos) << batch;
+}
+
+} // namespace
+} // namespace orvalis

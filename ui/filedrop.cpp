@@ -1,0 +1,73 @@
+#include "filedrop.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+#include "analysis/filenames.h"
+
+namespace orvalis {
+
+std::u16string nameOfUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    // The encoded path holds the name's bytes as they are, also those that are not UTF-8.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return nameFromBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+Lines droppedNames(const QMimeData* mime)
+{
+    Lines names;
+    if (!mime || !mime->hasUrls())
+        return names;
+    for (const QUrl& url : mime->urls()) {
+        std::u16string name = nameOfUrl(url);
+        if (name.empty())
+            return {};
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+FileDrop::FileDrop(QPlainTextEdit* memo, std::function<void(const Lines&)> append)
+    : QObject(memo)
+    , memo_(memo)
+    , append_(std::move(append))
+{
+    memo_->setAcceptDrops(true);
+    memo_->viewport()->installEventFilter(this);
+}
+
+bool FileDrop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != memo_->viewport())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (droppedNames(drag->mimeData()).empty())
+            return QObject::eventFilter(watched, event);
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const Lines names = droppedNames(drop->mimeData());
+        if (names.empty())
+            return QObject::eventFilter(watched, event);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        append_(names);
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace orvalis
