@@ -73,4 +73,20 @@ std::u16string pathToName(const std::filesystem::path& path)
     return nameFromBytes(path.native());
 }
 
+std::vector<std::u16string> namesFromList(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::vector<std::u16string> names;
+    while (!bytes.empty()) {
+        const size_t end = bytes.find_first_of("\r\n");
+        names.push_back(nameFromBytes(bytes.substr(0, end)));
+        if (end == std::string_view::npos)
+            break;
+        bytes.remove_prefix(end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1));
+    }
+    return names;
+}
+
 } // namespace orvalis

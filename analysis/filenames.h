@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalis {
 
@@ -23,5 +24,10 @@ std::filesystem::path nameToPath(std::u16string_view name);
 
 /// The name of a path.
 std::u16string pathToName(const std::filesystem::path& path);
+
+/// The names of a list file's bytes, one per line: a leading UTF-8 byte-order mark is skipped, the
+/// first NUL ends the text, lines end at CR LF, CR or LF (a final line break makes no empty last name),
+/// and every name is taken as `nameFromBytes` takes it.
+std::vector<std::u16string> namesFromList(std::string_view bytes);
 
 } // namespace orvalis

@@ -17,14 +17,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVALIS_MAINTAINER}")
 if(ORVALIS_HOMEPAGE)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORVALIS_HOMEPAGE}")
 endif()
-# The extended description: each line indented by one space, an empty line written as " .".
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Orvalis finds the keywords of a text, or of several texts taken together,
- against a reference corpus. For every word type of the corpus it computes
- the exact hypergeometric confidence limits of the type's count in the text
- and the MR (Minimal Ratio) metric. It is meant for corpus linguists and
- their students.
- .
- The package holds the desktop program (orvalis) and the command-line
- program (orvalis-cli), with manual pages and bash completion.")
+# The extended description; CPack puts the summary above it, indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Orvalis finds the keywords of a text, or of several texts taken together,
+against a reference corpus. For every word type of the corpus it computes
+the exact hypergeometric confidence limits of the type's count in the text
+and the MR (Minimal Ratio) metric. It is meant for corpus linguists and
+their students.
+
+The package holds the desktop program (orvalis) and the command-line
+program (orvalis-cli), with manual pages and bash completion.")
 include(CPack)

@@ -1,5 +1,6 @@
 // File names: any bytes become a name and the name becomes the same bytes again; any UTF-16 text
-// becomes bytes that read back as a name which writes the same bytes.
+// becomes bytes that read back as a name which writes the same bytes; a list file's names hold no
+// line break and no NUL.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (name.size() > bytes.size())
         std::abort(); // never more code units than bytes
+
+    // A list file: every name is one line of the bytes, and writes back as that line.
+    std::string joined;
+    for (const std::u16string& line : namesFromList(bytes))
+        joined += nameToBytes(line) + '\n';
+    if (joined.find('\0') != std::string::npos || joined.find('\r') != std::string::npos)
+        std::abort();
 
     std::u16string text;
     for (size_t i = 0; i + 1 < size; i += 2)

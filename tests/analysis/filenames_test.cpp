@@ -43,6 +43,27 @@ TEST(FileNames, BytesBecomeTextAndBackUnchanged)
     EXPECT_EQ(toUtf8(nameFromBytes("caf\xE9")), "caf\xEF\xBF\xBD");
 }
 
+TEST(FileNames, AListFileGivesOneNamePerLine)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::vector<std::u16string> names;
+    };
+    const Case cases[] = {
+        { "a.txt\nb.txt\n", { u"a.txt", u"b.txt" } },
+        { "\xEF\xBB\xBF"
+          "a.txt\r\ncaf\xE9.txt\rc.txt",
+            { u"a.txt", u"caf\xDCE9.txt", u"c.txt" } },
+        { "a\n\nb\r\n\r\n", { u"a", u"", u"b", u"" } },
+        { "a\nb\0c\n", { u"a", u"b" } }, // the first NUL ends the text
+        { "\xEF\xBB\xBF", {} },
+        { "", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(namesFromList(c.bytes), c.names) << c.bytes;
+}
+
 // A list of names with one that is not UTF-8: it is cleaned like any other and its file is read.
 TEST(FileNames, ANameThatIsNotUtf8IsReadAndKept)
 {

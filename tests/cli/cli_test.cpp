@@ -227,25 +227,34 @@ TEST_F(Cli, ExportBesideTheUsualOutput)
     }
     o = run({ "-e", "explore.txt", "-r", "reference.txt", "--export", "no/such/folder.csv" });
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "Cannot create file \"" + path("no/such/folder.csv") + "\". No such file or directory\n");
+    EXPECT_EQ(
+        o.err, "Cannot create file \"" + path("no/such/folder.csv") + "\". No such file or directory\n");
 }
 
 TEST_F(Cli, BatchExportHasEveryFilesRows)
 {
     dir.write("poor.txt", "A");
     dir.write("second.txt", "C C C A");
-    const Outcome o = run({ "--batch", "--batch-output", "batch.txt", "-e", "explore.txt", "poor", "second.txt", "-r",
-        "reference.txt", "--all", "--export", "batch.csv" });
+    const Outcome o = run({ "--batch", "--batch-output", "batch.txt", "-e", "explore.txt", "poor",
+        "second.txt", "-r", "reference.txt", "--all", "--export", "batch.csv" });
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string csv = readBytes(path("batch.csv"));
-    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF" "File,Word type,MR,", 0), 0u) << csv;
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF"
+                        "File,Word type,MR,",
+                  0),
+        0u)
+        << csv;
     size_t records = 0;
     for (size_t at = 0; (at = csv.find("\r\n", at)) != std::string::npos; at += 2)
         ++records;
     EXPECT_EQ(records, 1u + 3u + 3u) << csv; // the header, three rows of each file with data
     const size_t first = csv.find("\r\nexplore.txt,B,2,"), second = csv.find("\r\nsecond.txt,C,");
     EXPECT_TRUE(first != std::string::npos && second != std::string::npos && first < second) << csv;
-    EXPECT_EQ(readBytes(path("batch.txt")).find("poor"), std::string::npos);
+    // The batch output file is the same with or without the export.
+    const Outcome plain = run({ "--batch", "--batch-output", "plain.txt", "-e", "explore.txt", "poor",
+        "second.txt", "-r", "reference.txt", "--all" });
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(readBytes(path("batch.txt")), readBytes(path("plain.txt")));
 }
 
 } // namespace
