@@ -146,6 +146,13 @@ using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>
 /// new file removed.
 void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
 
+/// A file's content: hands its bytes, in pieces, to the function it is given.
+using FileContent = std::function<void(const std::function<void(std::string_view bytes)>& write)>;
+
+/// Replaces `file` with the bytes that `content` produces, safely as `writeFileSafely` does. Throws
+/// "Cannot create file ..." on any failure.
+void writeFileWith(const std::filesystem::path& file, const FileContent& content);
+
 /// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
 /// The new content is written beside the file and renamed over it, so a failure leaves the old file
 /// as it was. Throws "Cannot create file ..." on any failure.
