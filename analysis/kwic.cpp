@@ -137,6 +137,7 @@ public:
         , units_(tokenUnits(fold))
         , delimiter_(format == WordsByTabs ? u'\t' : u' ')
         , file_(file)
+        , width_(width)
         , context_(width)
     {
     }
@@ -293,7 +294,10 @@ private:
         KwicHit& h = hits_.emplace_back();
         h.file = file_;
         h.line = line;
-        h.text = context_.before(begin);
+        const std::u16string_view left = context_.before(begin);
+        // One allocation: room for the right context too (at most two code units per character).
+        h.text.reserve(left.size() + static_cast<size_t>(end - begin) + 2 * width_);
+        h.text = left;
         h.keywordBegin = h.text.size();
         h.text += context_.span(begin, end);
         h.keywordEnd = h.text.size();
@@ -318,6 +322,7 @@ private:
     const TokenUnits& units_;
     const char16_t delimiter_;
     const uint32_t file_;
+    const size_t width_;
     ContextText context_;
     uint64_t line_ = 0;
     std::vector<KwicHit> hits_;

@@ -189,4 +189,9 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines)
     writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
 }
 
+void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeAll(fd, bytes); });
+}
+
 } // namespace orvalis

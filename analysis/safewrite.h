@@ -35,4 +35,7 @@ int writeAll(int fd, std::string_view bytes);
 /// `writeFileSafely` does. Throws "Cannot create file ..." on any failure.
 void writeTextFile(const std::filesystem::path& file, const Lines& lines);
 
+/// Writes bytes as they are, replacing the file as `writeTextFile` does.
+void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes);
+
 } // namespace orvalis

@@ -40,7 +40,8 @@ QString qt(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// Left elided at its left end, Right at its right end.
+/// File and Left elided at their left end (the file's name and the text next to the keyword stay in
+/// sight), Right at its right end.
 class ContextDelegate : public QStyledItemDelegate
 {
 public:
