@@ -14,9 +14,10 @@
 // alpha, once the values on both sides of the crossing lie farther from alpha than the sum of:
 //  - the literal computation's error: c_i is the exact probability times at most 4K + 4i rounding
 //    factors (four per step of either phase: one step per sample size and one per move of the start
-//    count), S_i adds i - s roundings; and the counts below s, each left behind when its probability
-//    fell below 1e-280 and smaller still at the full sample (it lies below the mean), hold less than
-//    2^32 * 1e-280. This takes for granted that its first phase stays among normal doubles (it stays
+//    count), two fewer for each sample size that the first phase takes with its start count at 0
+//    (two roundings there), S_i adds i - s roundings; and the counts below s, each left behind when its
+//    probability fell below 1e-280 and smaller still at the full sample (it lies below the mean), hold less
+//    than 2^32 * 1e-280. This takes for granted that its first phase stays among normal doubles (it stays
 //    near 1e-280 and above, as the tests check);
 //  - this computation's error: the probability at the mode by a saddle-point expansion with a bound
 //    on every term, four roundings per step of the walk to either side, sums from the far ends inward,
@@ -228,6 +229,30 @@ Bounded pointProbability(int64_t N, int64_t K, int64_t n, int64_t m)
     return { std::exp(logP), relative };
 }
 
+// How many of the first sample sizes the literal computation's first phase surely takes with its start
+// count still at 0, rounding twice at each (four times at each later one): up to there its c, the
+// probability of count 0 at sample size j, stays at or above 1e-280. The exact probability only falls
+// as the sample grows and c lies within 2j roundings of it, so a j where the exact probability, less
+// both errors, is above 1e-280 vouches for every sample size up to it.
+int64_t samplesAtStartZero(int64_t N, int64_t K, int64_t n)
+{
+    const auto vouches = [&](int64_t j) {
+        if (n + j > N)
+            return false;
+        const Bounded p0 = pointProbability(N, j, n, 0);
+        return p0.error < 1e-6
+            && p0.value * (1 - p0.error) * (1 - gamma(2 * static_cast<double>(j))) > 1e-279;
+    };
+    if (vouches(K))
+        return K;
+    int64_t lo = 0, hi = K; // the sample of no tokens has c = 1
+    while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        (vouches(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
 } // namespace
 
 std::optional<Meze> certifiedLimits(uint32_t N32, uint32_t K32, uint32_t n32, double alpha)
@@ -318,9 +343,13 @@ std::optional<Meze> certifiedLimits(uint32_t N32, uint32_t K32, uint32_t n32, do
     if (!(rho < 1e-3))
         return std::nullopt;
 
-    // The literal computation's error in S_i (against P(X <= i)) and in T_i (against P(X >= i)).
+    // The literal computation's error in S_i (against P(X <= i)) and in T_i (against P(X >= i)). Far in
+    // the upper tail the error of its first phase, relative to the sum S_i near 1, is what limits the
+    // certificate: two roundings per sample size counted where the start count surely stays at 0.
+    const int64_t twice = samplesAtStartZero(N, K, n);
+    const double phaseOneRoundings = 2 * static_cast<double>(twice) + 4 * static_cast<double>(K - twice);
     const auto literalSteps
-        = [K](int64_t i) { return gamma(4 * static_cast<double>(K) + 5 * static_cast<double>(i) + 8); };
+        = [&](int64_t i) { return gamma(phaseOneRoundings + 5 * static_cast<double>(i) + 8); };
     const auto sure = [](double distance, double bound) { return distance > 1.25 * bound; };
     const auto sumError
         = [rho](double value, double tail) { return rho * (value + tail) / (1 - rho) * (1 + 4 * kU) + tail; };

@@ -58,8 +58,8 @@ const Vocabulary& vocabulary(uint64_t target)
     return it->second;
 }
 
-// The levels 95, 99, 99.9 and 99.9999 %.
-constexpr double kAlphas[] = { 0.025, 0.005, 0.0005, 0.0000005 };
+// The levels 95, 99, 99.9 and 99.9999 %, and 95 % with the Bonferroni correction for 10^6 word types.
+constexpr double kAlphas[] = { 0.025, 0.005, 0.0005, 0.0000005, 0.025 / 1e6 };
 
 // CPU time of this thread: the machine may be busy with other work.
 double cpuSeconds()
@@ -133,6 +133,46 @@ BENCHMARK(BM_LimitsOfAllGroups)
     ->Args({ 100, 1'000'000, 1 })
     ->Args({ 100, 1'000'000, 2 })
     ->Args({ 100, 1'000'000, 3 })
+    ->Args({ 100, 1'000'000, 4 })
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// All groups at 95 % and at 95 % with the Bonferroni correction for m = 10^6 word types, timed in turn in
+// the same run: the corrected limits against the uncorrected ones. Arguments as above, without the level.
+void BM_BonferroniAgainstUncorrected(benchmark::State& state)
+{
+    const Vocabulary& v = vocabulary(static_cast<uint64_t>(state.range(0)) * 1'000'000);
+    const auto K = static_cast<uint32_t>(state.range(1));
+    double seconds[2] = { 0, 0 };
+    size_t fallbacks[2] = { 0, 0 };
+    const double alphas[2] = { kAlphas[0], kAlphas[4] };
+    for (int k = 0; k < 2; ++k)
+        for (const uint32_t n : v.counts)
+            fallbacks[k] += !orvalis::certifiedLimits(v.N, K, n, alphas[k]).has_value();
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const double start = cpuSeconds();
+            uint64_t sink = 0;
+            for (const uint32_t n : v.counts) {
+                const Meze m = orvalis::SpocitejMezeRychle(v.N, K, n, alphas[k]);
+                sink += m.LCL + m.UCL;
+            }
+            benchmark::DoNotOptimize(sink);
+            seconds[k] += cpuSeconds() - start;
+        }
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["uncorrected_ms"] = seconds[0] / iterations * 1e3;
+    state.counters["bonferroni_ms"] = seconds[1] / iterations * 1e3;
+    state.counters["ratio"] = seconds[1] / seconds[0];
+    state.counters["fallbacks"] = static_cast<double>(fallbacks[1]);
+    state.counters["fallback_pct"]
+        = 100.0 * static_cast<double>(fallbacks[1]) / static_cast<double>(v.counts.size());
+}
+
+BENCHMARK(BM_BonferroniAgainstUncorrected)
+    ->ArgNames({ "Nmillions", "K" })
+    ->Args({ 100, 1'000'000 })
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

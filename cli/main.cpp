@@ -4,6 +4,7 @@
 
 #include "analyse.h"
 #include "commands.h"
+#include "count.h"
 #include "environment.h"
 
 namespace orvalis::cli {
@@ -12,6 +13,7 @@ namespace {
 
 // A command is added here with one line; it parses its own options.
 const Command kCommands[] = {
+    { "count", "Count files into a frequency list, or add frequency lists up", countMain },
     { nullptr, nullptr, nullptr },
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "input.h"
 #include "results/resultsfile.h"
 #include "results/tablemodel.h"
 #include "scratch.h"
@@ -17,14 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const fuzz::ScratchFile file("roundtrip-fuzz");
     // Each row: 2 bytes text length, the text (UTF-16), a double, four counts.
     Results results;
-    size_t at = 0;
-    auto take = [&](void* out, size_t n) {
-        if (at + n > size)
-            return false;
-        std::memcpy(out, data + at, n);
-        at += n;
-        return true;
-    };
+    fuzz::FieldReader input(data, size);
+    const auto take = [&](void* out, size_t n) { return input.take(out, n); };
     take(&results.D, 4);
     take(&results.Subd, 4);
     for (;;) {

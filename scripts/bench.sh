@@ -9,3 +9,5 @@ for b in "$build"/bench/*_bench; do
 done
 echo "== whole analysis"
 "$(dirname "$0")/bench-analysis.sh" "$build"
+echo "== orvalis-cli count"
+"$(dirname "$0")/bench-count.sh" "$build"

@@ -18,9 +18,11 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr int kRandomSets = 10'000;
 constexpr int kAdversarialCases = 300;
+constexpr int kTinyTailSets = 3'000;
 #else
 constexpr int kRandomSets = 100'000;
 constexpr int kAdversarialCases = 3'000;
+constexpr int kTinyTailSets = 30'000;
 #endif
 
 struct Tally
@@ -212,6 +214,37 @@ TEST(SpocitejMezeRychle, EqualsTheLiteralOnRandomGroups)
     EXPECT_LT(usual.fallbacks, usual.calls / 1000);
 }
 
+// Levels corrected for multiple comparisons: alpha from 1e-6 down to 1e-12, among them the Bonferroni
+// and the Sidak level of 95 % for 10^3 to 10^7 word types, computed as the statistics compute them.
+double tinyTail(std::mt19937_64& rng, int kind)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double m = std::floor(std::pow(10.0, 3 + 4 * unit(rng)));
+    switch (kind % 3) {
+    case 0:
+        return std::pow(10.0, -6 - 6 * unit(rng));
+    case 1:
+        return 0.025 / m;
+    default:
+        return -std::expm1(std::log1p(-2 * 0.025) / m) / 2;
+    }
+}
+
+TEST(SpocitejMezeRychle, EqualsTheLiteralAtCorrectedTails)
+{
+    std::mt19937_64 rng(1112);
+    Tally tally;
+    for (int k = 0; k < kTinyTailSets; ++k) {
+        const Group g = randomGroup(rng);
+        const double alpha = tinyTail(rng, k);
+        if (literalAffordable(g.n, alpha))
+            tally.check(g.N, g.K, g.n, alpha);
+    }
+    tally.report("random groups, alpha 1e-6 to 1e-12");
+    EXPECT_EQ(tally.mismatches, 0) << tally.firstMismatch;
+    EXPECT_GT(tally.calls, kTinyTailSets / 2);
+}
+
 // alpha set to the very values the literal computation compares it with, and one ulp to either side:
 // where its decisions flip. The fast path must leave these to the literal or agree with it.
 TEST(SpocitejMezeRychle, EqualsTheLiteralWhereItsDecisionsFlip)
@@ -258,12 +291,18 @@ TEST(SpocitejMezeRychle, EqualsTheLiteralWhereItsDecisionsFlip)
         Group g = randomGroup(rng);
         g.K = std::min<uint32_t>(g.K, 20'000);
         probe(g.N, g.K, g.n, levels[k % 4]);
+        // And where a corrected level puts them, far in the tails.
+        const double tiny = tinyTail(rng, k);
+        if (k % 3 == 0 && literalAffordable(g.n, tiny))
+            probe(g.N, g.K, g.n, tiny);
     }
     // Whole-vocabulary sizes: the first phase of these runs a million steps.
     const Group large[] = { { 100'000'000, 1'000'000, 5'000 }, { 100'000'000, 1'000'000, 7'000'000 },
         { 4'000'000'000u, 1'000'000, 123'456'789 }, { 10'000'000, 1'000'000, 9'500'000 } };
     for (const auto& g : large)
         probe(g.N, g.K, g.n, 0.025);
+    probe(100'000'000, 1'000'000, 5'000, 0.025 / 1e6);
+    probe(100'000'000, 1'000'000, 60'000, 0.025 / 1e6);
     tally.report("decision values");
     EXPECT_EQ(normalPhases, cases);
     EXPECT_EQ(tally.mismatches, 0) << tally.firstMismatch;

@@ -1,0 +1,99 @@
+// orvalis-cli count: files counted as a keyword run reads its reference corpus, written as a
+// frequency list that a later run (or another count) reads back in format 5.
+#include "count.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/counting.h"
+#include "analysis/frequencylistfile.h"
+#include "analysis/messages.h"
+#include "analysis/progress.h"
+#include "analysis/text.h"
+#include "names.h"
+#include "progressbar.h"
+
+namespace orvalis::cli {
+
+int countMain(int argc, char** argv, const LocaleSettings& locale)
+{
+    CLI::App app { "Counts the word types of files as a keyword run reads its reference corpus, and writes "
+                   "them as a frequency list (format 5: type, tab, count; highest count first). Given "
+                   "frequency lists (--format freq), adds them up.",
+        "orvalis-cli count" };
+    std::vector<std::string> files;
+    std::string format = "0";
+    bool ignoreCase = false, quiet = false;
+    std::optional<std::string> list, output;
+    app.add_option("FILE", files, "Files to count (a name without extension gets .txt)");
+    app.add_option("--format", format, "Format of the files: 0-5 or text, arabic, lines, spaces, tabs, freq")
+        ->check(checkFormat)
+        ->capture_default_str();
+    app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
+    app.add_option("--list", list, "Further files to count: a UTF-8 file of names, one per line");
+    app.add_option("-o,--output", output,
+        "Write the frequency list here (replaced safely) instead of stdout; UTF-8 without BOM, LF");
+    app.add_flag("-q,--quiet", quiet, "No progress bar (drawn on a terminal when counting takes a while)");
+
+    try {
+        app.parse(argc, argv);
+        if (files.empty() && !list)
+            throw CLI::RequiredError("FILE or --list");
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+
+    try {
+        NameList names = toNames(files);
+        if (list)
+            appendNames(names, *list);
+
+        RunProgress progress;
+        ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
+        CountingOptions options;
+        options.caseSensitive = !ignoreCase;
+        options.ansiCodePage = locale.ansiCodePage;
+        options.progress = &progress;
+        progress.startPhase(RunPhase::ReadingReference, 0);
+        FrequencyList counts;
+        zmer(counts, names, parseFormat(format), options);
+        bar.stop();
+        if (counts.empty()) {
+            std::cerr << toUtf8(msg::kNoData) << '\n';
+            return 1;
+        }
+
+        FrequencyListSummary summary;
+        if (output) {
+            summary = writeFrequencyList(std::filesystem::path(*output), counts);
+        } else {
+            summary = formatFrequencyList(
+                counts, [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::cerr << "Cannot write the frequency list to the standard output.\n";
+                return 1;
+            }
+        }
+        if (summary.leftOutTypes > 0)
+            std::cerr << "Left out " << summary.leftOutTypes << " word type(s) with " << summary.leftOutTokens
+                      << " token(s): a word type with a tab or a line break cannot stand in a "
+                         "frequency list.\n";
+        if (summary.zeroTypes > 0)
+            std::cerr << "Left out " << summary.zeroTypes
+                      << " word type(s) whose count wrapped around to 0 (counts are modulo 2^32).\n";
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace orvalis::cli
