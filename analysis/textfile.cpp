@@ -25,6 +25,7 @@
 #include <unicode/utf8.h>
 
 #include "error.h"
+#include "filenames.h"
 
 namespace orvalis {
 
@@ -519,12 +520,12 @@ int writeAll(int fd, std::string_view bytes)
 }
 
 /// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
-int writeLines(int fd, const Lines& lines)
+int writeLines(int fd, const Lines& lines, LineBytes bytes)
 {
     constexpr size_t kChunk = 1 << 20;
     std::string buffer = "\xEF\xBB\xBF";
     for (const std::u16string& line : lines) {
-        buffer += toUtf8(line);
+        buffer += bytes == LineBytes::FileNames ? nameToBytes(line) : toUtf8(line);
         buffer += "\r\n";
         if (buffer.size() >= kChunk) {
             if (int err = writeAll(fd, buffer))
@@ -1027,9 +1028,19 @@ void writeFileSafely(const std::filesystem::path& file, const FileWriter& write)
     }
 }
 
-void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+void writeTextFile(const std::filesystem::path& file, const Lines& lines, LineBytes bytes)
 {
-    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines, bytes); });
+}
+
+std::string readFileBytes(const std::filesystem::path& file)
+{
+    try {
+        const Bytes bytes = readBytes(file);
+        return std::string(bytes.view());
+    } catch (const std::bad_alloc&) {
+        throwCannotOpen(file, kFileTooLarge);
+    }
 }
 
 } // namespace orvalis

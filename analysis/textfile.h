@@ -146,9 +146,16 @@ using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>
 /// new file removed.
 void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
 
+/// How lines become bytes: as UTF-8 (a lone surrogate as U+FFFD), or, for lines that name files, with
+/// the bytes of a name that are not UTF-8 written back as they were (see filenames.h).
+enum class LineBytes { Text, FileNames };
+
 /// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file.
 /// The new content is written beside the file and renamed over it, so a failure leaves the old file
 /// as it was. Throws "Cannot create file ..." on any failure.
-void writeTextFile(const std::filesystem::path& file, const Lines& lines);
+void writeTextFile(const std::filesystem::path& file, const Lines& lines, LineBytes bytes = LineBytes::Text);
+
+/// A whole file's bytes, opened and read as `readTextFile` opens and reads it (and failing as it does).
+std::string readFileBytes(const std::filesystem::path& file);
 
 } // namespace orvalis
