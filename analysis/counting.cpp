@@ -18,16 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "arabic.h"
 #include "casefold.h"
 #include "filenames.h"
 #include "numformat.h"
+#include "tokenunits.h"
 #include "wordchars.h"
 
 namespace orvalis {
 
 namespace {
-
-constexpr char16_t kAlef = 0x0627;
 
 /// Tokens of running text: longest runs of word characters. Line breaks are no word characters, so
 /// a whole text gives the same tokens as its lines one by one.
@@ -53,10 +53,8 @@ void countArabicRuns(FrequencyList& Slovnik, std::u16string_view text, std::u16s
     token.clear();
     for (const char16_t c : text) {
         if (JePismeno(c)) {
-            if (c == 0x0622 || c == 0x0623 || c == 0x0625 || c == 0x0671)
-                token.push_back(kAlef);
-            else if (c != 0x0640 && !(c >= 0x064B && c <= 0x065E))
-                token.push_back(c);
+            if (const char16_t unit = arabicTokenUnit(c))
+                token.push_back(unit);
         } else if (!token.empty()) {
             PridejSlovo(Slovnik, token);
             token.clear();
@@ -157,27 +155,6 @@ struct Format
     Cut cut;
     char16_t delimiter = 0;
 };
-
-/// For every code unit, the code unit as it stands in a token (folded, when the case is folded), or 0
-/// when it separates tokens. Folding comes first: a unit that is no word character may fold to one.
-using TokenUnits = std::array<char16_t, 0x10000>;
-
-TokenUnits makeTokenUnits(bool fold)
-{
-    TokenUnits table {};
-    for (unsigned c = 0; c < table.size(); ++c) {
-        const char16_t unit = fold ? foldCase(static_cast<char16_t>(c)) : static_cast<char16_t>(c);
-        table[c] = JePismeno(unit) ? unit : u'\0';
-    }
-    return table;
-}
-
-const TokenUnits& tokenUnits(bool fold)
-{
-    static const TokenUnits kept = makeTokenUnits(false);
-    static const TokenUnits folded = makeTokenUnits(true);
-    return fold ? folded : kept;
-}
 
 // Where a token stands in the text of one call: the number of its block, then its number in the block.
 // Ordinal 0 of a block is the delimited token that runs into it from the block before.
@@ -345,12 +322,9 @@ private:
                 ++p;
             char16_t* const start = p;
             char16_t* out = p;
-            for (char16_t c; p != end && (c = units[*p]) != 0; ++p) {
-                if (c == 0x0622 || c == 0x0623 || c == 0x0625 || c == 0x0671)
-                    *out++ = kAlef;
-                else if (c != 0x0640 && !(c >= 0x064B && c <= 0x065E))
-                    *out++ = c;
-            }
+            for (char16_t c; p != end && (c = units[*p]) != 0; ++p)
+                if (const char16_t unit = arabicTokenUnit(c))
+                    *out++ = unit;
             if (out != start)
                 pipe_.addPadded(start, static_cast<size_t>(out - start));
         }

@@ -519,21 +519,35 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
+/// Writes the bytes that `content` produces, in chunks; 0 on success, else the errno value of the
+/// first failed write (nothing is written after it).
+int writeContent(int fd, const FileContent& content)
+{
+    constexpr size_t kChunk = 1 << 20;
+    std::string buffer;
+    int err = 0;
+    content([&](std::string_view bytes) {
+        if (err != 0)
+            return;
+        buffer += bytes;
+        if (buffer.size() >= kChunk) {
+            err = writeAll(fd, buffer);
+            buffer.clear();
+        }
+    });
+    return err != 0 ? err : writeAll(fd, buffer);
+}
+
 /// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
 int writeLines(int fd, const Lines& lines, LineBytes bytes)
 {
-    constexpr size_t kChunk = 1 << 20;
-    std::string buffer = "\xEF\xBB\xBF";
-    for (const std::u16string& line : lines) {
-        buffer += bytes == LineBytes::FileNames ? nameToBytes(line) : toUtf8(line);
-        buffer += "\r\n";
-        if (buffer.size() >= kChunk) {
-            if (int err = writeAll(fd, buffer))
-                return err;
-            buffer.clear();
+    return writeContent(fd, [&](const std::function<void(std::string_view)>& write) {
+        write("\xEF\xBB\xBF");
+        for (const std::u16string& line : lines) {
+            write(bytes == LineBytes::FileNames ? nameToBytes(line) : toUtf8(line));
+            write("\r\n");
         }
-    }
-    return writeAll(fd, buffer);
+    });
 }
 
 /// Devices and pipes cannot be replaced by renaming: they are written as they are.
@@ -1026,6 +1040,11 @@ void writeFileSafely(const std::filesystem::path& file, const FileWriter& write)
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void writeFileWith(const std::filesystem::path& file, const FileContent& content)
+{
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeContent(fd, content); });
 }
 
 void writeTextFile(const std::filesystem::path& file, const Lines& lines, LineBytes bytes)

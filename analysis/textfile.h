@@ -146,6 +146,13 @@ using FileWriter = std::function<int(int fd, const std::filesystem::path& path)>
 /// new file removed.
 void writeFileSafely(const std::filesystem::path& file, const FileWriter& write);
 
+/// A file's content: hands its bytes, in pieces, to the function it is given.
+using FileContent = std::function<void(const std::function<void(std::string_view bytes)>& write)>;
+
+/// Replaces `file` with the bytes that `content` produces, safely as `writeFileSafely` does. Throws
+/// "Cannot create file ..." on any failure.
+void writeFileWith(const std::filesystem::path& file, const FileContent& content);
+
 /// How lines become bytes: as UTF-8 (a lone surrogate as U+FFFD), or, for lines that name files, with
 /// the bytes of a name that are not UTF-8 written back as they were (see filenames.h).
 enum class LineBytes { Text, FileNames };

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "count.h"
 #include "environment.h"
+#include "kwic.h"
 
 namespace orvalis::cli {
 
@@ -13,6 +14,7 @@ namespace {
 
 // A command is added here with one line; it parses its own options.
 const Command kCommands[] = {
+    { "kwic", "The keyword-in-context lines of a word type in the texts to explore", kwicMain },
     { "count", "Count files into a frequency list, or add frequency lists up", countMain },
     { nullptr, nullptr, nullptr },
 };

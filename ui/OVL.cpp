@@ -19,6 +19,7 @@
 #include "filedialogs.h"
 #include "filedrop.h"
 #include "icons.h"
+#include "kwicwindow.h"
 #include "prompts.h"
 #include "runner.h"
 #include "sizing.h"
@@ -260,6 +261,12 @@ void TOrvalis::attach(TVysledek& vysledek, TfrmInfo& info)
 {
     vysledek_ = &vysledek;
     info_ = &info;
+    new KwicWindow(vysledek, dialogs_, prompts_, regional_, *this);
+}
+
+ExploredTexts TOrvalis::textsNow() const
+{
+    return ExploredTexts { linesOf(JmenaVstupu), InputDruh->currentIndex(), ChCaseSensitive->isChecked() };
 }
 
 Lines TOrvalis::linesOf(const QPlainTextEdit* memo)
@@ -347,21 +354,27 @@ void TOrvalis::JedClick()
     BackgroundRun background(this, progress);
     PromptSink prompts(prompts_, this);
     GuiThreadSink sink(background, prompts);
-    // Remembers whether the Output window got new results, whose settings an export then reports.
+    // Remembers whether the Output window got new results, whose settings an export then reports and
+    // whose texts "Show in context" searches.
     struct Shown : ResultsPresenter
     {
-        explicit Shown(TVysledek& window)
-            : window(window)
+        Shown(TOrvalis& main, const RunSettings& settings)
+            : main(main)
+            , settings(settings)
         {
         }
         void showNewResults() override
         {
             shown = true;
-            window.showNewResults();
+            main.shownRun_
+                = ExploredTexts { settings.exploreNames, settings.exploreFormat, settings.caseSensitive };
+            ++main.runsShown_;
+            main.vysledek_->showNewResults();
         }
-        TVysledek& window;
+        TOrvalis& main;
+        const RunSettings& settings;
         bool shown = false;
-    } shown(*vysledek_);
+    } shown(*this, settings);
     GuiThreadPresenter presenter(background, shown);
     std::unique_ptr<Results>& data = vysledek_->Data();
     progress_ = &progress;

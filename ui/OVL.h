@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
@@ -23,6 +24,14 @@ class FileDialogs;
 class Prompts;
 class TVysledek;
 class TfrmInfo;
+
+/// The texts to explore, their format and the case setting: what "Show in context" searches.
+struct ExploredTexts
+{
+    NameList names;
+    int format = 0;
+    bool caseSensitive = true;
+};
 
 class TOrvalis : public QWidget
 {
@@ -76,6 +85,13 @@ public:
     void setAnalysis(Analysis analysis) { analysis_ = std::move(analysis); }
     /// Whether a run is under way.
     bool running() const { return progress_ != nullptr; }
+    /// The texts of the last run whose results the Output window showed; none before the first.
+    const std::optional<ExploredTexts>& shownRunTexts() const { return shownRun_; }
+    /// How many runs have shown results.
+    uint64_t runsShown() const { return runsShown_; }
+    /// The texts to explore, their format and the case setting as the window shows them now.
+    ExploredTexts textsNow() const;
+
     /// Asks the run under way to stop; nothing when none is.
     void cancelRun();
 
@@ -105,6 +121,8 @@ private:
     TfrmInfo* info_ = nullptr;
     Analysis analysis_ = runAnalysis;
     RunProgress* progress_ = nullptr; // the run under way
+    std::optional<ExploredTexts> shownRun_;
+    uint64_t runsShown_ = 0;
 };
 
 } // namespace orvalis

@@ -271,5 +271,63 @@ TEST_F(Cli, BatchExportHasEveryFilesRows)
     EXPECT_EQ(readBytes(path("batch.txt")), readBytes(path("plain.txt")));
 }
 
+// ---- kwic ----
+
+TEST_F(Cli, KwicWritesTheHeaderAndOneLinePerHit)
+{
+    dir.write("n.txt", "Naomi said to Ruth.\r\nAnd naomi wept\twith NAOMI\n");
+    Outcome o = run({ "kwic", "naomi", "-e", "n", "--ignore-case", "--width", "10" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out,
+        "File\tLine\tLeft\tKeyword\tRight\n"
+        "n.txt\t1\t\tNaomi\t said to R\n"
+        "n.txt\t2\tRuth. And \tnaomi\t wept with\n"
+        "n.txt\t2\twept with \tNAOMI\t\n");
+
+    // The same bytes into a file; no hits give the header alone.
+    o = run({ "kwic", "naomi", "-e", "n.txt", "--ignore-case", "--width=10", "-o", "out.tsv" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(readBytes(dir.path() / "out.tsv"),
+        run({ "kwic", "naomi", "-e", "n", "--ignore-case", "--width", "10" }).out);
+    o = run({ "kwic", "naomi", "-e", "n.txt", "--explore-format", "lines" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "File\tLine\tLeft\tKeyword\tRight\n");
+}
+
+TEST_F(Cli, KwicExitCodes)
+{
+    dir.write("f.txt", "house\t8\n");
+    std::filesystem::resize_file(dir.write("huge.txt", ""), uintmax_t { 1 } << 42);
+    struct Case
+    {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        { { "kwic", "house", "-e", "f", "--explore-format", "freq" }, 1,
+            "A frequency list has no context to show.\n" },
+        { { "kwic", "New York", "-e", "f" }, 0,
+            "\"New York\" cannot be a word of running text: it holds characters that are not letters.\n" },
+        { { "kwic", "house", "-e", "f", "--explore-format", "spaces", "-o", "missing/out.tsv" }, 1,
+            "Cannot create file" },
+        { { "kwic", "house", "-e", "f", "-e", "huge" }, 1, "Cannot open file" },
+        { { "kwic", "house" }, 2, "No texts to explore" },
+        { { "kwic", "-e", "f" }, 2, "WORD is required" },
+        { { "kwic", "house", "-e", "f", "--width", "-1" }, 2, "--width" },
+        { { "kwic", "house", "-e", "f", "--width", "x" }, 2, "--width" },
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, c.status) << c.args[1] << ": " << o.err;
+        EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << o.err;
+    }
+    // The analysis stays the default command: a file named kwic is a text to explore.
+    dir.write("kwic.txt", "A B");
+    EXPECT_EQ(run({ "-e", "kwic", "-r", "reference.txt", "--all" }).status, 0);
+}
+
 } // namespace
 } // namespace orvalis

@@ -14,6 +14,7 @@
 #include "Vysledkova.h"
 #include "filedialogs.h"
 #include "icons.h"
+#include "kwicwindow.h"
 #include "prompts.h"
 #include "regional.h"
 
@@ -91,6 +92,13 @@ int main(int argc, char** argv)
     Vysledek->move(60, 60);
     Orvalis.Jed->click();
     ok = shoot(Vysledek, out + "/output.png") && ok;
+
+    // The lines of the first keyword in its texts.
+    auto* kwic = Vysledek->findChild<KwicWindow*>();
+    kwic->move(80, 80);
+    kwic->resize(1000, 420);
+    kwic->showRow(0);
+    ok = shoot(kwic, out + "/kwic.png") && ok;
 
     frmInfo->move(100, 100);
     Orvalis.BtnInfo->click();

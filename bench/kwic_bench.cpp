@@ -1,0 +1,85 @@
+// Keyword in context against counting, on the same generated English-like text of about 100 MB: the
+// lines of the most frequent word ("the", about one token in twelve) and of an absent one, and the counting
+// of the whole text, in one run so that the ratios hold on a loaded machine.
+//
+//   kwic_bench [benchmark options]
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "analysis/counting.h"
+#include "analysis/kwic.h"
+#include "bench/englishtext.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path text()
+{
+    return orvalis::bench::makeText(fs::temp_directory_path() / "orvalis-counting-bench", 100u << 20);
+}
+
+orvalis::NameList names()
+{
+    return { orvalis::fromUtf8(text().string()) };
+}
+
+void Count100MB(benchmark::State& state)
+{
+    for (auto _ : state) {
+        orvalis::NameList list = names();
+        auto frequencies = std::make_unique<orvalis::FrequencyList>();
+        orvalis::zmer(
+            *frequencies, list, orvalis::StandardText, { true, orvalis::AnsiCodePage { "windows-1252" } });
+        state.PauseTiming();
+        frequencies.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(text())));
+}
+
+void search(benchmark::State& state, const std::u16string& word, bool caseSensitive)
+{
+    size_t hits = 0;
+    for (auto _ : state) {
+        orvalis::NameList list = names();
+        auto found = std::make_unique<std::vector<orvalis::KwicHit>>();
+        orvalis::KwicOptions options;
+        options.caseSensitive = caseSensitive;
+        options.ansiCodePage = { "windows-1252" };
+        orvalis::findInContext(list, orvalis::StandardText, word, options, *found);
+        state.PauseTiming();
+        hits = found->size();
+        found.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(text())));
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
+void KwicFrequent100MB(benchmark::State& state)
+{
+    search(state, u"the", true);
+}
+void KwicFrequent100MBFolded(benchmark::State& state)
+{
+    search(state, u"the", false);
+}
+void KwicAbsent100MB(benchmark::State& state)
+{
+    search(state, u"quixotic", true); // in no line: the reading and cutting alone
+}
+
+// Wall time: the counting runs on worker threads.
+BENCHMARK(Count100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicFrequent100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicFrequent100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicAbsent100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

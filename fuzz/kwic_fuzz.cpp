@@ -1,0 +1,67 @@
+// Searches the input, read as a file, for word types that the counting found in it: the hits of each
+// must be exactly as many as its count, whatever the format, the case setting and the blocks, and no
+// context may hold a tab or a line break.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/counting.h"
+#include "analysis/filenames.h"
+#include "analysis/kwic.h"
+#include "scratch.h"
+
+using namespace orvalis;
+
+namespace {
+
+constexpr size_t kBlockBytes[8] = { 0, 1, 2, 3, 7, 16, 100, 4096 };
+
+bool hasBreak(std::u16string_view text)
+{
+    return text.find_first_of(u"\t\r\n") != std::u16string_view::npos;
+}
+
+} // namespace
+
+// The first byte holds the options: bit 0 the UTF-8 locale (else windows-1251 stands in for files
+// without a mark), bit 1 case folding, bits 2 to 4 the format (0 to 4, 5 to 7 as 0 to 2), bits 5 to 7
+// the size of the blocks. The second byte is the width of the contexts.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const fuzz::ScratchFile file("kwic-fuzz");
+    if (size < 2)
+        return 0;
+    const uint8_t options = data[0];
+    const AnsiCodePage ansi { (options & 1) ? "" : "windows-1251" };
+    const bool fold = (options & 2) != 0;
+    const int format = ((options >> 2) & 7) % 5;
+    file.write(data + 2, size - 2);
+
+    NameList names { pathToName(file.path()) };
+    FrequencyList list;
+    zmer(list, names, format, CountingOptions { !fold, ansi });
+
+    KwicOptions search;
+    search.caseSensitive = !fold;
+    search.ansiCodePage = ansi;
+    search.width = data[1] % 50;
+    search.blockBytes = kBlockBytes[options >> 5];
+    size_t checked = 0;
+    for (const auto& [type, box] : list) {
+        // Every type of a short list; of a long one a few.
+        if (list.size() > 16 && (checked++ % (list.size() / 4 + 1)) != 0)
+            continue;
+        std::vector<KwicHit> hits;
+        NameList again = names;
+        findInContext(again, format, type, search, hits);
+        if (hits.size() != box.H)
+            std::abort();
+        for (const KwicHit& hit : hits)
+            if (hasBreak(hit.left()) || hasBreak(hit.keyword()) || hasBreak(hit.right()) || hit.line == 0)
+                std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,394 @@
+#include "kwicwindow.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "OVL.h"
+#include "Vysledkova.h"
+#include "analysis/counting.h"
+#include "analysis/kwicfile.h"
+#include "filedialogs.h"
+#include "prompts.h"
+#include "results/columns.h"
+#include "runner.h"
+
+namespace orvalis {
+
+namespace {
+
+QString qt(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// File and Left elided at their left end (the file's name and the text next to the keyword stay in
+/// sight), Right at its right end.
+class ContextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = index.column() == KwicTableModel::LeftColumn ? Qt::ElideLeft : Qt::ElideRight;
+    }
+};
+
+const char* const kSortItems[kKwicSortCount] = {
+    "Text order",
+    "1st word to the left",
+    "2nd word to the left",
+    "3rd word to the left",
+    "1st word to the right",
+    "2nd word to the right",
+    "3rd word to the right",
+};
+
+/// Runs an action on the keys that `matches` accepts, before the widget sees them.
+class KeyFilter : public QObject
+{
+public:
+    KeyFilter(QObject* parent, std::function<bool(const QKeyEvent&)> matches, std::function<void()> action)
+        : QObject(parent)
+        , matches_(std::move(matches))
+        , action_(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (!key || !matches_(*static_cast<QKeyEvent*>(event)))
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress)
+            action_();
+        event->accept();
+        return true;
+    }
+
+private:
+    std::function<bool(const QKeyEvent&)> matches_;
+    std::function<void()> action_;
+};
+
+} // namespace
+
+// ---- The table ----
+
+KwicTableModel::KwicTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int KwicTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+}
+
+int KwicTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant KwicTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const KwicHit& hit = hitAt(static_cast<size_t>(index.row()));
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case FileColumn:
+            return qt(names_[hit.file]);
+        case LineColumn:
+            return QVariant::fromValue<qulonglong>(hit.line);
+        case LeftColumn:
+            return qt(hit.left());
+        case KeywordColumn:
+            return qt(hit.keyword());
+        default:
+            return qt(hit.right());
+        }
+    case Qt::TextAlignmentRole:
+        switch (index.column()) {
+        case LineColumn:
+        case LeftColumn:
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case KeywordColumn:
+            return QVariant::fromValue(Qt::AlignCenter);
+        default:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    case Qt::FontRole:
+        if (index.column() == KeywordColumn) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant KwicTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const kHeaders[ColumnCount] = { "File", "Line", "Left", "Keyword", "Right" };
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(kHeaders[section]) : QVariant();
+}
+
+void KwicTableModel::setHits(NameList names, std::vector<KwicHit> hits, int format)
+{
+    beginResetModel();
+    names_ = std::move(names);
+    hits_ = std::move(hits);
+    format_ = format;
+    order_.resize(hits_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = static_cast<uint32_t>(i);
+    endResetModel();
+}
+
+void KwicTableModel::sortBy(KwicSort key, const TextCollator& collator)
+{
+    std::vector<uint32_t> order = kwicOrder(hits_, key, format_, collator);
+    beginResetModel();
+    order_ = std::move(order);
+    endResetModel();
+}
+
+// ---- The window ----
+
+KwicWindow::KwicWindow(
+    TVysledek& output, FileDialogs& dialogs, Prompts& prompts, const Regional& regional, const TOrvalis& main)
+    : QWidget(&output, Qt::Window)
+    , output_(output)
+    , dialogs_(dialogs)
+    , prompts_(prompts)
+    , regional_(regional)
+    , main_(main)
+    , collator_(regional.collationLocale)
+    , model_(new KwicTableModel(this))
+{
+    setObjectName(QStringLiteral("KwicWindow"));
+    setWindowTitle(QStringLiteral("Keyword in context"));
+    resize(960, 480);
+
+    auto* bar = new QHBoxLayout;
+    Note = new QLabel(this);
+    Note->setObjectName(QStringLiteral("Note"));
+    bar->addWidget(Note, 1);
+    ComboSort = new QComboBox(this);
+    ComboSort->setObjectName(QStringLiteral("ComboSort"));
+    for (const char* item : kSortItems)
+        ComboSort->addItem(QString::fromLatin1(item));
+    auto* sortLabel = new QLabel(QStringLiteral("Sort by:"), this);
+    sortLabel->setBuddy(ComboSort);
+    bar->addWidget(sortLabel);
+    bar->addWidget(ComboSort);
+    SpinWidth = new QSpinBox(this);
+    SpinWidth->setObjectName(QStringLiteral("SpinWidth"));
+    SpinWidth->setRange(0, 1000);
+    SpinWidth->setValue(static_cast<int>(kDefaultKwicWidth));
+    SpinWidth->setKeyboardTracking(false);
+    SpinWidth->setToolTip(QStringLiteral("Characters of context on each side of the keyword"));
+    auto* widthLabel = new QLabel(QStringLiteral("Width:"), this);
+    widthLabel->setBuddy(SpinWidth);
+    bar->addWidget(widthLabel);
+    bar->addWidget(SpinWidth);
+    BtnSave = new QPushButton(QStringLiteral("Save…"), this);
+    BtnSave->setObjectName(QStringLiteral("BtnSave"));
+    bar->addWidget(BtnSave);
+
+    Table = new QTableView(this);
+    Table->setObjectName(QStringLiteral("Table"));
+    Table->setModel(model_);
+    Table->setItemDelegate(new ContextDelegate(Table));
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table->setWordWrap(false);
+    Table->setShowGrid(false);
+    Table->verticalHeader()->hide();
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+    QHeaderView* columns = Table->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setSectionResizeMode(KwicTableModel::LeftColumn, QHeaderView::Stretch);
+    columns->setSectionResizeMode(KwicTableModel::RightColumn, QHeaderView::Stretch);
+    columns->resizeSection(KwicTableModel::FileColumn, 140);
+    columns->resizeSection(KwicTableModel::LineColumn, 56);
+    Table->installEventFilter(new KeyFilter(
+        this, [](const QKeyEvent& key) { return key.matches(QKeySequence::Copy); },
+        [this] { copySelection(); }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(bar);
+    layout->addWidget(Table, 1);
+
+    const auto handle = [this](void (KwicWindow::*handler)()) {
+        return [this, handler] { runHandler(this, prompts_, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(ComboSort, &QComboBox::activated, this, handle(&KwicWindow::ComboSortSelect));
+    connect(SpinWidth, &QSpinBox::valueChanged, this, handle(&KwicWindow::SpinWidthChange));
+    connect(BtnSave, &QPushButton::clicked, this, handle(&KwicWindow::BtnSaveClick));
+
+    // Opened from the Output window's table.
+    QTableView* results = output.Tabulka;
+    const auto open
+        = [this, results](int row) { runHandler(&output_, prompts_, [this, row] { showRow(row); }); };
+    connect(results, &QAbstractItemView::doubleClicked, this, [open](const QModelIndex& index) {
+        if (index.isValid())
+            open(index.row());
+    });
+    const auto openCurrent = [open, results] {
+        if (results->currentIndex().isValid())
+            open(results->currentIndex().row());
+    };
+    results->installEventFilter(new KeyFilter(
+        this, [](const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; },
+        openCurrent));
+    auto* showInContext = new QAction(QStringLiteral("Show in context"), results);
+    showInContext->setObjectName(QStringLiteral("ShowInContext"));
+    results->addAction(showInContext);
+    results->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(showInContext, &QAction::triggered, this, openCurrent);
+    connect(output.BtnNacti, &QPushButton::clicked, this, [this] { runsAtLoad_ = main_.runsShown(); });
+}
+
+void KwicWindow::showRow(int row)
+{
+    if (output_.table().isDesignState() || row < 0
+        || static_cast<size_t>(row) + 1 >= output_.table().rowCount())
+        return;
+    const std::u16string wordType = output_.table().cell(static_cast<size_t>(row) + 1, TypeColumn);
+    // After a Load the results belong to no run: the texts now in the main window are searched.
+    const bool loaded = !main_.shownRunTexts() || runsAtLoad_ == main_.runsShown();
+    search(wordType, loaded ? main_.textsNow() : *main_.shownRunTexts(), loaded);
+}
+
+void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& texts, bool loaded)
+{
+    QWidget* const over = isVisible() ? static_cast<QWidget*>(this) : &output_;
+    if (texts.format == Concordance) {
+        prompts_.message(over, qt(kNoContextInFrequencyList));
+        return;
+    }
+    NameList names = texts.names;
+    KwicOptions options;
+    options.caseSensitive = texts.caseSensitive;
+    options.ansiCodePage = regional_.ansiCodePage;
+    options.width = static_cast<size_t>(SpinWidth->value());
+    RunProgress progress;
+    options.progress = &progress;
+    std::vector<KwicHit> hits;
+    std::exception_ptr failure;
+    try {
+        BackgroundRun background(over, progress);
+        background.run([&] { findInContext(names, texts.format, wordType, options, hits); });
+    } catch (const Cancelled&) {
+        return; // the window keeps what it showed
+    } catch (...) {
+        failure = std::current_exception(); // the hits of the files before the failed one are shown
+    }
+    searched_ = true;
+    wordType_ = wordType;
+    names_ = texts.names;
+    format_ = texts.format;
+    caseSensitive_ = texts.caseSensitive;
+    loaded_ = loaded;
+    model_->setHits(std::move(names), std::move(hits), texts.format);
+    model_->sortBy(static_cast<KwicSort>(ComboSort->currentIndex()), collator_);
+
+    QString note = loaded
+        ? QStringLiteral("The results were loaded from a file: the texts to explore now in the "
+                         "main window are searched.")
+        : QStringLiteral("The texts to explore of the last run are searched.");
+    if (const std::u16string notice = kwicNotice(format_, wordType_, caseSensitive_); !notice.empty())
+        note = qt(notice);
+    Note->setText(note);
+    QFont bold = Table->font();
+    bold.setBold(true);
+    Table->horizontalHeader()->resizeSection(KwicTableModel::KeywordColumn,
+        std::clamp(QFontMetrics(bold).horizontalAdvance(qt(wordType_)) + 24, 80, 400));
+    showTitle();
+    show();
+    raise();
+    activateWindow();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void KwicWindow::showTitle()
+{
+    const size_t hits = model_->hitCount();
+    const size_t files = model_->names().size();
+    setWindowTitle(QStringLiteral("%1: %2 %3 in %4 %5")
+                       .arg(qt(wordType_))
+                       .arg(hits)
+                       .arg(hits == 1 ? QStringLiteral("hit") : QStringLiteral("hits"))
+                       .arg(files)
+                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+}
+
+void KwicWindow::ComboSortSelect()
+{
+    model_->sortBy(static_cast<KwicSort>(ComboSort->currentIndex()), collator_);
+}
+
+void KwicWindow::SpinWidthChange()
+{
+    if (searched_)
+        search(wordType_, ExploredTexts { names_, format_, caseSensitive_ }, loaded_);
+}
+
+void KwicWindow::BtnSaveClick()
+{
+    const QString file = dialogs_.saveFile(this);
+    if (file.isEmpty())
+        return;
+    saveKwicFile(std::filesystem::path(QFile::encodeName(file).toStdString()), model_->names(),
+        model_->hitCount(), [this](size_t row) -> const KwicHit& { return model_->hitAt(row); });
+}
+
+void KwicWindow::copySelection()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : Table->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    std::string text;
+    for (const int row : rows) {
+        const KwicHit& hit = model_->hitAt(static_cast<size_t>(row));
+        text += kwicLine(model_->names()[hit.file], hit);
+        text += '\n';
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+} // namespace orvalis

@@ -1,0 +1,109 @@
+// The Keyword in context window: the lines of one word type of the Output window in the explored texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include "analysis/kwic.h"
+#include "analysis/text.h"
+#include "regional.h"
+#include "results/collation.h"
+#include "results/kwicsort.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace orvalis {
+
+class FileDialogs;
+class Prompts;
+class TOrvalis;
+class TVysledek;
+struct ExploredTexts;
+
+/// The hits as a table of File, Line, Left, Keyword and Right, in the order chosen.
+class KwicTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { FileColumn, LineColumn, LeftColumn, KeywordColumn, RightColumn, ColumnCount };
+
+    explicit KwicTableModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// New hits, in text order.
+    void setHits(NameList names, std::vector<KwicHit> hits, int format);
+    /// Puts the rows in the order of `key`.
+    void sortBy(KwicSort key, const TextCollator& collator);
+
+    const KwicHit& hitAt(size_t row) const { return hits_[order_[row]]; }
+    size_t hitCount() const { return hits_.size(); }
+    const NameList& names() const { return names_; }
+
+private:
+    NameList names_;
+    std::vector<KwicHit> hits_;
+    std::vector<uint32_t> order_;
+    int format_ = 0;
+};
+
+class KwicWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// The window of the Output window `output`, opened from its table by a double-click, Enter or
+    /// "Show in context"; it searches the texts that `main` gives.
+    KwicWindow(TVysledek& output, FileDialogs& dialogs, Prompts& prompts, const Regional& regional,
+        const TOrvalis& main);
+
+    QLabel* Note;
+    QComboBox* ComboSort;
+    QSpinBox* SpinWidth;
+    QPushButton* BtnSave;
+    QTableView* Table;
+
+    KwicTableModel& model() { return *model_; }
+
+    /// Searches the word type of the Output window's row `row` and shows the window.
+    void showRow(int row);
+    /// Searches `wordType` in `texts` and shows the hits; `loaded` says the results came from a file.
+    void search(const std::u16string& wordType, const ExploredTexts& texts, bool loaded);
+
+    void ComboSortSelect();
+    void SpinWidthChange();
+    void BtnSaveClick();
+    void copySelection();
+
+private:
+    void showTitle();
+
+    TVysledek& output_;
+    FileDialogs& dialogs_;
+    Prompts& prompts_;
+    const Regional regional_;
+    const TOrvalis& main_;
+    TextCollator collator_;
+    KwicTableModel* model_;
+    std::u16string wordType_;
+    NameList names_; // as given, before the cleaning: a new width searches them again
+    int format_ = 0;
+    bool caseSensitive_ = true;
+    bool loaded_ = false;
+    bool searched_ = false;
+    uint64_t runsAtLoad_ = UINT64_MAX; // the runs shown when the Output window last loaded a file
+};
+
+} // namespace orvalis
