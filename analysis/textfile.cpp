@@ -1062,4 +1062,9 @@ std::string readFileBytes(const std::filesystem::path& file)
     }
 }
 
+void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeAll(fd, bytes); });
+}
+
 } // namespace orvalis

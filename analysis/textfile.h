@@ -165,4 +165,7 @@ void writeTextFile(const std::filesystem::path& file, const Lines& lines, LineBy
 /// A whole file's bytes, opened and read as `readTextFile` opens and reads it (and failing as it does).
 std::string readFileBytes(const std::filesystem::path& file);
 
+/// Writes bytes as they are, replacing the file as `writeTextFile` does.
+void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes);
+
 } // namespace orvalis

@@ -20,6 +20,7 @@
 #include "analysis/text.h"
 #include "commands.h"
 #include "names.h"
+#include "plot.h"
 #include "progressbar.h"
 #include "results/export.h"
 #include "results/outputmodel.h"
@@ -93,7 +94,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     std::string exploreFormat = "0", referenceFormat = "0";
     bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false, quiet = false;
     std::string level = "95", sortKey = "mr", correction = "none";
-    std::optional<std::string> batchOutput, output, load, exploreList, referenceList, exportFile;
+    std::optional<std::string> batchOutput, output, load, exploreList, referenceList, exportFile, plotFile;
+    PlotRequest plotRequest;
 
     app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
     app.add_option("-r,--reference", reference, "Reference corpus files");
@@ -143,11 +145,32 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         ->excludes("--reference-list")
         ->excludes("--batch");
 
+    app.add_option("--plot", plotFile,
+           "Also draw the results table as a plot into this file: PNG or SVG by its extension (.png, .svg)")
+        ->excludes("--batch");
+    app.add_option("--plot-kind", plotRequest.kind,
+           "interval (the first rows, each count against its confidence interval) or scatter (every word "
+           "type by its frequencies per million)")
+        ->check(CLI::IsMember({ "interval", "scatter" }))
+        ->capture_default_str()
+        ->needs("--plot");
+    app.add_option("--plot-top", plotRequest.top,
+           "Rows of the interval plot (default 30), labelled word types of the scatter (default 20)")
+        ->check(CLI::PositiveNumber)
+        ->needs("--plot");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
+    }
+    if (plotFile) {
+        plotRequest.file = *plotFile;
+        if (const std::string error = checkPlotRequest(plotRequest); !error.empty()) {
+            std::cerr << error << '\n';
+            return 2;
+        }
     }
     OutputModel model(TextCollator(locale.collation), locale.decimalSeparator);
     const int key = kSortKeys.at(sortKey);
@@ -224,6 +247,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             exported.blocks.push_back(exportBlock(*model.Data()));
             exportTable(*exportFile, exported);
         }
+        if (plotFile)
+            writePlot(plotRequest, *model.Data(), PlotContext { locale.decimalSeparator, key, descending });
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

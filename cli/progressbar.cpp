@@ -31,7 +31,10 @@ ProgressBar::ProgressBar(const RunProgress& progress, bool enabled)
         thread_ = std::jthread([this](std::stop_token stop) { draw(stop); });
 }
 
-ProgressBar::~ProgressBar() { stop(); }
+ProgressBar::~ProgressBar()
+{
+    stop();
+}
 
 void ProgressBar::stop()
 {
@@ -64,7 +67,8 @@ void ProgressBar::draw(std::stop_token stop)
         if (now.total > 0) {
             const int percent = static_cast<int>(std::min<uint64_t>(100, now.done * 100 / now.total));
             line += " [" + std::string(static_cast<size_t>(percent / 5), '#')
-                + std::string(static_cast<size_t>(20 - percent / 5), '.') + "] " + std::to_string(percent) + "%";
+                + std::string(static_cast<size_t>(20 - percent / 5), '.') + "] " + std::to_string(percent)
+                + "%";
         }
         line += "\x1b[K";
         std::lock_guard lock(mutex_);

@@ -21,6 +21,7 @@
 #include "filedialogs.h"
 #include "model/resultstablemodel.h"
 #include "placement.h"
+#include "plotwindow.h"
 #include "prompts.h"
 #include "regional.h"
 #include "results/export.h"
@@ -102,7 +103,9 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     BtnNacti->setObjectName(QStringLiteral("BtnNacti"));
     BtnExport = new QPushButton(QStringLiteral("Export…"), Panel1);
     BtnExport->setObjectName(QStringLiteral("BtnExport"));
-    for (QPushButton* button : { BtnUloz, BtnNacti, BtnExport }) {
+    BtnPlot = new QPushButton(QStringLiteral("Plot"), Panel1);
+    BtnPlot->setObjectName(QStringLiteral("BtnPlot"));
+    for (QPushButton* button : { BtnUloz, BtnNacti, BtnExport, BtnPlot }) {
         fitWidth(button, 48);
         button->setFixedHeight(24);
         bar->addWidget(button);
@@ -172,6 +175,8 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     connectHandler(BtnUloz, &QPushButton::clicked, &TVysledek::BtnUlozClick);
     connectHandler(BtnNacti, &QPushButton::clicked, &TVysledek::BtnNactiClick);
     connectHandler(BtnExport, &QPushButton::clicked, &TVysledek::BtnExportClick);
+    connectHandler(BtnPlot, &QPushButton::clicked, &TVysledek::BtnPlotClick);
+    Plot = new PlotWindow(*this, dialogs, prompts, regional.decimalSeparator, this);
 
     // As designed, or wider where the columns need it for the user's font (up to the screen's width).
     int tableWidth = columns_->expectedWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
@@ -290,6 +295,13 @@ void TVysledek::BtnExportClick()
     table.settings.dateTime = localDateTimeNow();
     table.blocks.push_back(exportBlock(model_.table()));
     exportTable(toPath(file), table);
+}
+
+void TVysledek::BtnPlotClick()
+{
+    Plot->show();
+    Plot->raise();
+    Plot->activateWindow();
 }
 
 } // namespace orvalis

@@ -18,6 +18,7 @@ class QToolButton;
 namespace orvalis {
 
 class FileDialogs;
+class PlotWindow;
 class Prompts;
 class ResultsColumns;
 class ResultsTableModel;
@@ -49,9 +50,11 @@ public:
     QPushButton* BtnUloz;
     QPushButton* BtnNacti;
     QPushButton* BtnExport;
+    QPushButton* BtnPlot;
     QComboBox* ComboSort;
     ArrowSpinButton* SpinButton;
     QTableView* Tabulka;
+    PlotWindow* Plot; // the one Plot window, hidden until "Plot" is pressed
 
     /// The results list; null until first needed.
     std::unique_ptr<Results>& Data() { return model_.Data(); }
@@ -78,6 +81,7 @@ public:
 
     /// What the Settings sheet of an export says: the run that made the results now shown.
     void setRunSettings(const RunSettings& settings);
+    void BtnPlotClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

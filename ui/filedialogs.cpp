@@ -31,6 +31,21 @@ QStringList runDialog(QWidget* parent, const QString& title, QFileDialog::Accept
     return files;
 }
 
+/// A save dialog offering `filters`: the name and the filter chosen, or an empty name when cancelled.
+std::pair<QString, QString> runSaveDialog(
+    QWidget* parent, const QString& title, const QStringList& filters, QString& folder)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    folder = dialog.directory().absolutePath();
+    return { dialog.selectedFiles().first(), dialog.selectedNameFilter() };
+}
+
 } // namespace
 
 QString FileDialogs::exportFile(QWidget*)
@@ -69,15 +84,24 @@ QString QtFileDialogs::openFile(QWidget* parent)
 QString QtFileDialogs::exportFile(QWidget* parent)
 {
     const QString csv = QStringLiteral("CSV (*.csv)"), excel = QStringLiteral("Excel workbook (*.xlsx)");
-    QFileDialog dialog(parent, QStringLiteral("Export"), folder_);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({ csv, excel });
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    folder_ = dialog.directory().absolutePath();
-    return exportName(dialog.selectedFiles().first(), dialog.selectedNameFilter() == excel);
+    const auto [name, filter] = runSaveDialog(parent, QStringLiteral("Export"), { csv, excel }, folder_);
+    return name.isEmpty() ? QString() : exportName(name, filter == excel);
+}
+
+QString FileDialogs::savePlotFile(QWidget*)
+{
+    return {};
+}
+
+QString QtFileDialogs::savePlotFile(QWidget* parent)
+{
+    const QString png = QStringLiteral("PNG image (*.png)"), svg = QStringLiteral("SVG drawing (*.svg)");
+    auto [name, filter] = runSaveDialog(parent, QStringLiteral("Save the plot"), { png, svg }, folder_);
+    // A name with neither ending gets the chosen filter's.
+    if (!name.isEmpty() && !name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+        && !name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        name += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    return name;
 }
 
 } // namespace orvalis

@@ -22,6 +22,9 @@ public:
     /// The Output window's Export: a name ending in .csv or .xlsx (the chosen filter's ending added to a
     /// name that has neither). Empty when cancelled, and by default.
     virtual QString exportFile(QWidget* parent);
+    /// The Plot window's Save…: a name ending in .png or .svg (the chosen filter's ending added to a name
+    /// that has neither). Empty when cancelled, and by default.
+    virtual QString savePlotFile(QWidget* parent);
 };
 
 /// `name` as an export file: with ".xlsx" (`excel`) or ".csv" appended when it ends in neither.
@@ -35,6 +38,7 @@ public:
     QString saveFile(QWidget* parent) override;
     QString openFile(QWidget* parent) override;
     QString exportFile(QWidget* parent) override;
+    QString savePlotFile(QWidget* parent) override;
 
 private:
     // Each dialog starts in the folder the previous one ended in.

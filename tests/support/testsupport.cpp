@@ -117,11 +117,12 @@ std::string shellQuote(const std::string& arg)
 
 } // namespace
 
-CliOutcome runCli(
-    const std::filesystem::path& folder, const std::vector<std::string>& args, const std::string& locale)
+CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
+    const std::string& locale, const std::string& environment)
 {
-    std::string command
-        = "cd " + shellQuote(folder.string()) + " && LC_ALL=" + locale + " " + shellQuote(ORVALIS_CLI_PATH);
+    std::string command = "cd " + shellQuote(folder.string()) + " && "
+        + (environment.empty() ? std::string() : "env " + environment + " ") + "LC_ALL=" + locale + " "
+        + shellQuote(ORVALIS_CLI_PATH);
     for (const auto& a : args)
         command += " " + shellQuote(a);
     command

@@ -70,9 +70,10 @@ struct CliOutcome
     std::string err;
 };
 
-/// Runs orvalis-cli with `args` in `folder` under LC_ALL=`locale`.
+/// Runs orvalis-cli with `args` in `folder` under LC_ALL=`locale`, its environment changed further by
+/// `environment` (what `env` takes: "-u DISPLAY NAME=value").
 CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
-    const std::string& locale = "C");
+    const std::string& locale = "C", const std::string& environment = "");
 
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.
 inline std::string u8(std::u16string_view text)

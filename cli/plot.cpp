@@ -1,0 +1,50 @@
+#include "plot.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QGuiApplication>
+
+#include "plot/plotfile.h"
+#include "plot/plotmodel.h"
+
+namespace orvalis::cli {
+
+std::string checkPlotRequest(const PlotRequest& request)
+{
+    if (!plot::imageFormatOf(request.file))
+        return "--plot: the file name must end in .png or .svg: " + request.file;
+    return {};
+}
+
+void writePlot(const PlotRequest& request, const Results& results, const PlotContext& context)
+{
+    // Drawing needs a GUI application but no screen: unless told otherwise, Qt draws off screen, so
+    // that the same call works on a desktop, over ssh and in a build job.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "orvalis-cli";
+    static char* argv[] = { name, nullptr };
+    // Qt's notes about the session (no runtime folder, and the like) are no concern of a drawing.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QGuiApplication app(argc, argv);
+
+    plot::PlotTexts texts;
+    texts.decimalSeparator = context.decimalSeparator;
+    texts.order = plot::orderText(context.sortKey, context.descending);
+    plot::Figure figure;
+    if (request.kind == "scatter") {
+        figure.kind = plot::Kind::Scatter;
+        figure.scatter = plot::makeScatterPlot(results, static_cast<size_t>(request.top.value_or(20)), texts);
+    } else {
+        figure.interval
+            = plot::makeIntervalPlot(results, static_cast<size_t>(request.top.value_or(30)), texts);
+    }
+    plot::saveFigure(figure, request.file);
+}
+
+} // namespace orvalis::cli

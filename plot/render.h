@@ -1,0 +1,37 @@
+// Drawing the plots with QPainter, on screen, into an image or into SVG.
+#pragma once
+
+#include <memory>
+
+#include <QRectF>
+
+#include "geometry.h"
+#include "plotmodel.h"
+
+class QPainter;
+
+namespace orvalis::plot {
+
+/// One of the two plots, ready to draw.
+struct Figure
+{
+    Kind kind = Kind::Interval;
+    IntervalPlot interval;
+    ScatterPlot scatter;
+};
+
+/// Where a drawing put its rows, for tool tips and clicks.
+struct Drawn
+{
+    IntervalGeometry interval;
+    double labelLeft = 0; // the interval plot's row labels begin here
+    std::shared_ptr<const ScatterGeometry> scatter;
+};
+
+/// Draws the figure on a white background over `frame`.
+Drawn draw(QPainter& painter, const Figure& figure, const QRectF& frame);
+
+/// The size at which a figure is written to a file: at least 1200 x 800, taller for many rows.
+QSizeF fileSize(const Figure& figure);
+
+} // namespace orvalis::plot

@@ -1,0 +1,141 @@
+// orvalis-cli --plot: both kinds into SVG and PNG beside the usual output, headless, and usage errors.
+#include <gtest/gtest.h>
+
+#include "support/testsupport.h"
+
+namespace orvalis {
+namespace {
+
+using test::readBytes;
+
+class CliPlot : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifndef ORVALIS_CLI_PLOTS
+        GTEST_SKIP() << "orvalis-cli built without Qt draws no plots";
+#endif
+        test::writeWorkedExampleFiles(dir);
+    }
+
+    /// With no display at all, as in a build job.
+    test::CliOutcome run(const std::vector<std::string>& args, const std::string& env = "")
+    {
+        return test::runCli(dir.path(), args, "C", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env);
+    }
+
+    std::vector<std::string> analysis(std::vector<std::string> more)
+    {
+        std::vector<std::string> args { "-e", "explore.txt", "-r", "reference.txt", "--all" };
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    test::TempDir dir;
+};
+
+/// Width and height from a PNG's header.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& png)
+{
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<unsigned char>(png.at(at + i));
+        return v;
+    };
+    return { be32(16), be32(20) };
+}
+
+TEST_F(CliPlot, BothKindsIntoSvgAndPngBesideTheTable)
+{
+    const test::CliOutcome plain = run(analysis({}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+
+    test::CliOutcome o = run(analysis({ "--plot", "intervals.svg" }));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, plain.out); // the table is written as without the plot
+    const std::string svg = readBytes(dir.path() / "intervals.svg");
+    for (const char* word :
+        { ">B</text>", ">A</text>", ">C</text>", "confidence level 95 %", "MR (Minimal Ratio), descending" })
+        EXPECT_NE(svg.find(word), std::string::npos) << word;
+
+    o = run(analysis({ "--plot", "scatter.PNG", "--plot-kind", "scatter", "-o", "keywords.tsv" }));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    const std::string png = readBytes(dir.path() / "scatter.PNG");
+    ASSERT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_GE(pngSize(png).first, 1200u);
+    EXPECT_GE(pngSize(png).second, 800u);
+
+    o = run(
+        analysis({ "--plot", "scatter.svg", "--plot-kind", "scatter", "--plot-top", "1", "--level", "99" }));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string scatter = readBytes(dir.path() / "scatter.svg");
+    EXPECT_NE(scatter.find(">B</text>"), std::string::npos);
+    EXPECT_EQ(scatter.find(">A</text>"), std::string::npos); // only the first row labelled
+    EXPECT_NE(scatter.find("confidence level 99 %"), std::string::npos);
+
+    o = run(analysis({ "--plot", "corrected.svg", "--correction", "bonferroni" }));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(readBytes(dir.path() / "corrected.svg").find("95 %, Bonferroni correction for 3 word types"),
+        std::string::npos);
+}
+
+TEST_F(CliPlot, TopRowsSortOrderAndLoadedFiles)
+{
+    test::CliOutcome o
+        = run(analysis({ "--plot", "top.svg", "--plot-top", "2", "--sort", "type", "-o", "k.tsv" }));
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::string svg = readBytes(dir.path() / "top.svg");
+    EXPECT_NE(svg.find(">A</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">B</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">C</text>"), std::string::npos);
+    EXPECT_NE(svg.find("Type (alphabetically)"), std::string::npos);
+
+    // A loaded results file knows no level.
+    o = run({ "--load", "k.tsv", "--plot", "loaded.svg" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    svg = readBytes(dir.path() / "loaded.svg");
+    EXPECT_NE(svg.find(">C</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("confidence level"), std::string::npos);
+}
+
+TEST_F(CliPlot, UsageErrorsComeBeforeTheRun)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        { { "--plot", "out.pdf" }, ".png or .svg" },
+        { { "--plot", "out" }, ".png or .svg" },
+        { { "--plot-kind", "scatter" }, "--plot" },
+        { { "--plot", "a.svg", "--plot-kind", "bars" }, "--plot-kind" },
+        { { "--plot", "a.svg", "--plot-top", "0" }, "--plot-top" },
+        { { "--plot", "a.svg", "--batch", "--batch-output", "batch.txt" }, "--batch" },
+    };
+    for (const auto& c : cases) {
+        const test::CliOutcome o = run(analysis(c.args));
+        EXPECT_EQ(o.status, 2) << c.err;
+        EXPECT_EQ(o.out, "") << c.err;
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.svg"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "batch.txt"));
+
+    const test::CliOutcome o = run(analysis({ "--plot", "missing/plot.png" }));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("Cannot create file"), std::string::npos) << o.err;
+}
+
+TEST_F(CliPlot, QtStartsOnlyForAPlot)
+{
+    // A platform that does not exist makes Qt give up, but only a call that draws ever meets it.
+    EXPECT_EQ(run(analysis({}), "QT_QPA_PLATFORM=no-such-platform").status, 0);
+    EXPECT_NE(run(analysis({ "--plot", "a.svg" }), "QT_QPA_PLATFORM=no-such-platform").status, 0);
+}
+
+} // namespace
+} // namespace orvalis
