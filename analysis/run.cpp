@@ -124,7 +124,7 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
                     environment.onBatchRows(
                         oneName.empty() ? std::u16string() : oneName.front(), std::move(rows));
             }
-            writeTextFile(output, batchLines);
+            writeTextFile(output, batchLines, LineBytes::FileNames); // the name lines as the names are
         }
     } catch (const Cancelled&) {
         throw;

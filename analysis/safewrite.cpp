@@ -12,6 +12,7 @@
 
 #include "error.h"
 #include "fileaccess.h"
+#include "filenames.h"
 
 namespace orvalis {
 
@@ -68,12 +69,12 @@ int writeContent(int fd, const FileContent& content)
 }
 
 /// Writes the file's content: UTF-8 with byte-order mark, CR LF after every line.
-int writeLines(int fd, const Lines& lines)
+int writeLines(int fd, const Lines& lines, LineBytes bytes)
 {
     return writeContent(fd, [&](const std::function<void(std::string_view)>& write) {
         write("\xEF\xBB\xBF");
         for (const std::u16string& line : lines) {
-            write(toUtf8(line));
+            write(bytes == LineBytes::FileNames ? nameToBytes(line) : toUtf8(line));
             write("\r\n");
         }
     });
@@ -184,9 +185,9 @@ void writeFileWith(const std::filesystem::path& file, const FileContent& content
     writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeContent(fd, content); });
 }
 
-void writeTextFile(const std::filesystem::path& file, const Lines& lines)
+void writeTextFile(const std::filesystem::path& file, const Lines& lines, LineBytes bytes)
 {
-    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines); });
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) { return writeLines(fd, lines, bytes); });
 }
 
 void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes)

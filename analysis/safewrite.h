@@ -31,9 +31,13 @@ void writeFileWith(const std::filesystem::path& file, const FileContent& content
 /// 0 when all the bytes were written to the descriptor, else the errno value of the failed write.
 int writeAll(int fd, std::string_view bytes);
 
+/// How lines become bytes: as UTF-8 (a lone surrogate as U+FFFD), or, for lines that name files, with
+/// the bytes of a name that are not UTF-8 written back as they were (see filenames.h).
+enum class LineBytes { Text, FileNames };
+
 /// Writes lines as UTF-8 with byte-order mark, every line ended by CR LF, replacing the file as
 /// `writeFileSafely` does. Throws "Cannot create file ..." on any failure.
-void writeTextFile(const std::filesystem::path& file, const Lines& lines);
+void writeTextFile(const std::filesystem::path& file, const Lines& lines, LineBytes bytes = LineBytes::Text);
 
 /// Writes bytes as they are, replacing the file as `writeTextFile` does.
 void writeBinaryFile(const std::filesystem::path& file, std::string_view bytes);

@@ -40,4 +40,14 @@ Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const A
     return lines;
 }
 
+std::string readFileBytes(const std::filesystem::path& file)
+{
+    try {
+        const Bytes bytes = readBytes(file);
+        return std::string(bytes.view());
+    } catch (const std::bad_alloc&) {
+        throwCannotOpen(file, kFileTooLarge);
+    }
+}
+
 } // namespace orvalis

@@ -71,4 +71,7 @@ void readTextPieces(const std::filesystem::path& file, Decoding decoding, const 
 /// be opened or read.
 Lines readTextFile(const std::filesystem::path& file, Decoding decoding, const AnsiCodePage& ansi = {});
 
+/// A whole file's bytes, opened and read as `readTextFile` opens and reads it (and failing as it does).
+std::string readFileBytes(const std::filesystem::path& file);
+
 } // namespace orvalis

@@ -48,8 +48,9 @@ NameList toNames(const std::vector<std::string>& args)
 
 void appendNames(NameList& names, const std::string& listFile)
 {
-    for (auto& line : readTextFile(std::filesystem::path(listFile), Decoding::Utf8))
-        names.push_back(std::move(line));
+    // Read as bytes, so that a name that is not UTF-8 is kept as it is.
+    for (auto& name : namesFromList(readFileBytes(std::filesystem::path(listFile))))
+        names.push_back(std::move(name));
 }
 
 } // namespace orvalis::cli

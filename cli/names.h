@@ -18,7 +18,8 @@ std::string checkFormat(const std::string& text);
 /// Command-line arguments as names of the name lists.
 NameList toNames(const std::vector<std::string>& args);
 
-/// Appends the names listed in a file, one per line, as the lines of the main window's lists.
+/// Appends the names listed in a file, one per line, as the lines of the main window's lists; names
+/// are bytes, as on the command line.
 void appendNames(NameList& names, const std::string& listFile);
 
 } // namespace orvalis::cli

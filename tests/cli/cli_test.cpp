@@ -121,12 +121,26 @@ TEST_F(Cli, OverflowingLevelIsOutOfRange)
 // File names are bytes: one that is not UTF-8 (Latin-1 "é" here) is read in either list, not dropped.
 TEST_F(Cli, FileNamesThatAreNotUtf8AreRead)
 {
-    dir.write("more\xE9.txt", "B B B B\n");
+    dir.write("more\xE9.txt", "B A B B\n");
     dir.write("ref\xE9.txt", "C C C C C C C C C C\n");
     const Outcome o = run({ "-e", "explore.txt", "more\xE9", "-r", "reference.txt", "ref\xE9.txt", "--all" });
     EXPECT_EQ(o.status, 0) << o.err;
     // 100 + 10 reference tokens, 10 + 4 explored ones.
     EXPECT_EQ(o.out.substr(0, o.out.find('\n', 5)), "124\n14");
+
+    // The same names in list files: the same results.
+    dir.write("explore.list", "explore.txt\nmore\xE9\n");
+    dir.write("reference.list", "reference.txt\r\nref\xE9.txt\r\n");
+    const Outcome listed
+        = run({ "--explore-list", "explore.list", "--reference-list", "reference.list", "--all" });
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, o.out);
+
+    // In batch mode the file's name line holds its name's bytes as they are.
+    const Outcome batch
+        = run({ "--batch", "--batch-output", "batch.txt", "-e", "more\xE9", "-r", "reference.txt", "--all" });
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(readBytes(path("batch.txt")).substr(0, 16), "\xEF\xBB\xBF\r\nmore\xE9.txt\r\n");
 }
 
 TEST_F(Cli, BatchModeWritesTheBatchFile)
