@@ -21,10 +21,11 @@ const QString kWidestCount = QStringLiteral("4294967295");
 ResultsColumns::ResultsColumns(QTableView* view, const std::array<int, ColumnCount>& designWidths)
     : QObject(view)
     , view_(view)
+    , viewport_(view->viewport())
     , design_(designWidths)
     , natural_(designWidths)
 {
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     view_->horizontalHeader()->setStretchLastSection(false);
     apply();
 }
@@ -89,7 +90,8 @@ void ResultsColumns::apply()
 
 bool ResultsColumns::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    // Compared, not asked of the view: events also come while the view is being destroyed.
+    if (watched == viewport_ && event->type() == QEvent::Resize)
         apply();
     return QObject::eventFilter(watched, event);
 }

@@ -47,6 +47,7 @@ private:
     int cellWidth(const QString& text) const;
 
     QTableView* view_;
+    QObject* viewport_;
     std::array<int, ColumnCount> design_;
     std::array<int, ColumnCount> natural_;
 };

@@ -34,16 +34,17 @@ Lines droppedNames(const QMimeData* mime)
 
 FileDrop::FileDrop(QPlainTextEdit* memo, std::function<void(const Lines&)> append)
     : QObject(memo)
-    , memo_(memo)
+    , viewport_(memo->viewport())
     , append_(std::move(append))
 {
-    memo_->setAcceptDrops(true);
-    memo_->viewport()->installEventFilter(this);
+    memo->setAcceptDrops(true);
+    viewport_->installEventFilter(this);
 }
 
 bool FileDrop::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != memo_->viewport())
+    // Compared, not asked of the memo: events also come while the memo is being destroyed.
+    if (watched != viewport_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

@@ -33,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPlainTextEdit* memo_;
+    QObject* viewport_;
     std::function<void(const Lines&)> append_;
 };
 
