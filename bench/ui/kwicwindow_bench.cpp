@@ -2,6 +2,8 @@
 // painted) and the re-sort by the first word to the right, each timed up to the table painted.
 #include <benchmark/benchmark.h>
 
+#include "headlessmain.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,17 +133,5 @@ BENCHMARK(BM_ResortByFirstWordToTheRight)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvalis::runHeadlessBenchmarks(argc, argv);
 }

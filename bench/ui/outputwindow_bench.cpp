@@ -2,6 +2,8 @@
 // Each step is timed as the user waits for it, up to the table painted.
 #include <benchmark/benchmark.h>
 
+#include "headlessmain.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -156,19 +158,5 @@ BENCHMARK(BM_ScrollJumps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    // Headless unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The headless platform's notes on window features it lacks would only clutter the table.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
-            fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvalis::runHeadlessBenchmarks(argc, argv);
 }
