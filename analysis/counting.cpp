@@ -5,6 +5,7 @@
 #include <string>
 
 #include "filenames.h"
+#include "frequencylistreader.h"
 #include "namelist.h"
 #include "parallelcounting.h"
 
@@ -34,7 +35,7 @@ void NactiOddelene(
 }
 
 /// A frequency list holds about one word type per line: counted on threads, each type would be added
-/// twice. Its files are counted here, piece by piece, straight into `Slovnik`.
+/// twice. Its files are read here, one after the other, straight into `Slovnik`.
 void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
 {
     RunProgress* const progress = options.progress;
@@ -46,18 +47,10 @@ void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const Count
             progress->throwIfCancelled();
         };
     }
-    // Room for about one word type per 12 bytes at once, rather than growing the list step by step.
-    Slovnik.reserve(Slovnik.size() + static_cast<size_t>(totalBytes(names) / 12));
     for (const std::u16string& name : names) {
         if (progress)
             progress->throwIfCancelled();
-        readTextPieces(
-            nameToPath(name), Decoding::Utf8, {},
-            [&](std::span<char16_t> piece) {
-                forEachLine({ piece.data(), piece.size() },
-                    [&](std::u16string_view line) { countConcordanceLine(Slovnik, line); });
-            },
-            onBytes);
+        readFrequencyListFile(Slovnik, nameToPath(name), onBytes);
     }
 }
 

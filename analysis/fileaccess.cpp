@@ -6,11 +6,11 @@
 #include <new>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 
 #include "error.h"
+#include "largememory.h"
 
 namespace orvalis {
 
@@ -33,19 +33,7 @@ uint64_t readableSize()
 
 std::unique_ptr<char[], FreeDeleter> allocateBytes(size_t capacity)
 {
-    constexpr size_t kHugePage = size_t { 1 } << 21;
-    char* p = nullptr;
-    if (capacity >= 2 * kHugePage) {
-        const size_t rounded = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-        p = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
-        if (p)
-            ::madvise(p, rounded, MADV_HUGEPAGE);
-    } else {
-        p = static_cast<char*>(std::malloc(capacity));
-    }
-    if (!p)
-        throw std::bad_alloc();
-    return std::unique_ptr<char[], FreeDeleter>(p);
+    return std::unique_ptr<char[], FreeDeleter>(static_cast<char*>(allocateLarge(capacity)));
 }
 
 OpenedFile openForReading(const std::filesystem::path& file)

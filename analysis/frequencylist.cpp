@@ -103,6 +103,31 @@ FrequencyList::FrequencyList(std::initializer_list<std::pair<std::u16string_view
         try_emplace(key).first->second.H += value.H;
 }
 
+bool FrequencyList::tooFull(size_t entries, size_t slots)
+{
+    return entries * 10 > slots * 7;
+}
+
+FrequencyList::FrequencyList(const FrequencyList& other)
+    : entries_(other.entries_)
+    , hashes_(other.hashes_)
+    , slots_(other.slots_)
+{
+    size_t units = 0;
+    for (const Entry& entry : entries_)
+        units += entry.first.size();
+    texts_.reserve(units);
+    for (Entry& entry : entries_)
+        entry.first = texts_.store(entry.first);
+}
+
+FrequencyList& FrequencyList::operator=(const FrequencyList& other)
+{
+    if (this != &other)
+        *this = FrequencyList(other);
+    return *this;
+}
+
 uint32_t FrequencyList::lookup(std::u16string_view key, uint64_t hash, size_t* slot) const
 {
     if (slots_.empty()) {
@@ -128,15 +153,15 @@ std::pair<FrequencyList::iterator, bool> FrequencyList::emplace(Key&& key, uint6
     size_t slot;
     if (const uint32_t index = lookup(key, hash, &slot); index != kEmpty)
         return { entries_.data() + index, false };
-    // Keep at most half of the slots in use, so that probes stay short.
-    if ((entries_.size() + 1) * 2 > slots_.size()) {
+    // Keep at most 70 % of the slots in use, so that probes stay short.
+    if (tooFull(entries_.size() + 1, slots_.size())) {
         rehash(slots_.empty() ? 16 : slots_.size() * 2);
         lookup(key, hash, &slot);
     }
     if (entries_.size() >= kEmpty)
         throw std::length_error("too many word types");
     slots_[slot] = Slot { static_cast<uint32_t>(entries_.size()), static_cast<uint32_t>(hash >> 32) };
-    entries_.push_back(Entry { std::u16string(std::forward<Key>(key)), value });
+    entries_.push_back(Entry { texts_.store(key), value });
     hashes_.push_back(hash);
     return { &entries_.back(), true };
 }
@@ -176,6 +201,7 @@ const TCardinal& FrequencyList::at(std::u16string_view key) const
 
 void FrequencyList::clear()
 {
+    texts_.clear();
     entries_.clear();
     hashes_.clear();
     slots_.clear();
@@ -186,7 +212,7 @@ void FrequencyList::reserve(size_t count)
     entries_.reserve(count);
     hashes_.reserve(count);
     size_t slotCount = slots_.empty() ? 16 : slots_.size();
-    while (slotCount < count * 2)
+    while (tooFull(count, slotCount))
         slotCount *= 2;
     if (slotCount > slots_.size())
         rehash(slotCount);

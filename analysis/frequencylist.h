@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "largememory.h"
+#include "textarena.h"
+
 namespace orvalis {
 
 /// The count box of one word type. Additions wrap modulo 2^32.
@@ -29,13 +32,14 @@ struct WordTypeHash
 /// to its count. Entries sit in a dense array in the order they were first added, and the map iterates
 /// in that order: the same input gives the same order in every run, which keeps the rows of a result
 /// and the lines of a batch file reproducible. Lookups take a view, so counting a known word type
-/// allocates nothing. Entries are never removed one by one.
+/// allocates nothing; the texts of the word types lie end to end in an arena, not in a heap block each.
+/// Entries are never removed one by one.
 class FrequencyList
 {
 public:
     struct Entry
     {
-        std::u16string first; // the word type
+        std::u16string_view first; // the word type, stored in the list's arena
         TCardinal second; // its count
     };
     using iterator = Entry*;
@@ -43,6 +47,10 @@ public:
 
     FrequencyList() = default;
     FrequencyList(std::initializer_list<std::pair<std::u16string_view, TCardinal>> entries);
+    FrequencyList(const FrequencyList& other);
+    FrequencyList& operator=(const FrequencyList& other);
+    FrequencyList(FrequencyList&&) noexcept = default;
+    FrequencyList& operator=(FrequencyList&&) noexcept = default;
 
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -66,6 +74,20 @@ public:
         if (!slots_.empty())
             __builtin_prefetch(&slots_[static_cast<size_t>(hash) & (slots_.size() - 1)]);
     }
+    /// Looks up every word type of `keys` here, in `keys`' order, and calls `f(entry of keys, entry
+    /// here or null)`. The slots are fetched a few lookups ahead, with the hashes `keys` already holds.
+    template <class F> void lookupAll(const FrequencyList& keys, F&& f) const
+    {
+        constexpr size_t kAhead = 16;
+        const size_t n = keys.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                prefetch(keys.hashes_[i + kAhead]);
+            const Entry& key = keys.entries_[i];
+            const uint32_t index = lookup(key.first, keys.hashes_[i]);
+            f(key, index == kEmpty ? nullptr : &entries_[index]);
+        }
+    }
     TCardinal& operator[](std::u16string_view key) { return try_emplace(key).first->second; }
     /// The count box of a key that must be there (std::out_of_range otherwise).
     TCardinal& at(std::u16string_view key);
@@ -73,6 +95,8 @@ public:
 
     void clear();
     void reserve(size_t count);
+    /// Makes room for new word types of `units` code units in all.
+    void reserveText(size_t units) { texts_.reserve(units); }
 
 private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
@@ -81,6 +105,7 @@ private:
     uint32_t lookup(std::u16string_view key, uint64_t hash, size_t* slot = nullptr) const;
     template <typename Key> std::pair<iterator, bool> emplace(Key&& key, uint64_t hash, TCardinal value);
     void rehash(size_t slotCount);
+    static bool tooFull(size_t entries, size_t slots);
     iterator entryAt(uint32_t index) { return index == kEmpty ? end() : entries_.data() + index; }
     const_iterator entryAt(uint32_t index) const { return index == kEmpty ? end() : entries_.data() + index; }
 
@@ -92,9 +117,10 @@ private:
         uint32_t tag = 0;
     };
 
-    std::vector<Entry> entries_;
-    std::vector<uint64_t> hashes_; // of entries_, to grow without hashing again
-    std::vector<Slot> slots_; // open addressing, linear probing
+    TextArena texts_; // the texts of the entries' word types
+    std::vector<Entry, LargeAllocator<Entry>> entries_;
+    std::vector<uint64_t, LargeAllocator<uint64_t>> hashes_; // of entries_, to grow without hashing again
+    std::vector<Slot, LargeAllocator<Slot>> slots_; // open addressing, linear probing
     WordTypeHash hasher_;
 };
 

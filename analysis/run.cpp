@@ -50,12 +50,12 @@ bool referenceContains(const FrequencyList& explore, const FrequencyList& refere
 {
     if (tokenTotal(explore) > tokenTotal(reference))
         return false;
-    for (const auto& [type, box] : explore) {
-        auto it = reference.find(type);
-        if (it != reference.end() && box.H > it->second.H)
-            return false;
-    }
-    return true;
+    bool contained = true;
+    reference.lookupAll(explore, [&](const FrequencyList::Entry& entry, const FrequencyList::Entry* found) {
+        if (found && entry.second.H > found->second.H)
+            contained = false;
+    });
+    return contained;
 }
 
 /// Batch mode: each line of the explore names analysed on its own, the batch output file rewritten

@@ -121,11 +121,10 @@ std::vector<Shared> sharedTypes(const FrequencyList& explore, const FrequencyLis
 {
     std::vector<Shared> shared;
     shared.reserve(explore.size());
-    for (const auto& [word, box] : explore) {
-        const auto found = reference.find(word);
-        if (found != reference.end())
-            shared.push_back(Shared { static_cast<uint32_t>(found - reference.begin()), box.H });
-    }
+    reference.lookupAll(explore, [&](const FrequencyList::Entry& entry, const FrequencyList::Entry* found) {
+        if (found)
+            shared.push_back(Shared { static_cast<uint32_t>(found - reference.begin()), entry.second.H });
+    });
     std::sort(shared.begin(), shared.end(), [](Shared a, Shared b) { return a.index < b.index; });
     return shared;
 }
@@ -249,7 +248,10 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
         to.Subd = K;
         to.significance = significance;
         to.Data.clear();
-        to.Data.reserve(grouping.types.size());
+        size_t units = 0;
+        for (const TVystupni& t : grouping.types)
+            units += entries[t.Typ].first.size();
+        to.Data.reserve(grouping.types.size(), units);
         for (size_t g = 0; g < groups.size(); ++g) {
             const uint32_t n = groups[g].FreqCelk;
             const Meze m = limits[g];
@@ -272,7 +274,7 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
                 const double mr = mrRule(t.FreqVyber, limits[g]);
                 if (mr == 1.0)
                     continue;
-                const std::u16string& type = entries[t.Typ].first;
+                const std::u16string_view type = entries[t.Typ].first;
                 std::u16string line;
                 line.reserve(type.size() + 24);
                 line.append(type).push_back(u'\t');

@@ -13,6 +13,8 @@ using NameList = Lines;
 
 /// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view text);
+/// The same, appended to `out`.
+void appendUtf8(std::string& out, std::u16string_view text);
 
 /// UTF-8 to UTF-16 for text that comes from a user or the system (arguments, file names);
 /// malformed sequences become U+FFFD. File contents go through the strict readers instead.

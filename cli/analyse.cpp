@@ -237,11 +237,16 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
                 }
                 return 0;
             }
-            model.SeradData(key, descending);
+            if (output) {
+                // Nothing shows the table: the results file is written from the sorted list.
+                model.sortAndSave(key, descending, std::filesystem::path(*output));
+            } else {
+                model.SeradData(key, descending);
+            }
         }
-        if (output)
+        if (load && output)
             model.save(std::filesystem::path(*output));
-        else
+        else if (!output)
             printTable(*model.Data(), model.table());
         if (exportFile) {
             exported.blocks.push_back(exportBlock(*model.Data()));

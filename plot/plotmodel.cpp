@@ -137,8 +137,8 @@ IntervalPlot makeIntervalPlot(const Results& results, size_t top, const PlotText
     Range range;
     for (size_t i = 0; i < n; ++i) {
         const TDatova& d = results.Data.record(i);
-        plot.rows.push_back(
-            { i, results.Data.text(i), d, sideOf(d), shortNumber(d.LPR, texts.decimalSeparator) });
+        plot.rows.push_back({ i, std::u16string(results.Data.text(i)), d, sideOf(d),
+            shortNumber(d.LPR, texts.decimalSeparator) });
         for (uint32_t v : { d.LCL, d.UCL, d.FSub })
             range.add(v);
     }
@@ -174,7 +174,7 @@ ScatterPlot makeScatterPlot(const Results& results, size_t labelled, const PlotT
         ys.add(*m.perMillionExplored);
     }
     for (size_t row = 0; row < std::min(labelled, plot.points.size()); ++row)
-        plot.labels.push_back(results.Data.text(row));
+        plot.labels.emplace_back(results.Data.text(row));
     plot.xAxis = xs.logarithmic();
     plot.yAxis = ys.logarithmic();
     return plot;
@@ -187,10 +187,10 @@ std::u16string describeRow(const Results& results, size_t row, char16_t decimalS
     auto perMillion = [&](const std::optional<double>& v) {
         return v ? u" (" + shortNumber(*v, decimalSeparator) + u" per million)" : std::u16string();
     };
-    return results.Data.text(row) + u"\nMR (Minimal Ratio): " + formatGeneral(d.LPR, decimalSeparator)
-        + u"\nFreq. in the ref. text: " + count(d.F) + perMillion(m.perMillionReference)
-        + u"\nFreq. in the subtext: " + count(d.FSub) + perMillion(m.perMillionExplored)
-        + u"\nConfidence limits: " + count(d.LCL) + u" to " + count(d.UCL);
+    return std::u16string(results.Data.text(row)) + u"\nMR (Minimal Ratio): "
+        + formatGeneral(d.LPR, decimalSeparator) + u"\nFreq. in the ref. text: " + count(d.F)
+        + perMillion(m.perMillionReference) + u"\nFreq. in the subtext: " + count(d.FSub)
+        + perMillion(m.perMillionExplored) + u"\nConfidence limits: " + count(d.LCL) + u" to " + count(d.UCL);
 }
 
 } // namespace orvalis::plot

@@ -15,7 +15,7 @@ ExportBlock exportBlock(const Results& results, std::u16string file)
     ExportBlock block { std::move(file), results.D, results.Subd, results.significance, {} };
     block.rows.reserve(results.Data.count());
     for (const auto& row : results.Data.rows())
-        block.rows.push_back(ExportRow { row.text, row.data });
+        block.rows.push_back(ExportRow { results.Data.textOf(row), row.data });
     return block;
 }
 

@@ -40,6 +40,13 @@ void OutputModel::save(const std::filesystem::path& file) const
     saveResultsFile(file, data_ ? *data_ : noResults, table_);
 }
 
+void OutputModel::sortAndSave(int PodleCeho, bool Sestupne, const std::filesystem::path& file)
+{
+    if (data_)
+        sortResults(data_->Data, PodleCeho, Sestupne, collator_, &sortKeys_);
+    saveResultsList(file, data_ ? *data_ : noResults, decimalSeparator_);
+}
+
 void OutputModel::clearForLoad()
 {
     if (data_)

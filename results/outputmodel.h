@@ -28,6 +28,9 @@ public:
 
     /// Save, once the user has chosen the file.
     void save(const std::filesystem::path& file) const;
+    /// SeradData then Save, for a front end that shows no table: the same file, without building the
+    /// table (which stays as it was).
+    void sortAndSave(int PodleCeho, bool Sestupne, const std::filesystem::path& file);
 
     /// Load step 1: empties the results list (before the dialog is shown).
     void clearForLoad();

@@ -1,5 +1,7 @@
 #include "resultsfile.h"
 
+#include <bit>
+#include <charconv>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,15 +13,100 @@
 
 namespace orvalis {
 
+namespace {
+
+/// Appends a count as `formatGeneral` shows it: a whole number below 10^15 is its plain digits.
+void appendCount(std::string& out, uint32_t value)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+/// Appends rows as `TableModel::line` forms them, in UTF-8. MR values repeat from row to row once the
+/// rows are sorted by MR, so the last one's text is kept.
+class RowWriter
+{
+public:
+    explicit RowWriter(char16_t decimalSeparator)
+        : decimalSeparator_(decimalSeparator)
+    {
+    }
+
+    void append(std::string& out, std::u16string_view text, const TDatova& data)
+    {
+        appendUtf8(out, text);
+        out += '\t';
+        if (!hasMr_ || std::bit_cast<uint64_t>(data.LPR) != std::bit_cast<uint64_t>(mr_)) {
+            mr_ = data.LPR;
+            hasMr_ = true;
+            mrText_.clear();
+            appendUtf8(mrText_, formatGeneral(mr_, decimalSeparator_));
+        }
+        out += mrText_;
+        for (const uint32_t count : { data.F, data.FSub, data.LCL, data.UCL }) {
+            out += '\t';
+            appendCount(out, count);
+        }
+    }
+
+private:
+    char16_t decimalSeparator_;
+    bool hasMr_ = false;
+    double mr_ = 0;
+    std::string mrText_;
+};
+
+/// Writes the results file's lines (UTF-8 with byte-order mark, CR LF after each) straight into bytes,
+/// a few megabytes at a time: the totals, then `line(out, i)` for each of `lines` lines.
+template <class Line>
+void writeResultsLines(const std::filesystem::path& file, const Results& totals, size_t lines, Line&& line)
+{
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) {
+        constexpr size_t kPiece = size_t { 4 } << 20;
+        std::string out;
+        out.reserve(kPiece + 4096);
+        out += "\xEF\xBB\xBF";
+        appendUtf8(out, formatCount(totals.D));
+        out += "\r\n";
+        appendUtf8(out, formatCount(totals.Subd));
+        out += "\r\n";
+        for (size_t i = 0; i < lines; ++i) {
+            line(out, i);
+            out += "\r\n";
+            if (out.size() >= kPiece) {
+                if (const int err = writeAll(fd, out))
+                    return err;
+                out.clear();
+            }
+        }
+        return writeAll(fd, out);
+    });
+}
+
+} // namespace
+
 void saveResultsFile(const std::filesystem::path& file, const Results& totals, const TableModel& table)
 {
-    Lines lines;
-    lines.reserve(table.rowCount() + 2);
-    lines.push_back(formatCount(totals.D));
-    lines.push_back(formatCount(totals.Subd));
-    for (size_t row = 0; row < table.rowCount(); ++row)
-        lines.push_back(table.line(row));
-    writeTextFile(file, lines);
+    RowWriter rows(table.shownDecimalSeparator());
+    writeResultsLines(file, totals, table.rowCount(), [&](std::string& out, size_t row) {
+        if (row == 0 || table.isDesignState())
+            appendUtf8(out, table.line(row));
+        else
+            rows.append(out, table.shownText(row - 1), table.shownRecord(row - 1));
+    });
+}
+
+void saveResultsList(const std::filesystem::path& file, const Results& results, char16_t decimalSeparator)
+{
+    RowWriter rows(decimalSeparator);
+    const ResultsList& list = results.Data;
+    writeResultsLines(file, results, list.count() + 1, [&](std::string& out, size_t row) {
+        if (row == 0)
+            appendUtf8(out, TableModel::headerLine(results.D, results.Subd));
+        else
+            rows.append(out, list.text(row - 1), list.record(row - 1));
+    });
 }
 
 namespace {

@@ -12,6 +12,10 @@ namespace orvalis {
 /// Throws "Cannot create file ..." on failure; nothing is changed then.
 void saveResultsFile(const std::filesystem::path& file, const Results& totals, const TableModel& table);
 
+/// The same bytes as `saveResultsFile` writes for the table that `VyplnTabulku(results, decimalSeparator)`
+/// builds, written from the results list itself, without building the table.
+void saveResultsList(const std::filesystem::path& file, const Results& results, char16_t decimalSeparator);
+
 /// Load, after the results list has been emptied: reads the file into `results` (D, Subd, then the
 /// rows one by one). Throws the specified texts on failure, leaving what was read before it.
 void loadResultsFile(const std::filesystem::path& file, Results& results, char16_t decimalSeparator);

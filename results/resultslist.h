@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "analysis/largememory.h"
 
 namespace orvalis {
 
@@ -21,6 +24,7 @@ struct TDatova
 };
 
 /// Ordered rows of a word type and its record. Rows are appended at the end; only the sort reorders them.
+/// The texts lie end to end in one buffer, not in a heap block each; a row holds where its text lies.
 /// Each row keeps the number it was appended under (`rowId`) wherever the sort moves it, and the list a
 /// stamp that changes whenever rows or their texts do (`textStamp`), so that what is made of the texts
 /// once (the collation keys of the sort by word type) serves until they change.
@@ -29,31 +33,43 @@ class ResultsList
 public:
     struct Row
     {
-        std::u16string text;
         TDatova data;
+        uint64_t textBegin = 0; // where the text begins in the list's buffer of texts
+        uint32_t textLength = 0; // its code units
     };
 
     size_t count() const { return rows_.size(); }
     /// Appends a row and returns its index.
-    size_t append(std::u16string text, const TDatova& data)
+    size_t append(std::u16string_view text, const TDatova& data)
     {
-        rows_.push_back(Row { std::move(text), data });
+        rows_.push_back(Row { data, texts_.size(), static_cast<uint32_t>(text.size()) });
+        texts_.append(text);
         ids_.push_back(static_cast<uint32_t>(ids_.size()));
         touch();
         return rows_.size() - 1;
     }
-    void setText(size_t row, std::u16string text)
+    /// Gives the row a new text; the old one's room in the buffer is not reused.
+    void setText(size_t row, std::u16string_view text)
     {
-        rows_[row].text = std::move(text);
+        rows_[row].textBegin = texts_.size();
+        rows_[row].textLength = static_cast<uint32_t>(text.size());
+        texts_.append(text);
         touch();
     }
-    const std::u16string& text(size_t row) const { return rows_[row].text; }
+    /// The row's text; valid until the next row is appended or text set.
+    std::u16string_view text(size_t row) const { return textOf(rows_[row]); }
+    std::u16string_view textOf(const Row& row) const
+    {
+        return std::u16string_view(texts_).substr(row.textBegin, row.textLength);
+    }
     TDatova& record(size_t row) { return rows_[row].data; }
     const TDatova& record(size_t row) const { return rows_[row].data; }
     void clear()
     {
         rows_.clear();
         rows_.shrink_to_fit();
+        texts_.clear();
+        texts_.shrink_to_fit();
         ids_.clear();
         ids_.shrink_to_fit();
         touch();
@@ -63,37 +79,41 @@ public:
         std::swap(rows_[a], rows_[b]);
         std::swap(ids_[a], ids_[b]);
     }
-    void reserve(size_t n)
+    /// Room for `n` rows whose texts have `units` code units in all.
+    void reserve(size_t n, size_t units = 0)
     {
         rows_.reserve(n);
         ids_.reserve(n);
+        texts_.reserve(units);
     }
 
     /// Puts the rows in a new order: the row now at `from[i]` goes to i (`from` is a permutation of the
-    /// row indices). Each row moves once; no row is copied.
+    /// row indices). Each row moves once; no text is copied.
     void reorder(std::vector<uint32_t> from)
     {
         for (size_t start = 0; start < from.size(); ++start) {
             if (from[start] == start || from[start] == kPlaced)
                 continue;
             // Follow the cycle through `start`: each place takes the row it is given, once.
-            Row row = std::move(rows_[start]);
+            const Row row = rows_[start];
             const uint32_t id = ids_[start];
             size_t at = start;
             while (from[at] != start) {
                 const size_t next = from[at];
-                rows_[at] = std::move(rows_[next]);
+                rows_[at] = rows_[next];
                 ids_[at] = ids_[next];
                 from[at] = kPlaced;
                 at = next;
             }
-            rows_[at] = std::move(row);
+            rows_[at] = row;
             ids_[at] = id;
             from[at] = kPlaced;
         }
     }
 
-    const std::vector<Row>& rows() const { return rows_; }
+    /// All texts end to end, as the rows' `textBegin` and `textLength` find them.
+    std::u16string_view texts() const { return texts_; }
+    const std::vector<Row, LargeAllocator<Row>>& rows() const { return rows_; }
 
     /// The number the row now at `row` was appended under: 0 for the first row appended, and so on.
     uint32_t rowId(size_t row) const { return ids_[row]; }
@@ -111,8 +131,9 @@ private:
         return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
     }
 
-    std::vector<Row> rows_;
-    std::vector<uint32_t> ids_; // by row: the number it was appended under
+    std::vector<Row, LargeAllocator<Row>> rows_;
+    std::basic_string<char16_t, std::char_traits<char16_t>, LargeAllocator<char16_t>> texts_; // end to end
+    std::vector<uint32_t, LargeAllocator<uint32_t>> ids_; // by row: the number it was appended under
     uint64_t stamp_ = 0;
 };
 

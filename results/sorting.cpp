@@ -87,17 +87,24 @@ void quickSort(size_t n, KeyAt keyAt, Compare compare, Exchange exchange)
 // The quicksort over the rows' keys, each beside the index of its row: the keys and indices move
 // instead of the rows, which then take their places once. The same comparisons and exchanges as
 // sorting the rows themselves, so the same order.
-template <class Key, class Compare> void sortByKeys(ResultsList& list, std::vector<Key> keys, Compare compare)
+template <class Key, class Compare>
+void sortByKeys(ResultsList& list, const std::vector<Key>& keys, Compare compare)
 {
-    std::vector<uint32_t> from(keys.size());
-    for (size_t i = 0; i < from.size(); ++i)
-        from[i] = static_cast<uint32_t>(i);
+    // Each key beside its row's index, so that an exchange moves one item.
+    struct Item
+    {
+        Key key;
+        uint32_t from;
+    };
+    std::vector<Item> items(keys.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = Item { keys[i], static_cast<uint32_t>(i) };
     quickSort(
-        keys.size(), [&keys](size_t i) { return keys[i]; }, compare,
-        [&keys, &from](size_t a, size_t b) {
-            std::swap(keys[a], keys[b]);
-            std::swap(from[a], from[b]);
-        });
+        items.size(), [&items](size_t i) { return items[i].key; }, compare,
+        [&items](size_t a, size_t b) { std::swap(items[a], items[b]); });
+    std::vector<uint32_t> from(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        from[i] = items[i].from;
     list.reorder(std::move(from));
 }
 
@@ -162,9 +169,7 @@ const TextSortKeys::Keys& TextSortKeys::of(const ResultsList& list, const TextCo
     keys->collator = &collator;
     // Keys take about two bytes a character at this strength; room for more spares the copying of
     // regrowth, and pages never written are never touched.
-    size_t characters = 0;
-    for (const auto& row : list.rows())
-        characters += row.text.size();
+    const size_t characters = list.texts().size();
     std::string& bytes = keys->bytes;
     bytes.reserve(3 * characters + 16 * list.count());
     keys->byRow.resize(list.count());

@@ -9,7 +9,40 @@ namespace orvalis {
 
 size_t TableModel::rowCount() const
 {
-    return built_ ? records_.size() + 1 : 2;
+    return built_ ? rows_.size() + 1 : 2;
+}
+
+namespace {
+
+std::u16string headerCell(int column, uint32_t D, uint32_t Subd)
+{
+    switch (column) {
+    case TypeColumn:
+        return u"Type";
+    case MrColumn:
+        return u"MR (Minimal Ratio)";
+    case RefFreqColumn:
+        return u"Freq. in the ref. text (out of " + formatCount(D) + u" tokens)";
+    case SubFreqColumn:
+        return u"Freq. in the subtext (out of " + formatCount(Subd) + u" tokens)";
+    case LowerLimitColumn:
+        return u"Lower confidence limit";
+    default:
+        return u"Upper confidence limit";
+    }
+}
+
+} // namespace
+
+std::u16string TableModel::headerLine(uint32_t D, uint32_t Subd)
+{
+    std::u16string text;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column > 0)
+            text += u'\t';
+        text += headerCell(column, D, Subd);
+    }
+    return text;
 }
 
 bool TableModel::isDesignState() const
@@ -21,23 +54,9 @@ std::u16string TableModel::cell(size_t row, int column) const
 {
     if (!built_ || row >= rowCount() || column < 0 || column >= ColumnCount)
         return {};
-    if (row == 0) {
-        switch (column) {
-        case TypeColumn:
-            return u"Type";
-        case MrColumn:
-            return u"MR (Minimal Ratio)";
-        case RefFreqColumn:
-            return u"Freq. in the ref. text (out of " + formatCount(D_) + u" tokens)";
-        case SubFreqColumn:
-            return u"Freq. in the subtext (out of " + formatCount(Subd_) + u" tokens)";
-        case LowerLimitColumn:
-            return u"Lower confidence limit";
-        default:
-            return u"Upper confidence limit";
-        }
-    }
-    const TDatova& data = records_[row - 1];
+    if (row == 0)
+        return headerCell(column, D_, Subd_);
+    const TDatova& data = rows_[row - 1].data;
     switch (column) {
     case TypeColumn:
         return std::u16string(shownText(row - 1));
@@ -56,8 +75,7 @@ std::u16string TableModel::cell(size_t row, int column) const
 
 std::u16string_view TableModel::shownText(size_t row) const
 {
-    const size_t begin = row == 0 ? 0 : textEnds_[row - 1];
-    return std::u16string_view(texts_).substr(begin, textEnds_[row] - begin);
+    return std::u16string_view(texts_).substr(rows_[row].textBegin, rows_[row].textLength);
 }
 
 std::u16string TableModel::line(size_t row) const
@@ -78,10 +96,8 @@ std::vector<size_t> TableModel::longestTypes(size_t count) const
     std::vector<Entry> heap;
     heap.reserve(count + 1);
     const auto longer = [](const Entry& a, const Entry& b) { return a.first > b.first; };
-    size_t begin = 0;
-    for (size_t i = 0; built_ && count > 0 && i < textEnds_.size(); ++i) {
-        const Entry entry { textEnds_[i] - begin, i + 1 };
-        begin = textEnds_[i];
+    for (size_t i = 0; built_ && count > 0 && i < rows_.size(); ++i) {
+        const Entry entry { rows_[i].textLength, i + 1 };
         if (heap.size() == count && entry.first <= heap.front().first)
             continue;
         heap.push_back(entry);
@@ -101,25 +117,10 @@ std::vector<size_t> TableModel::longestTypes(size_t count) const
 
 void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
 {
-    const auto& rows = results.Data.rows();
-    size_t characters = 0;
-    for (const auto& r : rows)
-        characters += r.text.size();
     // Fresh buffers, so a table that shrinks gives its old room back.
-    std::u16string texts;
-    texts.reserve(characters);
-    std::vector<size_t> textEnds;
-    textEnds.reserve(rows.size());
-    std::vector<TDatova> records;
-    records.reserve(rows.size());
-    for (const auto& r : rows) {
-        texts += r.text;
-        textEnds.push_back(texts.size());
-        records.push_back(r.data);
-    }
-    texts_ = std::move(texts);
-    textEnds_ = std::move(textEnds);
-    records_ = std::move(records);
+    const auto& rows = results.Data.rows();
+    texts_ = decltype(texts_)(results.Data.texts());
+    rows_ = decltype(rows_)(rows.begin(), rows.end());
     D_ = results.D;
     Subd_ = results.Subd;
     significance_ = results.significance;

@@ -22,29 +22,32 @@ public:
     std::u16string cell(size_t row, int column) const;
     /// The six cells of a row joined by tabs, as the results file writes the row.
     std::u16string line(size_t row) const;
+    /// The header row's cells joined by tabs, for these totals.
+    static std::u16string headerLine(uint32_t D, uint32_t Subd);
     /// The table rows (1 and up) of the `count` longest word types, by code units, longest first.
     std::vector<size_t> longestTypes(size_t count) const;
     /// True until the first rebuild: two rows of six empty cells.
     bool isDesignState() const;
 
     /// The rows as the last rebuild saw them, in the table's order (none before the first rebuild).
-    size_t shownRows() const { return records_.size(); }
+    size_t shownRows() const { return rows_.size(); }
     std::u16string_view shownText(size_t row) const;
-    const TDatova& shownRecord(size_t row) const { return records_[row]; }
+    const TDatova& shownRecord(size_t row) const { return rows_[row].data; }
     uint32_t shownD() const { return D_; }
     uint32_t shownSubd() const { return Subd_; }
     const Significance& shownSignificance() const { return significance_; }
+    char16_t shownDecimalSeparator() const { return decimalSeparator_; }
 
     /// Rebuilds the table from the results (VyplnTabulku).
     void VyplnTabulku(const Results& results, char16_t decimalSeparator);
 
 private:
     // What the last rebuild saw; the cell texts are made from it when asked, so a large list is not
-    // held a second time as six texts per row. The row texts lie end to end in one buffer.
+    // held a second time as six texts per row. The rows and their texts are copied as the results list
+    // holds them: the texts end to end in one buffer, each row where its text lies there.
     bool built_ = false;
-    std::u16string texts_;
-    std::vector<size_t> textEnds_;
-    std::vector<TDatova> records_;
+    std::basic_string<char16_t, std::char_traits<char16_t>, LargeAllocator<char16_t>> texts_;
+    std::vector<ResultsList::Row, LargeAllocator<ResultsList::Row>> rows_;
     uint32_t D_ = 0;
     uint32_t Subd_ = 0;
     Significance significance_;

@@ -85,7 +85,7 @@ TEST_F(Vocabulary, LimitsAtTheCorrectedAlphaEqualTheLiteralComputation)
         ASSERT_EQ(results.Data.count(), 300u);
         size_t wider = 0;
         for (const auto& row : results.Data.rows()) {
-            const uint32_t n = reference.at(row.text).H;
+            const uint32_t n = reference.at(results.Data.textOf(row)).H;
             const Meze m = SpocitejMeze(N, K, n, alpha);
             EXPECT_EQ(row.data.LCL, m.LCL) << n;
             EXPECT_EQ(row.data.UCL, m.UCL) << n;
@@ -106,7 +106,7 @@ TEST_F(Vocabulary, NoneKeepsEveryResult)
     EXPECT_EQ(none.significance.comparisons, 300u);
     const uint32_t N = tokenTotal(reference), K = tokenTotal(explore);
     for (const auto& row : none.Data.rows()) {
-        const Meze m = SpocitejMeze(N, K, reference.at(row.text).H, 0.025);
+        const Meze m = SpocitejMeze(N, K, reference.at(none.Data.textOf(row)).H, 0.025);
         EXPECT_EQ(row.data.LCL, m.LCL);
         EXPECT_EQ(row.data.UCL, m.UCL);
     }

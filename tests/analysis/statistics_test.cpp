@@ -26,14 +26,14 @@ std::map<std::u16string, uint32_t> contents(const FrequencyList& list)
 {
     std::map<std::u16string, uint32_t> out;
     for (const auto& [word, box] : list)
-        out[word] = box.H;
+        out[std::u16string(word)] = box.H;
     return out;
 }
 
 const ResultsList::Row* findRow(const Results& results, std::u16string_view word)
 {
     for (const auto& row : results.Data.rows())
-        if (row.text == word)
+        if (results.Data.textOf(row) == word)
             return &row;
     return nullptr;
 }
@@ -115,7 +115,8 @@ TEST_F(WorkedExample, BatchModeAppendsABlockAndLeavesTheResultsEmpty)
     std::vector<std::u16string> nonUnit;
     for (const auto& row : single.Data.rows())
         if (row.data.LPR != 1.0)
-            nonUnit.push_back(row.text + u"\t" + formatGeneral(row.data.LPR, u'.'));
+            nonUnit.push_back(
+                std::u16string(single.Data.textOf(row)) + u"\t" + formatGeneral(row.data.LPR, u'.'));
     EXPECT_EQ(nonUnit, (std::vector<std::u16string> { lines[3], lines[4] }));
 }
 
@@ -185,7 +186,7 @@ TEST(SpocitejStatistiku, RowsFollowTheReferenceListWhateverTheExploredOrder)
         SpocitejStatistiku(explore, reference, settings, results, sink, &sink, nullptr);
         std::u16string texts;
         for (const auto& row : results.Data.rows())
-            texts += row.text;
+            texts += results.Data.textOf(row);
         return texts;
     };
     EXPECT_EQ(rowTexts(false), u"abcdef");
@@ -250,8 +251,8 @@ TEST(SpocitejStatistiku, EveryRowCarriesItsGroupsLimitsAndRule)
         EXPECT_TRUE(sink.texts.empty());
         ASSERT_EQ(results.Data.count(), reference.size());
         for (const auto& row : results.Data.rows()) {
-            const uint32_t n = reference.at(row.text).H;
-            const auto found = explore.find(row.text);
+            const uint32_t n = reference.at(results.Data.textOf(row)).H;
+            const auto found = explore.find(results.Data.textOf(row));
             const uint32_t x = found == explore.end() ? 0 : found->second.H;
             const Meze m = SpocitejMeze(N, K, n, alpha);
             EXPECT_EQ(row.data.LCL, m.LCL);
@@ -309,7 +310,7 @@ TEST(SpocitejStatistiku, ConfidenceLevelMessages)
         texts = sink.texts;
         std::map<std::u16string, Meze> out;
         for (const auto& row : single.Data.rows())
-            out[row.text] = Meze { row.data.LCL, row.data.UCL };
+            out[std::u16string(single.Data.textOf(row))] = Meze { row.data.LCL, row.data.UCL };
         return out;
     };
 

@@ -48,6 +48,32 @@ void expectRows(const ResultsList& list, const std::vector<Row>& rows, const std
     }
 }
 
+TEST(SaveResultsFile, TheListWrittenWithoutItsTableGivesTheTablesBytes)
+{
+    TempDir dir;
+    Results results;
+    results.D = 4294967295u;
+    results.Data.append(u"word", { 2.5, 100, 30, 5, 12 });
+    results.Data.append(u"\u010D\U0001F600", { 1.0 / 3.0, 0, 1, 0, 1 });
+    results.Data.append(std::u16string(1, char16_t(0xD800)) + u"x", { 1e-20, 1, 2, 3, 4 }); // lone surrogate
+    results.Data.append(u"", { 1e20, 7, 7, 7, 7 });
+    results.Data.append(u"same", { 2.5, 1, 2, 3, 4 }); // an MR again, after others
+    results.Data.setText(0, u"renamed");
+    for (const char16_t separator : { u'.', u',' }) {
+        TableModel table;
+        table.VyplnTabulku(results, separator);
+        saveResultsFile(dir.path() / "table.txt", results, table);
+        saveResultsList(dir.path() / "list.txt", results, separator);
+        EXPECT_EQ(readBytes(dir.path() / "list.txt"), readBytes(dir.path() / "table.txt"));
+    }
+    Results empty;
+    TableModel table;
+    table.VyplnTabulku(empty, u'.');
+    saveResultsFile(dir.path() / "table.txt", empty, table);
+    saveResultsList(dir.path() / "list.txt", empty, u'.');
+    EXPECT_EQ(readBytes(dir.path() / "list.txt"), readBytes(dir.path() / "table.txt"));
+}
+
 TEST(SaveResultsFile, WritesTotalsHeaderAndRows)
 {
     TempDir dir;

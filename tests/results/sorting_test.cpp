@@ -157,7 +157,7 @@ std::vector<std::u16string> texts(const ResultsList& list)
 {
     std::vector<std::u16string> out;
     for (const auto& row : list.rows())
-        out.push_back(row.text);
+        out.emplace_back(list.textOf(row));
     return out;
 }
 

@@ -52,7 +52,7 @@ Counts counts(const FrequencyList& list)
 {
     Counts out;
     for (const auto& [type, box] : list)
-        out[type] = box.H;
+        out[std::u16string(type)] = box.H;
     return out;
 }
 

@@ -46,7 +46,7 @@ QStringList tableTypes(TVysledek& output)
 {
     QStringList types;
     for (const auto& row : output.Data()->Data.rows())
-        types << QString::fromStdU16String(row.text);
+        types << QString::fromStdU16String(std::u16string(output.Data()->Data.textOf(row)));
     return types;
 }
 

@@ -65,7 +65,7 @@ QStringList listRows(TVysledek* output)
     rows << QStringLiteral("%1 %2").arg(results.D).arg(results.Subd);
     for (const auto& r : results.Data.rows())
         rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                    .arg(QString::fromStdU16String(r.text))
+                    .arg(QString::fromStdU16String(std::u16string(results.Data.textOf(r))))
                     .arg(r.data.LPR)
                     .arg(r.data.F)
                     .arg(r.data.FSub)

@@ -31,7 +31,7 @@ Results manyRows()
     return r;
 }
 
-std::string svgText(const std::u16string& text)
+std::string svgText(std::u16string_view text)
 {
     std::string out;
     for (char c : test::u8(text)) {

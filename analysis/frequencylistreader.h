@@ -1,0 +1,28 @@
+// Reading a ready frequency list (format 5) straight from its UTF-8 bytes.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "frequencylist.h"
+
+namespace orvalis {
+
+/// Adds the word types of a frequency list file to `Slovnik`: each line `type<TAB>count` whose count
+/// reads as an integer of at least 1 adds that count to the type (a line without a tab, or with any other
+/// count, adds nothing). The file is read as every format 1 to 5 file is: strict UTF-8 after an optional
+/// byte-order mark (malformed bytes give the empty text), the text ending at its first U+0000, lines cut
+/// at CR LF, CR or LF. Works on the file's bytes and decodes only the word types, each into the list
+/// only when new. `onBytes`, when given, is told how many of the file's bytes were taken, a few
+/// megabytes at a time; the calls add up to the file's size. Throws "Cannot open file ..." as
+/// `readTextFile` does.
+void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& file,
+    const std::function<void(size_t bytes)>& onBytes = {});
+
+/// The same for a file's bytes already read.
+void readFrequencyListBytes(FrequencyList& Slovnik, std::string_view fileBytes,
+    const std::function<void(size_t bytes)>& onBytes = {});
+
+} // namespace orvalis

@@ -1,0 +1,59 @@
+#include "textarena.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "largememory.h"
+
+namespace orvalis {
+
+namespace {
+
+// The first block; each further one at least doubles, so a growing arena takes few blocks.
+constexpr size_t kFirstBlock = size_t { 1 } << 14;
+
+} // namespace
+
+std::u16string_view TextArena::store(std::u16string_view text)
+{
+    if (text.size() > free_)
+        newBlock(std::max(text.size(), std::max(kFirstBlock, 2 * lastBlock_)));
+    char16_t* const copy = next_;
+    if (!text.empty())
+        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
+    next_ += text.size();
+    free_ -= text.size();
+    return { copy, text.size() };
+}
+
+void TextArena::reserve(size_t units)
+{
+    if (units > free_)
+        newBlock(units);
+}
+
+void TextArena::clear()
+{
+    blocks_.clear();
+    next_ = nullptr;
+    free_ = 0;
+    lastBlock_ = 0;
+}
+
+void TextArena::Free::operator()(char16_t* p) const
+{
+    std::free(p);
+}
+
+void TextArena::newBlock(size_t units)
+{
+    // Left uninitialised: pages never written to are never touched.
+    blocks_.push_back(
+        std::unique_ptr<char16_t[], Free>(static_cast<char16_t*>(allocateLarge(units * sizeof(char16_t)))));
+    next_ = blocks_.back().get();
+    free_ = units;
+    lastBlock_ = units;
+}
+
+} // namespace orvalis

@@ -1,0 +1,44 @@
+// Texts kept end to end in a few large blocks instead of one heap allocation each.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace orvalis {
+
+/// Stores texts and hands back views of the stored copies. A stored text never moves: the views stay
+/// valid until the arena is cleared or destroyed, also when it is moved. Texts are never removed one
+/// by one.
+class TextArena
+{
+public:
+    TextArena() = default;
+    TextArena(TextArena&&) noexcept = default;
+    TextArena& operator=(TextArena&&) noexcept = default;
+    // A copy would leave the views of its owner pointing into the original.
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+
+    /// A stored copy of `text`.
+    std::u16string_view store(std::u16string_view text);
+    /// Makes room for texts of `units` code units in all, so that storing them takes no new block.
+    void reserve(size_t units);
+    /// Frees every block: all views handed out become invalid.
+    void clear();
+
+private:
+    void newBlock(size_t units);
+
+    struct Free
+    {
+        void operator()(char16_t* p) const;
+    };
+    std::vector<std::unique_ptr<char16_t[], Free>> blocks_;
+    char16_t* next_ = nullptr; // the free room of the newest block
+    size_t free_ = 0;
+    size_t lastBlock_ = 0; // units of the newest block
+};
+
+} // namespace orvalis

@@ -1,0 +1,106 @@
+// The reader of frequency lists that works on the file's bytes: the same word types, counts and order as
+// decoding the whole text and reading it line by line, at the edges of lines, counts and encodings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/frequencylistreader.h"
+#include "analysis/linecounting.h"
+#include "analysis/textfile.h"
+#include "support/testsupport.h"
+
+namespace orvalis {
+namespace {
+
+using Entries = std::vector<std::pair<std::u16string, uint32_t>>;
+
+Entries entries(const FrequencyList& list)
+{
+    Entries out;
+    for (const auto& [type, box] : list)
+        out.emplace_back(type, box.H);
+    return out;
+}
+
+Entries lineByLine(std::string_view bytes)
+{
+    FrequencyList list;
+    countConcordance(list, cutLines(decodeText(bytes, Decoding::Utf8)));
+    return entries(list);
+}
+
+Entries fromBytes(std::string_view bytes, size_t* reported = nullptr)
+{
+    FrequencyList list;
+    size_t total = 0;
+    readFrequencyListBytes(list, bytes, [&](size_t n) { total += n; });
+    if (reported)
+        *reported = total;
+    return entries(list);
+}
+
+TEST(FrequencyListReader, ReadsAsTheLineByLineReadingDoes)
+{
+    const std::string cases[] = {
+        "",
+        "the\t12\nof\t7\nthe\t3\n", // a type twice: counts add up, first place kept
+        "a\t1\r\nb\t2\rc\t3\nd\t4", // CR LF, CR, LF, no final break
+        "a\t1\r\r\nb\t2\n\n\nc\t3\r", // empty lines, a final CR
+        "\xEF\xBB\xBFword\t5\n", // byte-order mark skipped
+        "\xEF\xBB\xBF\xEF\xBB\xBFword\t5\n", // a second one belongs to the type
+        "\xC4\x8D\x61j\t3\n\xF0\x9F\x98\x80\t2\n", // non-ASCII types, one outside the BMP
+        "a\t1\nbad \xC3\x28\t2\n", // malformed UTF-8: the empty text
+        "a\t1\x00\nb\t2\n", // the text ends at U+0000
+        "a\t 5\nb\t+6\nc\t-7\nd\t$1F\ne\t0x10\nf\tx2\ng\t007\n", // counts as parseInteger reads them
+        "a\t0\nb\t2147483647\nc\t2147483648\nd\t99999999999999999999\ne\t\nf\t3 \n", // limits, blanks
+        "a\t\xD9\xA3\n", // a non-ASCII count
+        "no tab\n\t4\nx\ty\tz\n", // no tab; the empty type; a second tab in the count
+        "a\tb\t3\n", // the type ends at the first tab
+        "\xC4\x8D\t2\r\n\xC4\x8D\t3\r\n", // a non-ASCII type counted twice
+    };
+    for (const std::string& bytes : cases) {
+        size_t reported = 0;
+        EXPECT_EQ(fromBytes(bytes, &reported), lineByLine(bytes)) << test::u8(fromUtf8(bytes));
+        EXPECT_EQ(reported, bytes.size());
+    }
+}
+
+TEST(FrequencyListReader, KeepsTheOrderOfFirstLinesAcrossManyTypes)
+{
+    // More types than one batch of lookups, many seen again, so that batches hold repeats.
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += "w" + std::to_string(i % 1700) + (i % 3 == 0 ? "\t2\r\n" : "\t1\n");
+    EXPECT_EQ(fromBytes(bytes), lineByLine(bytes));
+    EXPECT_EQ(fromBytes(bytes).size(), 1700u);
+}
+
+TEST(FrequencyListReader, AddsToTheListItIsGiven)
+{
+    test::TempDir dir;
+    const auto file = dir.write("list.txt", "b\t2\na\t5\n");
+    FrequencyList list { { u"a", TCardinal { 1 } } };
+    readFrequencyListFile(list, file);
+    EXPECT_EQ(entries(list), (Entries { { u"a", 6 }, { u"b", 2 } }));
+}
+
+TEST(FrequencyList, CopyHoldsItsOwnTexts)
+{
+    auto original = std::make_unique<FrequencyList>();
+    for (int i = 0; i < 3000; ++i)
+        original->try_emplace(
+            u"type" + std::u16string(static_cast<size_t>(i % 40), u'x') + fromUtf8(std::to_string(i)));
+    FrequencyList copy = *original;
+    FrequencyList assigned;
+    assigned = copy;
+    const Entries expected = entries(*original);
+    original.reset(); // the copies must not point into its texts
+    EXPECT_EQ(entries(copy), expected);
+    EXPECT_EQ(entries(assigned), expected);
+    EXPECT_TRUE(copy.contains(u"type" + std::u16string(7, u'x') + u"7"));
+}
+
+} // namespace
+} // namespace orvalis
