@@ -45,7 +45,8 @@ struct RunOn
 
 /// Decodes a block and counts its tokens into `table`, cut as the format cuts them; the tokens are
 /// numbered from `start` on, so that every word type keeps the place of its first token. `beforePiece`
-/// is called before each piece of the text is counted, and may throw to stop.
+/// is called before each piece of the text is counted, and may throw to stop. The text must end before
+/// any U+0000 (see `TextBlock::endAtNul`) where running text is cut from its bytes (`cutsFromBytes`).
 void countBlock(const TextBlock& block, const Format& format, bool fold, CountingTable& table, uint64_t start,
     RunOn& runOn, const std::function<void()>& beforePiece);
 

@@ -96,6 +96,12 @@ uint64_t WordTypeHash::padded(const char16_t* text, size_t length) noexcept
     return finish(a, b, kP0 ^ len, len);
 }
 
+uint64_t WordTypeHash::ofShort(uint64_t head0, uint64_t head1, size_t length) noexcept
+{
+    const size_t len = length * sizeof(char16_t);
+    return finish(head0, head1, kP0 ^ len, len);
+}
+
 FrequencyList::FrequencyList(std::initializer_list<std::pair<std::u16string_view, TCardinal>> entries)
 {
     reserve(entries.size());
@@ -274,6 +280,14 @@ void CountingTable::addPadded(std::u16string_view type, uint64_t hash, uint32_t 
     const uint64_t head0 = load64(p) & kLowBytes[bytes < 8 ? bytes : 8];
     const uint64_t head1 = type.size() > kInline ? 0 : load64(p + 8) & kLowBytes[bytes > 8 ? bytes - 8 : 0];
     add(type, hash, count, position, head0, head1);
+}
+
+void CountingTable::addShort(uint64_t head0, uint64_t head1, size_t length, uint64_t hash, uint64_t position)
+{
+    char16_t type[kInline];
+    std::memcpy(type, &head0, 8);
+    std::memcpy(type + 4, &head1, 8);
+    add({ type, length }, hash, 1, position, head0, head1);
 }
 
 void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position,

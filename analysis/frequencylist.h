@@ -26,6 +26,9 @@ struct WordTypeHash
     /// The same for a text followed by at least 8 more code units that may be read: it reads past the
     /// end of a short text instead of branching on its length.
     static uint64_t padded(const char16_t* text, size_t length) noexcept;
+    /// The same for a text of at most 8 code units given as its units lie in memory, read as two 64-bit
+    /// words, zero after its end.
+    static uint64_t ofShort(uint64_t head0, uint64_t head1, size_t length) noexcept;
 };
 
 /// A hash map from a word type (compared exactly, code unit by code unit; the empty text is a valid key)
@@ -139,6 +142,9 @@ public:
     void add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position);
     /// The same for a type followed by at least 8 more code units that may be read.
     void addPadded(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position);
+
+    /// The same for a type of at most 8 code units given as `WordTypeHash::ofShort` takes it, counted once.
+    void addShort(uint64_t head0, uint64_t head1, size_t length, uint64_t hash, uint64_t position);
 
     /// Starts fetching the slot where a lookup of this hash begins.
     void prefetchSlot(uint64_t hash) const { __builtin_prefetch(&slots_[static_cast<size_t>(hash) & mask_]); }

@@ -79,6 +79,21 @@ size_t TextBlock::size() const
     return impl_->size;
 }
 
+std::string_view TextBlock::bytes() const
+{
+    return impl_->text();
+}
+
+Encoding TextBlock::encoding() const
+{
+    return impl_->encoding;
+}
+
+const std::filesystem::path& TextBlock::file() const
+{
+    return *impl_->file;
+}
+
 bool TextBlock::endAtNul()
 {
     Impl& m = *impl_;

@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "textfile.h"
 
 namespace orvalis {
+
+enum class Encoding;
 
 /// A stretch of whole lines of a file, as `TextBlockReader` read it: the bytes and how to decode them.
 /// Decoding does not change it, so several blocks can be decoded at once on different threads.
@@ -32,6 +35,12 @@ public:
 
     /// The bytes the block holds.
     size_t size() const;
+
+    /// The block's text undecoded: its bytes after any byte-order mark, in `encoding()`.
+    std::string_view bytes() const;
+    Encoding encoding() const;
+    /// The file the block was read from.
+    const std::filesystem::path& file() const;
 
 private:
     friend class TextBlockReader;

@@ -57,7 +57,8 @@ fs::path makeFrequencyList(size_t lines)
     return file;
 }
 
-void count(benchmark::State& state, const fs::path& file, int format, bool caseSensitive)
+void count(benchmark::State& state, const fs::path& file, int format, bool caseSensitive,
+    const orvalis::AnsiCodePage& ansi = { "windows-1252" })
 {
     const auto bytes = static_cast<int64_t>(fs::file_size(file));
     size_t types = 0;
@@ -65,7 +66,7 @@ void count(benchmark::State& state, const fs::path& file, int format, bool caseS
     for (auto _ : state) {
         orvalis::NameList names { orvalis::fromUtf8(file.string()) };
         auto list = std::make_unique<orvalis::FrequencyList>();
-        orvalis::zmer(*list, names, format, { caseSensitive, orvalis::AnsiCodePage { "windows-1252" } });
+        orvalis::zmer(*list, names, format, { caseSensitive, ansi });
         // Freeing the list is the caller's business, not the counting's.
         state.PauseTiming();
         types = list->size();
@@ -109,6 +110,15 @@ void StandardText100MBFolded(benchmark::State& state)
 {
     count(state, makeText(benchFolder(), 100u << 20), orvalis::StandardText, false);
 }
+// The same text in a UTF-8 locale (read as UTF-8, as `wc -w` in C.UTF-8 reads it).
+void StandardText100MBUtf8Locale(benchmark::State& state)
+{
+    count(state, makeText(benchFolder(), 100u << 20), orvalis::StandardText, true, {});
+}
+void StandardText100MBUtf8LocaleFolded(benchmark::State& state)
+{
+    count(state, makeText(benchFolder(), 100u << 20), orvalis::StandardText, false, {});
+}
 void Concordance1MLines(benchmark::State& state)
 {
     count(state, makeFrequencyList(1000000), orvalis::Concordance, true);
@@ -118,6 +128,8 @@ void Concordance1MLines(benchmark::State& state)
 BENCHMARK(ReadAndCut100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(StandardText100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(StandardText100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(StandardText100MBUtf8Locale)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(StandardText100MBUtf8LocaleFolded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Concordance1MLines)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

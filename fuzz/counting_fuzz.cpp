@@ -12,22 +12,12 @@
 #include "analysis/casefold.h"
 #include "analysis/counting.h"
 #include "analysis/textfile.h"
+#include "counts.h"
 #include "scratch.h"
 
 using namespace orvalis;
 
 namespace {
-
-// The word types in the list's order, with their counts.
-using Counts = std::vector<std::pair<std::u16string, uint32_t>>;
-
-Counts counts(const FrequencyList& list)
-{
-    Counts out;
-    for (const auto& [type, box] : list)
-        out.emplace_back(type, box.H);
-    return out;
-}
 
 // Small blocks put block ends everywhere: inside CR LF, before a U+0000, in a malformed sequence.
 constexpr size_t kBlockBytes[8] = { 0, 1, 2, 3, 7, 16, 100, 4096 };
@@ -70,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         foldCase(text);
     FrequencyList expected;
     countLinesAs(expected, cutLines(text), format);
-    if (counts(read) != counts(expected))
+    if (fuzz::counts(read) != fuzz::counts(expected))
         std::abort();
     return 0;
 }

@@ -186,6 +186,126 @@ TEST(BlockCounting, BlockEndsAnywhereInAShortFile)
     }
 }
 
+// Running text in UTF-8 and Windows-1252 is cut straight from its bytes: runs of ASCII letters are
+// tokens as they stand, and only runs with other bytes are decoded. Every block end and both case
+// settings must give what decoding the whole text gives.
+TEST(BlockCounting, RunningTextFromItsBytesCountsAsDecoded)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        AnsiCodePage ansi;
+    };
+    const Case cases[] = {
+        { "a letter beyond ASCII inside a word", "caf\xC3\xA9 Caf\xC3\xA9s na\xC3\xAFve cafe", {} },
+        { "a separator beyond ASCII inside a run",
+            "don\xE2\x80\x99t a\xF0\x9F\x98\x80"
+            "b don t",
+            {} },
+        { "dotted capital I folds to i", "\xC4\xB0stanbul istanbul ISTANBUL \xC4\xB0 i", {} },
+        { "sharp s and its capital",
+            "STRA\xE1\xBA\x9E"
+            "E stra\xC3\x9F"
+            "e strasse Stra\xC3\x9F"
+            "e",
+            {} },
+        { "Greek sigmas",
+            "\xCE\xA3\xCE\x8A\xCE\xA3\xCE\xA5\xCE\xA6\xCE\x9F\xCE\xA3 "
+            "\xCF\x83\xCE\xAF\xCF\x83\xCF\x85\xCF\x86\xCE\xBF\xCF\x82 \xCF\x82\xCF\x83",
+            {} },
+        { "Kelvin sign: a letter only when folded",
+            "\xE2\x84\xAA"
+            "elvin kelvin K\xE2\x84\xAA",
+            {} },
+        { "words of 7 to 17 letters",
+            "Bookend bookends Overthink Headquarters headquarter "
+            "Internationalizat internationalization INTERNATIONAL",
+            {} },
+        { "line breaks and a U+0000", std::string("one\r\ntwo\rthree\nfour\r\n\r\nfive\0six seven", 37), {} },
+        { "not UTF-8: Windows-1252 in a UTF-8 locale",
+            "caf\xE9 \x8A"
+            "a \x9F"
+            "b \x81x Caf\xC9",
+            {} },
+        { "not UTF-8 after a mark: no text",
+            "\xEF\xBB\xBF"
+            "caf\xE9 words",
+            {} },
+        { "Windows-1252",
+            "caf\xE9 \x8A"
+            "a \x9F"
+            "b \x81x Caf\xC9 \xD7 x",
+            { "windows-1252" } },
+        { "a run of letters beyond ASCII across windows",
+            "a" + std::string(120, 'x') + "\xC3\xA9" + std::string(70, 'y') + " " +
+                [] {
+                    std::string e;
+                    for (int i = 0; i < 50; ++i)
+                        e += "\xC3\x89";
+                    return e;
+                }()
+                + "Z z",
+            {} },
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::vector<fs::path> files { dir.write("text.txt", c.bytes),
+            dir.write("next.txt", "x Caf\xC3\xA9") };
+        for (const bool caseSensitive : { true, false }) {
+            const Ordered reference = expected(files, StandardText, caseSensitive, c.ansi);
+            for (size_t block = 1; block <= c.bytes.size() + 1; ++block)
+                for (const unsigned threads : { 1u, 2u })
+                    EXPECT_TRUE(
+                        counted(files, StandardText, caseSensitive, c.ansi, threads, block) == reference)
+                        << c.what << ", case " << caseSensitive << ", blocks of " << block << ", " << threads
+                        << " threads";
+        }
+    }
+
+    // Not only equal to the reference, but what the reference is meant to be.
+    const auto folded = [&](const std::string& bytes) {
+        return counted({ dir.write("folded.txt", bytes) }, StandardText, false, {}, 1, 0);
+    };
+    EXPECT_EQ(folded("\xC4\xB0stanbul istanbul ISTANBUL"), (Ordered { { u"istanbul", 3 } }));
+    EXPECT_EQ(folded("\xE2\x84\xAA"
+                     "elvin kelvin"),
+        (Ordered { { u"kelvin", 2 } }));
+    EXPECT_EQ(folded("\xCE\xA3\xCE\xBF\xCF\x82 \xCF\x83\xCE\xBF\xCF\x82"),
+        (Ordered { { u"\u03C3\u03BF\u03C2", 2 } }));
+    EXPECT_EQ(folded("Stra\xC3\x9F"
+                     "e STRASSE"),
+        (Ordered { { u"stra\u00DFe", 1 }, { u"strasse", 1 } }));
+    EXPECT_EQ(counted({ dir.write("kept.txt",
+                          "\xE2\x84\xAA"
+                          "elvin don\xE2\x80\x99t") },
+                  StandardText, true, {}, 1, 0),
+        (Ordered { { u"elvin", 1 }, { u"don", 1 }, { u"t", 1 } }));
+}
+
+// A block larger than the room for its tokens, tokens longer than that room, and stretches of letters
+// beyond ASCII longer than it.
+TEST(BlockCounting, LargeBlocksAndLongTokensFromBytes)
+{
+    std::string text;
+    const char* const words[] = { "the ", "Quick ", "brown\r\n", "fox\xE2\x80\x99s ", "Jumped, ",
+        "caf\xC3\xA9 ", "OVER ", "internationalization ", "\xC3\x89t\xC3\xA9 " };
+    for (size_t i = 0; text.size() < 400000; ++i)
+        text += words[(i * 7 + i / 5) % std::size(words)];
+    text += std::string(100000, 'Q') + " ";
+    for (int i = 0; i < 40000; ++i)
+        text += "\xC3\xA9";
+    text += "x tail";
+    TempDir dir;
+    const std::vector<fs::path> files { dir.write("large.txt", text) };
+    for (const bool caseSensitive : { true, false }) {
+        const Ordered reference = expected(files, StandardText, caseSensitive, {});
+        for (const size_t block : { size_t { 0 }, size_t { 1000 }, size_t { 1 } << 20 })
+            EXPECT_TRUE(counted(files, StandardText, caseSensitive, {}, 1, block) == reference)
+                << "case " << caseSensitive << ", blocks of " << block;
+    }
+}
+
 // Running text without line breaks is cut into blocks at its separators, so that a long line takes a
 // block's memory, not the line's; word lists keep their lines whole.
 TEST(BlockCounting, ALineLongerThanABlockEndsAtASeparator)
