@@ -130,17 +130,21 @@ private:
 class FileSearch
 {
 public:
-    FileSearch(int format, const std::u16string& type, bool fold, size_t width, uint32_t file)
+    FileSearch(int format, const std::u16string& type, bool fold, size_t width, uint32_t file, KwicHits& hits)
         : format_(format)
         , type_(type)
         , fold_(fold)
         , units_(tokenUnits(fold))
         , delimiter_(format == WordsByTabs ? u'\t' : u' ')
         , file_(file)
-        , width_(width)
         , context_(width)
+        , hits_(hits)
+        , start_(hits.mark())
     {
     }
+
+    /// Forgets the hits found in the file.
+    void discard() { hits_.rollBack(start_); }
 
     void piece(std::span<const char16_t> piece)
     {
@@ -182,8 +186,6 @@ public:
         }
         complete(true);
     }
-
-    std::vector<KwicHit>& hits() { return hits_; }
 
 private:
     struct Pending
@@ -291,16 +293,7 @@ private:
 
     void hit(uint64_t begin, uint64_t end, uint64_t line)
     {
-        KwicHit& h = hits_.emplace_back();
-        h.file = file_;
-        h.line = line;
-        const std::u16string_view left = context_.before(begin);
-        // One allocation: room for the right context too (at most two code units per character).
-        h.text.reserve(left.size() + static_cast<size_t>(end - begin) + 2 * width_);
-        h.text = left;
-        h.keywordBegin = h.text.size();
-        h.text += context_.span(begin, end);
-        h.keywordEnd = h.text.size();
+        hits_.add(file_, line, context_.before(begin), context_.span(begin, end));
         pending_.push_back({ hits_.size() - 1, end });
     }
 
@@ -311,7 +304,7 @@ private:
         for (std::u16string_view right; done < pending_.size(); ++done) {
             if (!context_.after(pending_[done].end, all, right))
                 break;
-            hits_[pending_[done].hit].text += right;
+            hits_.setRight(pending_[done].hit, right);
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
     }
@@ -322,10 +315,10 @@ private:
     const TokenUnits& units_;
     const char16_t delimiter_;
     const uint32_t file_;
-    const size_t width_;
     ContextText context_;
     uint64_t line_ = 0;
-    std::vector<KwicHit> hits_;
+    KwicHits& hits_;
+    const KwicHits::Mark start_;
     std::vector<Pending> pending_; // hits whose right context is not yet read, in text order
     // Formats 3 and 4: the token under construction (only while no longer than the word type).
     std::u16string token_;
@@ -349,8 +342,8 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
     return {};
 }
 
-void findInContext(NameList& names, int format, std::u16string_view wordType, const KwicOptions& options,
-    std::vector<KwicHit>& hits)
+void findInContext(
+    NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicHits& hits)
 {
     if (format == Concordance)
         throw Error(toUtf8(kNoContextInFrequencyList));
@@ -371,36 +364,42 @@ void findInContext(NameList& names, int format, std::u16string_view wordType, co
         if (progress)
             progress->throwIfCancelled();
         TextBlockReader reader(nameToPath(names[index]), decoding, options.ansiCodePage);
-        auto search
-            = std::make_unique<FileSearch>(format, type, fold, options.width, static_cast<uint32_t>(index));
+        const auto file = static_cast<uint32_t>(index);
+        auto search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
         uint64_t reported = 0;
         bool ended = false; // a U+0000 has ended the text: the rest is only read
-        while (reader.next(block, blockBytes)) {
-            if (progress) {
-                const uint64_t read = reader.bytesRead();
-                if (read > reported)
-                    progress->advance(read - reported);
-                reported = std::max(reported, read);
-                progress->throwIfCancelled();
+        // A file that fails or is cancelled halfway leaves none of its hits behind.
+        try {
+            while (reader.next(block, blockBytes)) {
+                if (progress) {
+                    const uint64_t read = reader.bytesRead();
+                    if (read > reported)
+                        progress->advance(read - reported);
+                    reported = std::max(reported, read);
+                    progress->throwIfCancelled();
+                }
+                if (reader.restarted()) {
+                    search->discard();
+                    search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
+                    ended = false;
+                }
+                if (ended)
+                    continue;
+                ended = block.endAtNul();
+                if (block.decode([&](std::span<char16_t> piece) { search->piece(piece); }))
+                    ended = true;
             }
-            if (reader.restarted()) {
-                search = std::make_unique<FileSearch>(
-                    format, type, fold, options.width, static_cast<uint32_t>(index));
-                ended = false;
-            }
-            if (ended)
-                continue;
-            ended = block.endAtNul();
-            if (block.decode([&](std::span<char16_t> piece) { search->piece(piece); }))
-                ended = true;
+        } catch (...) {
+            search->discard();
+            throw;
         }
         if (progress && reader.size() > reported)
             progress->advance(reader.size() - reported);
-        if (reader.malformed())
+        if (reader.malformed()) {
+            search->discard();
             continue;
+        }
         search->finish();
-        std::vector<KwicHit>& found = search->hits();
-        hits.insert(hits.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kwichits.h"
 #include "progress.h"
 #include "text.h"
 #include "textfile.h"
@@ -21,23 +22,6 @@ inline constexpr char16_t kNotAWordOfText[]
 
 /// Characters of context on each side of the keyword, unless the user asks for others.
 inline constexpr size_t kDefaultKwicWidth = 40;
-
-/// One token of the word type, with its context.
-struct KwicHit
-{
-    uint32_t file = 0; // its index in the cleaned name list
-    uint64_t line = 0; // from 1, lines cut at CR LF, CR or LF
-    std::u16string text; // left context, keyword as written, right context
-    size_t keywordBegin = 0; // where the keyword starts in `text`
-    size_t keywordEnd = 0; // where the right context starts
-
-    std::u16string_view left() const { return std::u16string_view(text).substr(0, keywordBegin); }
-    std::u16string_view keyword() const
-    {
-        return std::u16string_view(text).substr(keywordBegin, keywordEnd - keywordBegin);
-    }
-    std::u16string_view right() const { return std::u16string_view(text).substr(keywordEnd); }
-};
 
 struct KwicOptions
 {
@@ -63,6 +47,6 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
 /// that cannot be read (the hits of the files before it stay in `hits`), and `Cancelled` when the
 /// progress is cancelled.
 void findInContext(NameList& names, int format, std::u16string_view wordType, const KwicOptions& options,
-    std::vector<KwicHit>& hits);
+    KwicHits& hits);
 
 } // namespace orvalis

@@ -1,7 +1,6 @@
 #include "statistics.h"
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 
 #include <optional>
@@ -10,7 +9,7 @@
 #include <utility>
 
 #include "correction.h"
-#include "fastlimits.h"
+#include "grouplimits.h"
 #include "literallimits.h"
 #include "messages.h"
 #include "numformat.h"
@@ -66,44 +65,14 @@ double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
     return level.value;
 }
 
-// The limits of every group, in the order given. Groups are independent of one another, so they are
-// shared out among worker threads; each result lands in its group's own place, so the outcome does not
-// depend on the number of threads.
+// The limits of every group, in the order given.
 std::vector<Meze> groupLimits(
     const std::vector<TPoleVystupni>& groups, uint32_t N, uint32_t K, double alpha, RunProgress* progress)
 {
-    std::vector<Meze> limits(groups.size());
-    if (progress)
-        progress->startPhase(RunPhase::Statistics, groups.size());
-    std::atomic<size_t> next { 0 };
-    constexpr size_t kChunk = 16;
-    auto work = [&] {
-        for (;;) {
-            if (progress && progress->cancelled())
-                return;
-            const size_t first = next.fetch_add(kChunk, std::memory_order_relaxed);
-            if (first >= groups.size())
-                return;
-            const size_t last = std::min(groups.size(), first + kChunk);
-            for (size_t g = first; g < last; ++g)
-                limits[g] = SpocitejMezeRychle(N, K, groups[g].FreqCelk, alpha);
-            if (progress)
-                progress->advance(last - first);
-        }
-    };
-    const size_t threads = std::min<size_t>(limitThreads(), (groups.size() + 63) / 64);
-    if (threads <= 1) {
-        work();
-    } else {
-        std::vector<std::jthread> pool;
-        pool.reserve(threads - 1);
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-    }
-    if (progress)
-        progress->throwIfCancelled();
-    return limits;
+    std::vector<uint32_t> counts(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        counts[g] = groups[g].FreqCelk;
+    return limitsOfGroups(N, K, counts, alpha, limitThreads(), progress);
 }
 
 /// A reference word type that the explored text holds: the index of its reference entry and its count

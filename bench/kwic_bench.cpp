@@ -47,7 +47,7 @@ void search(benchmark::State& state, const std::u16string& word, bool caseSensit
     size_t hits = 0;
     for (auto _ : state) {
         orvalis::NameList list = names();
-        auto found = std::make_unique<std::vector<orvalis::KwicHit>>();
+        auto found = std::make_unique<orvalis::KwicHits>();
         orvalis::KwicOptions options;
         options.caseSensitive = caseSensitive;
         options.ansiCodePage = { "windows-1252" };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/fastlimits.h"
+#include "analysis/grouplimits.h"
 #include "analysis/statistics.h"
 
 namespace {
@@ -137,43 +138,79 @@ BENCHMARK(BM_LimitsOfAllGroups)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-// All groups at 95 % and at 95 % with the Bonferroni correction for m = 10^6 word types, timed in turn in
-// the same run: the corrected limits against the uncorrected ones. Arguments as above, without the level.
-void BM_BonferroniAgainstUncorrected(benchmark::State& state)
+// CPU time of the whole process, every thread of it.
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double wallSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// All groups at a far tail against all groups at 95 %, timed in turn in the same run: the uncorrected
+// and the tail level as a statistics call computes them (fast limits first, the groups left over by the
+// batched literal computation, on the machine's cores), and the tail level as before, group after group
+// on one thread with the literal computation for each group that falls back. CPU time of all threads
+// and wall time of each. Arguments as above; the level 3 (99.9999 %) or 4 (95 % with the Bonferroni
+// correction for m = 10^6 word types).
+void BM_TailAgainstUncorrected(benchmark::State& state)
 {
     const Vocabulary& v = vocabulary(static_cast<uint64_t>(state.range(0)) * 1'000'000);
     const auto K = static_cast<uint32_t>(state.range(1));
-    double seconds[2] = { 0, 0 };
-    size_t fallbacks[2] = { 0, 0 };
-    const double alphas[2] = { kAlphas[0], kAlphas[4] };
-    for (int k = 0; k < 2; ++k)
-        for (const uint32_t n : v.counts)
-            fallbacks[k] += !orvalis::certifiedLimits(v.N, K, n, alphas[k]).has_value();
+    const double alpha = kAlphas[state.range(2)];
+    size_t fallbacks = 0;
+    for (const uint32_t n : v.counts)
+        fallbacks += !orvalis::certifiedLimits(v.N, K, n, alpha).has_value();
+
+    const unsigned threads = orvalis::limitThreads();
+    // uncorrected, tail, tail group by group: CPU and wall seconds
+    double cpu[3] = { 0, 0, 0 }, wall[3] = { 0, 0, 0 };
+    bool same = true;
     for (auto _ : state) {
-        for (int k = 0; k < 2; ++k) {
-            const double start = cpuSeconds();
-            uint64_t sink = 0;
-            for (const uint32_t n : v.counts) {
-                const Meze m = orvalis::SpocitejMezeRychle(v.N, K, n, alphas[k]);
-                sink += m.LCL + m.UCL;
+        for (int k = 0; k < 3; ++k) {
+            const double startCpu = processCpuSeconds(), startWall = wallSeconds();
+            std::vector<Meze> limits;
+            if (k < 2) {
+                limits = orvalis::limitsOfGroups(v.N, K, v.counts, k == 0 ? kAlphas[0] : alpha, threads);
+            } else {
+                limits.reserve(v.counts.size());
+                for (const uint32_t n : v.counts)
+                    limits.push_back(orvalis::SpocitejMezeRychle(v.N, K, n, alpha));
             }
-            benchmark::DoNotOptimize(sink);
-            seconds[k] += cpuSeconds() - start;
+            benchmark::DoNotOptimize(limits.data());
+            cpu[k] += processCpuSeconds() - startCpu;
+            wall[k] += wallSeconds() - startWall;
+            if (k == 2)
+                same = same && limits == orvalis::limitsOfGroups(v.N, K, v.counts, alpha, threads);
         }
     }
+    if (!same)
+        state.SkipWithError("the batched limits differ from the group-by-group ones");
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["uncorrected_ms"] = seconds[0] / iterations * 1e3;
-    state.counters["bonferroni_ms"] = seconds[1] / iterations * 1e3;
-    state.counters["ratio"] = seconds[1] / seconds[0];
-    state.counters["fallbacks"] = static_cast<double>(fallbacks[1]);
+    state.counters["threads"] = threads;
+    state.counters["uncorrected_cpu_ms"] = cpu[0] / iterations * 1e3;
+    state.counters["uncorrected_wall_ms"] = wall[0] / iterations * 1e3;
+    state.counters["tail_cpu_ms"] = cpu[1] / iterations * 1e3;
+    state.counters["tail_wall_ms"] = wall[1] / iterations * 1e3;
+    state.counters["before_cpu_ms"] = cpu[2] / iterations * 1e3;
+    state.counters["before_wall_ms"] = wall[2] / iterations * 1e3;
+    state.counters["cpu_ratio"] = cpu[1] / cpu[0];
+    state.counters["wall_ratio"] = wall[1] / wall[0];
+    state.counters["fallbacks"] = static_cast<double>(fallbacks);
     state.counters["fallback_pct"]
-        = 100.0 * static_cast<double>(fallbacks[1]) / static_cast<double>(v.counts.size());
+        = 100.0 * static_cast<double>(fallbacks) / static_cast<double>(v.counts.size());
 }
 
-BENCHMARK(BM_BonferroniAgainstUncorrected)
-    ->ArgNames({ "Nmillions", "K" })
-    ->Args({ 100, 1'000'000 })
-    ->MeasureProcessCPUTime()
+BENCHMARK(BM_TailAgainstUncorrected)
+    ->ArgNames({ "Nmillions", "K", "level" })
+    ->Args({ 100, 1'000'000, 3 })
+    ->Args({ 100, 1'000'000, 4 })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

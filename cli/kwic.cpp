@@ -77,7 +77,7 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         options.width = static_cast<size_t>(width);
         RunProgress progress;
         options.progress = &progress;
-        std::vector<KwicHit> hits;
+        KwicHits hits;
         {
             ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
             if (const std::u16string notice = kwicNotice(format, type, options.caseSensitive);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every type of a short list; of a long one a few.
         if (list.size() > 16 && (checked++ % (list.size() / 4 + 1)) != 0)
             continue;
-        std::vector<KwicHit> hits;
+        KwicHits hits;
         NameList again = names;
         findInContext(again, format, type, search, hits);
         if (hits.size() != box.H)

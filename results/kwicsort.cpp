@@ -46,7 +46,7 @@ std::u16string_view contextWord(std::u16string_view context, bool left, int n, i
 }
 
 std::vector<uint32_t> kwicOrder(
-    const std::vector<KwicHit>& hits, KwicSort key, int format, const TextCollator& collator)
+    const KwicHits& hits, KwicSort key, int format, const TextCollator& collator)
 {
     std::vector<uint32_t> order(hits.size());
     std::iota(order.begin(), order.end(), 0u);

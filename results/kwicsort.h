@@ -31,6 +31,6 @@ std::u16string_view contextWord(std::u16string_view context, bool left, int n, i
 /// The hits' indexes in the order of `key`: by the word's text under the collation of the sort by word
 /// type (case ignored), a missing word first, equal words in text order.
 std::vector<uint32_t> kwicOrder(
-    const std::vector<KwicHit>& hits, KwicSort key, int format, const TextCollator& collator);
+    const KwicHits& hits, KwicSort key, int format, const TextCollator& collator);
 
 } // namespace orvalis

@@ -161,7 +161,7 @@ QVariant KwicTableModel::headerData(int section, Qt::Orientation orientation, in
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(kHeaders[section]) : QVariant();
 }
 
-void KwicTableModel::setHits(NameList names, std::vector<KwicHit> hits, int format)
+void KwicTableModel::setHits(NameList names, KwicHits hits, int format)
 {
     beginResetModel();
     names_ = std::move(names);
@@ -306,7 +306,7 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     options.width = static_cast<size_t>(SpinWidth->value());
     RunProgress progress;
     options.progress = &progress;
-    std::vector<KwicHit> hits;
+    KwicHits hits;
     std::exception_ptr failure;
     try {
         BackgroundRun background(over, progress);

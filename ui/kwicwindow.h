@@ -44,7 +44,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     /// New hits, in text order.
-    void setHits(NameList names, std::vector<KwicHit> hits, int format);
+    void setHits(NameList names, KwicHits hits, int format);
     /// Puts the rows in the order of `key`.
     void sortBy(KwicSort key, const TextCollator& collator);
 
@@ -54,7 +54,7 @@ public:
 
 private:
     NameList names_;
-    std::vector<KwicHit> hits_;
+    KwicHits hits_;
     std::vector<uint32_t> order_;
     int format_ = 0;
 };

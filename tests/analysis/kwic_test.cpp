@@ -24,8 +24,8 @@ std::u16string name(const fs::path& file)
     return fromUtf8(file.string());
 }
 
-std::vector<KwicHit> search(const std::vector<fs::path>& files, int format, std::u16string_view type,
-    bool caseSensitive, size_t width = kDefaultKwicWidth, size_t blockBytes = 0)
+KwicHits search(const std::vector<fs::path>& files, int format, std::u16string_view type, bool caseSensitive,
+    size_t width = kDefaultKwicWidth, size_t blockBytes = 0)
 {
     NameList names;
     for (const auto& file : files)
@@ -34,7 +34,7 @@ std::vector<KwicHit> search(const std::vector<fs::path>& files, int format, std:
     options.caseSensitive = caseSensitive;
     options.width = width;
     options.blockBytes = blockBytes;
-    std::vector<KwicHit> hits;
+    KwicHits hits;
     findInContext(names, format, type, options, hits);
     return hits;
 }
@@ -208,7 +208,9 @@ TEST(KwicTest, ContextsAreLinesJoinedBySpaces)
     EXPECT_TRUE(search({ file }, StandardText, u"naomi", true).empty());
     hits = search({ file }, StandardText, u"home", true, 0);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].text, u"home");
+    EXPECT_EQ(hits[0].left(), u"");
+    EXPECT_EQ(hits[0].keyword(), u"home");
+    EXPECT_EQ(hits[0].right(), u"");
 }
 
 TEST(KwicTest, DelimitedTokensShowTheirLineBreaksAsSpaces)
@@ -276,7 +278,7 @@ TEST(KwicTest, AFileThatCannotBeOpenedKeepsTheHitsBeforeIt)
     fs::resize_file(huge, uintmax_t { 1 } << 42);
     const auto after = dir.write("after.txt", "word");
     NameList names { name(good), u"", name(dir.path() / "missing"), name(huge), name(after) };
-    std::vector<KwicHit> hits;
+    KwicHits hits;
     try {
         findInContext(names, StandardText, u"word", {}, hits);
         ADD_FAILURE() << "no error";
@@ -302,7 +304,7 @@ TEST(KwicTest, ProgressCountsTheBytesAndACancelStops)
     options.progress = &progress;
     options.blockBytes = 1000;
     NameList names { name(file), name(file) };
-    std::vector<KwicHit> hits;
+    KwicHits hits;
     findInContext(names, StandardText, u"two", options, hits);
     EXPECT_EQ(hits.size(), 10000u);
     EXPECT_EQ(hits[5000].file, 1u);
@@ -313,6 +315,43 @@ TEST(KwicTest, ProgressCountsTheBytesAndACancelStops)
     progress.cancel();
     hits.clear();
     EXPECT_THROW(findInContext(names, StandardText, u"two", options, hits), Cancelled);
+}
+
+TEST(KwicTest, HitsKeepTheirTextsOverManyBuffersAndRollBack)
+{
+    const auto text = [](size_t i) { return fromUtf8(std::to_string(i)); };
+    KwicHits hits;
+    const auto add = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            hits.add(static_cast<uint32_t>(i % 7), i, text(i), u"word");
+            hits.setRight(hits.size() - 1, std::u16string(i % 50, u'r'));
+        }
+    };
+    const auto check = [&](size_t i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hits[i].file, i % 7);
+        EXPECT_EQ(hits[i].line, i);
+        EXPECT_EQ(hits[i].left(), text(i));
+        EXPECT_EQ(hits[i].keyword(), u"word");
+        EXPECT_EQ(hits[i].right(), std::u16string(i % 50, u'r'));
+    };
+    // More hits than one buffer of hits holds; texts over several buffers, and one longer than a buffer.
+    add(0, 150000);
+    const KwicHits::Mark mark = hits.mark();
+    add(150000, 300000);
+    hits.add(1, 1, std::u16string(3 << 20, u'x'), u"long");
+    hits.rollBack(mark);
+    ASSERT_EQ(hits.size(), 150000u);
+    add(150000, 160000);
+    for (const size_t i : { 0, 1, 131071, 131072, 149999, 150000, 159999 })
+        check(i);
+    KwicHits moved = std::move(hits);
+    ASSERT_EQ(moved.size(), 160000u);
+    EXPECT_EQ(moved[131072].left(), text(131072));
+    size_t counted = 0;
+    for (const KwicHit& hit : moved)
+        counted += hit.line == counted;
+    EXPECT_EQ(counted, 160000u);
 }
 
 } // namespace
