@@ -333,6 +333,20 @@ void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count,
         grow();
 }
 
+void CountingTable::prefetchLong(uint64_t hash, uint64_t head0) const
+{
+    const auto tag = static_cast<uint16_t>(hash >> 48);
+    for (size_t i = static_cast<size_t>(hash) & mask_;; i = (i + 1) & mask_) {
+        const Slot& slot = slots_[i];
+        if (slot.length == kEmpty)
+            return;
+        if (slot.length == kLong && slot.tag == tag && word(slot, 0) == head0) {
+            __builtin_prefetch(long_.data() + word(slot, 1));
+            return;
+        }
+    }
+}
+
 std::u16string_view CountingTable::typeOf(const Slot& slot) const
 {
     if (slot.length != kLong)

@@ -146,6 +146,11 @@ public:
     /// The same for a type of at most 8 code units given as `WordTypeHash::ofShort` takes it, counted once.
     void addShort(uint64_t head0, uint64_t head1, size_t length, uint64_t hash, uint64_t position);
 
+    /// Starts fetching the text of a type longer than 8 code units, found from its slot (which should be
+    /// in cache by now), so that a lookup of it finds the text in cache. `head0`: its first 4 code units
+    /// as they lie in memory, read as one 64-bit word.
+    void prefetchLong(uint64_t hash, uint64_t head0) const;
+
     /// Starts fetching the slot where a lookup of this hash begins.
     void prefetchSlot(uint64_t hash) const { __builtin_prefetch(&slots_[static_cast<size_t>(hash) & mask_]); }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "frequencylist.h"
@@ -69,6 +70,15 @@ private:
         const size_t k = added_ & kMask;
         if (added_ >= kDepth)
             count(k);
+        // Half-way through the pipe a long token's slot is in cache: the text it points to is fetched.
+        if (added_ >= kDepth / 2) {
+            const size_t half = (added_ - kDepth / 2) & kMask;
+            if (lengths_[half] > 8) {
+                uint64_t head0;
+                std::memcpy(&head0, texts_[half], 8);
+                table_.prefetchLong(hashes_[half], head0);
+            }
+        }
         texts_[k] = text;
         lengths_[k] = length;
         hashes_[k] = hash;
