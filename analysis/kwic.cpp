@@ -333,7 +333,9 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
 {
     if (format != StandardText && format != ArabicText)
         return {};
-    const std::u16string quoted = u"\"" + std::u16string(wordType) + u"\"";
+    std::u16string quoted;
+    quoted.reserve(wordType.size() + 2);
+    quoted.append(1, u'"').append(wordType).append(1, u'"');
     if (wordType.empty())
         return quoted + u" cannot be a word of running text: it is empty.";
     const TokenUnits& units = tokenUnits(!caseSensitive);
