@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else if (type.find_first_of(u"\t\r\n") != std::u16string::npos)
             ++leftOut;
         else
-            expected[type] = box.H;
+            expected[std::u16string(type)] = box.H;
     }
     if (summary.types != expected.size() || summary.leftOutTypes != leftOut || summary.zeroTypes != zero)
         std::abort();
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     countConcordance(read, cutLines(decodeText(bytes, Decoding::Utf8)));
     std::map<std::u16string, uint32_t> got;
     for (const auto& [type, box] : read)
-        got[type] = box.H;
+        got[std::u16string(type)] = box.H;
     if (got != expected)
         std::abort();
     return 0;
