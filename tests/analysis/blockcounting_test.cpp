@@ -21,18 +21,9 @@ namespace orvalis {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ordered;
+using test::Ordered;
 using test::TempDir;
-
-/// The word types in the list's order, with their counts.
-using Ordered = std::vector<std::pair<std::u16string, uint32_t>>;
-
-Ordered ordered(const FrequencyList& list)
-{
-    Ordered out;
-    for (const auto& [type, box] : list)
-        out.emplace_back(type, box.H);
-    return out;
-}
 
 std::u16string name(const fs::path& file)
 {

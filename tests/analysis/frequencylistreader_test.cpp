@@ -14,31 +14,24 @@
 namespace orvalis {
 namespace {
 
-using Entries = std::vector<std::pair<std::u16string, uint32_t>>;
+using test::Ordered;
+using test::ordered;
 
-Entries entries(const FrequencyList& list)
-{
-    Entries out;
-    for (const auto& [type, box] : list)
-        out.emplace_back(type, box.H);
-    return out;
-}
-
-Entries lineByLine(std::string_view bytes)
+Ordered lineByLine(std::string_view bytes)
 {
     FrequencyList list;
     countConcordance(list, cutLines(decodeText(bytes, Decoding::Utf8)));
-    return entries(list);
+    return ordered(list);
 }
 
-Entries fromBytes(std::string_view bytes, size_t* reported = nullptr)
+Ordered fromBytes(std::string_view bytes, size_t* reported = nullptr)
 {
     FrequencyList list;
     size_t total = 0;
     readFrequencyListBytes(list, bytes, [&](size_t n) { total += n; });
     if (reported)
         *reported = total;
-    return entries(list);
+    return ordered(list);
 }
 
 TEST(FrequencyListReader, ReadsAsTheLineByLineReadingDoes)
@@ -83,7 +76,7 @@ TEST(FrequencyListReader, AddsToTheListItIsGiven)
     const auto file = dir.write("list.txt", "b\t2\na\t5\n");
     FrequencyList list { { u"a", TCardinal { 1 } } };
     readFrequencyListFile(list, file);
-    EXPECT_EQ(entries(list), (Entries { { u"a", 6 }, { u"b", 2 } }));
+    EXPECT_EQ(ordered(list), (Ordered { { u"a", 6 }, { u"b", 2 } }));
 }
 
 TEST(FrequencyList, CopyHoldsItsOwnTexts)
@@ -95,10 +88,10 @@ TEST(FrequencyList, CopyHoldsItsOwnTexts)
     FrequencyList copy = *original;
     FrequencyList assigned;
     assigned = copy;
-    const Entries expected = entries(*original);
+    const Ordered expected = ordered(*original);
     original.reset(); // the copies must not point into its texts
-    EXPECT_EQ(entries(copy), expected);
-    EXPECT_EQ(entries(assigned), expected);
+    EXPECT_EQ(ordered(copy), expected);
+    EXPECT_EQ(ordered(assigned), expected);
     EXPECT_TRUE(copy.contains(u"type" + std::u16string(7, u'x') + u"7"));
 }
 

@@ -56,6 +56,14 @@ Counts counts(const FrequencyList& list)
     return out;
 }
 
+Ordered ordered(const FrequencyList& list)
+{
+    Ordered out;
+    for (const auto& [type, box] : list)
+        out.emplace_back(type, box.H);
+    return out;
+}
+
 std::filesystem::path sharedCorpora()
 {
     std::filesystem::path corpora = ORVALIS_SHARED_CORPORA;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/frequencylist.h"
@@ -52,6 +53,10 @@ std::filesystem::path sharedCorpora();
 /// A frequency list in a form that prints readably and compares regardless of order.
 using Counts = std::map<std::u16string, uint32_t>;
 Counts counts(const FrequencyList& list);
+
+/// The word types in the list's own order, with their counts.
+using Ordered = std::vector<std::pair<std::u16string, uint32_t>>;
+Ordered ordered(const FrequencyList& list);
 
 /// Checks the results of the worked example: reference {A: 52, B: 10, C: 48} (the explored text merged
 /// in), explored text {B: 8, A: 2}, level 95, every word type evaluated. The totals, and one row per
