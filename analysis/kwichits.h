@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileaccess.h"
+#include "textarena.h"
 
 namespace orvalis {
 
@@ -78,10 +79,9 @@ public:
     struct Mark
     {
         size_t hits = 0;
-        size_t buffers = 0;
-        size_t used = 0;
+        TextArena::Mark texts;
     };
-    Mark mark() const { return { size_, texts_.size(), used_ }; }
+    Mark mark() const { return { size_, texts_.mark() }; }
     /// Forgets the hits added since `mark`, and their texts.
     void rollBack(const Mark& mark);
     void clear() { rollBack({}); }
@@ -94,17 +94,10 @@ private:
     {
         return reinterpret_cast<KwicHit*>(chunks_[i >> kChunkShift].get())[i & (kChunkHits - 1)];
     }
-    char16_t* room(size_t units);
 
     std::vector<std::unique_ptr<char[], FreeDeleter>> chunks_; // kChunkHits hits each
     size_t size_ = 0;
-    struct Buffer
-    {
-        std::unique_ptr<char[], FreeDeleter> bytes;
-        size_t capacity = 0; // in code units
-    };
-    std::vector<Buffer> texts_;
-    size_t used_ = 0; // code units of the last text buffer in use
+    TextArena texts_;
 };
 
 } // namespace orvalis

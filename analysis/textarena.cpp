@@ -17,14 +17,22 @@ constexpr size_t kFirstBlock = size_t { 1 } << 14;
 
 std::u16string_view TextArena::store(std::u16string_view text)
 {
-    if (text.size() > free_)
-        newBlock(std::max(text.size(), std::max(kFirstBlock, 2 * lastBlock_)));
+    return store(text, {});
+}
+
+std::u16string_view TextArena::store(std::u16string_view first, std::u16string_view second)
+{
+    const size_t size = first.size() + second.size();
+    if (size > free_)
+        newBlock(std::max(size, std::max(kFirstBlock, 2 * lastBlock_)));
     char16_t* const copy = next_;
-    if (!text.empty())
-        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
-    next_ += text.size();
-    free_ -= text.size();
-    return { copy, text.size() };
+    if (!first.empty())
+        std::memcpy(copy, first.data(), first.size() * sizeof(char16_t));
+    if (!second.empty())
+        std::memcpy(copy + first.size(), second.data(), second.size() * sizeof(char16_t));
+    next_ += size;
+    free_ -= size;
+    return { copy, size };
 }
 
 void TextArena::reserve(size_t units)
@@ -39,6 +47,14 @@ void TextArena::clear()
     next_ = nullptr;
     free_ = 0;
     lastBlock_ = 0;
+}
+
+void TextArena::rollBack(const Mark& mark)
+{
+    blocks_.resize(mark.blocks);
+    next_ = mark.next;
+    free_ = mark.free;
+    lastBlock_ = mark.lastBlock;
 }
 
 void TextArena::Free::operator()(char16_t* p) const

@@ -23,10 +23,24 @@ public:
 
     /// A stored copy of `text`.
     std::u16string_view store(std::u16string_view text);
+    /// A stored copy of `first` followed by `second`, end to end.
+    std::u16string_view store(std::u16string_view first, std::u16string_view second);
     /// Makes room for texts of `units` code units in all, so that storing them takes no new block.
     void reserve(size_t units);
     /// Frees every block: all views handed out become invalid.
     void clear();
+
+    /// Where the stored texts end now, to go back to with `rollBack`.
+    struct Mark
+    {
+        size_t blocks = 0;
+        char16_t* next = nullptr;
+        size_t free = 0;
+        size_t lastBlock = 0;
+    };
+    Mark mark() const { return { blocks_.size(), next_, free_, lastBlock_ }; }
+    /// Forgets the texts stored since `mark`: their views become invalid, the room is used again.
+    void rollBack(const Mark& mark);
 
 private:
     void newBlock(size_t units);

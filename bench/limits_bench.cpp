@@ -90,6 +90,15 @@ double literalSecondsPerGroup(const Vocabulary& v, uint32_t K, size_t samples)
     return cache[key] = seconds / static_cast<double>(samples);
 }
 
+// The groups whose fast limits are not certified, which the literal computation then takes.
+size_t fallbacksOf(const Vocabulary& v, uint32_t K, double alpha)
+{
+    size_t fallbacks = 0;
+    for (const uint32_t n : v.counts)
+        fallbacks += !orvalis::certifiedLimits(v.N, K, n, alpha).has_value();
+    return fallbacks;
+}
+
 // Arguments: target N in millions, K, index of the level. The literal side is timed at the first level;
 // its cost hardly depends on the level.
 void BM_LimitsOfAllGroups(benchmark::State& state)
@@ -98,9 +107,7 @@ void BM_LimitsOfAllGroups(benchmark::State& state)
     const auto K = static_cast<uint32_t>(state.range(1));
     const double alpha = kAlphas[state.range(2)];
 
-    size_t fallbacks = 0;
-    for (const uint32_t n : v.counts)
-        fallbacks += !orvalis::certifiedLimits(v.N, K, n, alpha).has_value();
+    const size_t fallbacks = fallbacksOf(v, K, alpha);
 
     double fastSeconds = 0;
     for (auto _ : state) {
@@ -164,9 +171,7 @@ void BM_TailAgainstUncorrected(benchmark::State& state)
     const Vocabulary& v = vocabulary(static_cast<uint64_t>(state.range(0)) * 1'000'000);
     const auto K = static_cast<uint32_t>(state.range(1));
     const double alpha = kAlphas[state.range(2)];
-    size_t fallbacks = 0;
-    for (const uint32_t n : v.counts)
-        fallbacks += !orvalis::certifiedLimits(v.N, K, n, alpha).has_value();
+    const size_t fallbacks = fallbacksOf(v, K, alpha);
 
     const unsigned threads = orvalis::limitThreads();
     // uncorrected, tail, tail group by group: CPU and wall seconds

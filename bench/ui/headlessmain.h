@@ -1,12 +1,34 @@
-// The entry of the window benchmarks: a headless QApplication around Google Benchmark.
+// The entry of the window benchmarks, a headless QApplication around Google Benchmark, and the
+// dialogs and prompts they run the windows with: none ever waits for a user.
 #pragma once
 
 #include <cstdio>
 
 #include <QApplication>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include "filedialogs.h"
+#include "prompts.h"
+
 namespace orvalis {
+
+/// Chooses no file.
+class NoDialogs : public FileDialogs
+{
+public:
+    QStringList openFiles(QWidget*) override { return {}; }
+    QString saveFile(QWidget*) override { return {}; }
+    QString openFile(QWidget*) override { return {}; }
+};
+
+/// Passes messages by; an error ends the benchmark, whose figures would mean nothing.
+class NoPrompts : public Prompts
+{
+public:
+    void message(QWidget*, const QString&) override { }
+    void error(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
+};
 
 inline int runHeadlessBenchmarks(int argc, char** argv)
 {

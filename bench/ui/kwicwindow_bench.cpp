@@ -30,21 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr int kHits = 100'000;
 
-class NoDialogs : public FileDialogs
-{
-public:
-    QStringList openFiles(QWidget*) override { return {}; }
-    QString saveFile(QWidget*) override { return {}; }
-    QString openFile(QWidget*) override { return {}; }
-};
-
-class NoPrompts : public Prompts
-{
-public:
-    void message(QWidget*, const QString&) override { }
-    void error(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
-};
-
 /// Lines of varied words, each with one "Naomi" in it.
 fs::path text()
 {

@@ -24,21 +24,6 @@ namespace {
 
 constexpr size_t kRows = 1'000'000;
 
-class NoDialogs : public FileDialogs
-{
-public:
-    QStringList openFiles(QWidget*) override { return {}; }
-    QString saveFile(QWidget*) override { return {}; }
-    QString openFile(QWidget*) override { return {}; }
-};
-
-class NoPrompts : public Prompts
-{
-public:
-    void message(QWidget*, const QString&) override { }
-    void error(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
-};
-
 Results makeResults(size_t rows)
 {
     Results results;
