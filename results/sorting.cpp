@@ -169,7 +169,7 @@ const TextSortKeys::Keys& TextSortKeys::of(const ResultsList& list, const TextCo
     keys->collator = &collator;
     // Keys take about two bytes a character at this strength; room for more spares the copying of
     // regrowth, and pages never written are never touched.
-    const size_t characters = list.texts().size();
+    const size_t characters = list.textUnits();
     std::string& bytes = keys->bytes;
     bytes.reserve(3 * characters + 16 * list.count());
     keys->byRow.resize(list.count());
