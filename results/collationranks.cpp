@@ -46,9 +46,11 @@ bool same(const Entry& a, const Entry& b)
 
 uint64_t prefixOf(const char* key, size_t length)
 {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key, std::min<size_t>(length, 8));
     uint64_t prefix = 0;
-    for (size_t k = 0; k < 8; ++k)
-        prefix = (prefix << 8) | (k < length ? static_cast<uint8_t>(key[k]) : 0u);
+    for (const unsigned char byte : bytes)
+        prefix = (prefix << 8) | byte;
     return prefix;
 }
 
@@ -98,6 +100,40 @@ struct Run
     Entries entries;
 };
 
+// Sorts the entries by their prefixes, 16 bits at a time from the lowest (a pass whose digit all share
+// is left out), then each group of equal prefixes by the rest of its keys.
+void sortEntries(Entries& entries)
+{
+    if (entries.size() < 2)
+        return;
+    constexpr int kDigits = 4;
+    constexpr size_t kBuckets = size_t { 1 } << 16;
+    std::vector<uint32_t> counts(kDigits * kBuckets, 0);
+    for (const Entry& entry : entries)
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[d * kBuckets + ((entry.prefix >> (16 * d)) & 0xFFFF)];
+    Entries other(entries.size());
+    for (int d = 0; d < kDigits; ++d) {
+        uint32_t* count = counts.data() + d * kBuckets;
+        if (count[(entries.front().prefix >> (16 * d)) & 0xFFFF] == entries.size())
+            continue;
+        uint32_t start = 0;
+        for (size_t b = 0; b < kBuckets; ++b)
+            start += std::exchange(count[b], start);
+        for (const Entry& entry : entries)
+            other[count[(entry.prefix >> (16 * d)) & 0xFFFF]++] = entry;
+        entries.swap(other);
+    }
+    for (size_t first = 0; first < entries.size();) {
+        size_t last = first + 1;
+        while (last < entries.size() && entries[last].prefix == entries[first].prefix)
+            ++last;
+        if (last - first > 1)
+            std::sort(entries.begin() + first, entries.begin() + last, before);
+        first = last;
+    }
+}
+
 void makeRun(Run& run, size_t first, size_t last, const TextAt& textAt, const TextCollator& collator)
 {
     // About 14 bytes a key for word types of 8 letters; the buffer doubles when that is too little.
@@ -131,7 +167,7 @@ void makeRun(Run& run, size_t first, size_t last, const TextAt& textAt, const Te
     for (Entry& entry : run.entries)
         entry.at = reinterpret_cast<uintptr_t>(bytes.get() + entry.at);
     run.bytes = std::move(bytes);
-    std::sort(run.entries.begin(), run.entries.end(), before);
+    sortEntries(run.entries);
 }
 
 // Merges two runs in key order on two threads: one takes the entries from the front, the other from the
@@ -157,10 +193,10 @@ Entries merge(const Entries& a, const Entries& b)
 
 } // namespace
 
-std::vector<uint32_t> collationRanks(
+Ranks collationRanks(
     size_t count, const TextAt& textAt, const TextCollator& collator, unsigned threads, size_t perThread)
 {
-    std::vector<uint32_t> ranks(count);
+    Ranks ranks(count);
     if (count == 0)
         return ranks;
     if (threads == 0)

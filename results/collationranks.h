@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/largememory.h"
 #include "collation.h"
 
 namespace orvalis {
+
+/// One rank a text.
+using Ranks = std::vector<uint32_t, LargeAllocator<uint32_t>>;
 
 /// Gives text `i`, or nothing for a missing text.
 using TextAt = std::function<std::optional<std::u16string_view>(size_t i)>;
@@ -21,7 +25,7 @@ using TextAt = std::function<std::optional<std::u16string_view>(size_t i)>;
 /// included. The collation keys are made on up to `threads` threads (0: as many as the process may
 /// run), each with its own clone of the collator and at least `perThread` texts; `textAt` is then
 /// called from all of them.
-std::vector<uint32_t> collationRanks(size_t count, const TextAt& textAt, const TextCollator& collator,
-    unsigned threads = 0, size_t perThread = 50000);
+Ranks collationRanks(size_t count, const TextAt& textAt, const TextCollator& collator, unsigned threads = 0,
+    size_t perThread = 50000);
 
 } // namespace orvalis

@@ -60,7 +60,7 @@ std::vector<uint32_t> kwicOrder(const KwicHits& hits, KwicSort key, int format, 
     if (key == KwicSort::TextOrder)
         return order;
     // The words' ranks under the collation, made once (on all cores); then a stable sort by the ranks.
-    const std::vector<uint32_t> ranks = collationRanks(
+    const Ranks ranks = collationRanks(
         hits.size(),
         [&](size_t i) -> std::optional<std::u16string_view> {
             const std::u16string_view word = sortWord(hits[i], key, format);

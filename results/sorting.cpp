@@ -93,7 +93,7 @@ struct TextSortKeys::Keys
     const TextCollator* collator = nullptr;
     // By the number each row was appended under: the place of its word type in the collator's order,
     // the same for word types it finds equal.
-    std::vector<uint32_t> rankByRow;
+    Ranks rankByRow;
 };
 
 TextSortKeys::TextSortKeys() = default;
@@ -110,7 +110,7 @@ const TextSortKeys::Keys& TextSortKeys::of(const ResultsList& list, const TextCo
     auto keys = std::make_unique<Keys>();
     keys->stamp = list.textStamp();
     keys->collator = &collator;
-    const std::vector<uint32_t> ranks = collationRanks(
+    const Ranks ranks = collationRanks(
         list.count(), [&list](size_t i) { return std::optional(list.text(i)); }, collator);
     keys->rankByRow.resize(list.count());
     for (size_t i = 0; i < list.count(); ++i)

@@ -45,8 +45,8 @@ int sign(int64_t value)
     return (value > 0) - (value < 0);
 }
 
-std::vector<uint32_t> ranksOf(const std::vector<std::u16string>& texts, const TextCollator& collator,
-    unsigned threads, size_t perThread)
+Ranks ranksOf(const std::vector<std::u16string>& texts, const TextCollator& collator, unsigned threads,
+    size_t perThread)
 {
     return collationRanks(
         texts.size(), [&](size_t i) { return std::optional<std::u16string_view>(texts[i]); }, collator,
@@ -54,7 +54,7 @@ std::vector<uint32_t> ranksOf(const std::vector<std::u16string>& texts, const Te
 }
 
 // Every pair of texts in the order of the ranks is in ICU's order, and each rank counts the texts before.
-void expectStrcollOrder(const std::vector<std::u16string>& texts, const std::vector<uint32_t>& ranks,
+void expectStrcollOrder(const std::vector<std::u16string>& texts, const Ranks& ranks,
     const StrcollOrder& strcoll, const std::string& what)
 {
     ASSERT_EQ(ranks.size(), texts.size());
@@ -163,7 +163,7 @@ TEST(CollationRanks, ManyEqualKeysOnAnyNumberOfThreads)
     }
     const TextCollator collator("cs_CZ");
     const StrcollOrder strcoll("cs_CZ");
-    const std::vector<uint32_t> one = ranksOf(texts, collator, 1, 50000);
+    const Ranks one = ranksOf(texts, collator, 1, 50000);
     expectStrcollOrder(texts, one, strcoll, "one thread");
     for (unsigned threads : { 2u, 3u, 7u })
         EXPECT_EQ(ranksOf(texts, collator, threads, 100), one) << threads;
@@ -180,7 +180,7 @@ TEST(CollationRanks, MissingTextsGoFirst)
             [&](size_t i) { return texts[i] ? std::optional<std::u16string_view>(*texts[i]) : std::nullopt; },
             collator, threads, 1);
         // Missing first, then the empty text with the ignorable one, then a with A, then b.
-        EXPECT_EQ(ranks, (std::vector<uint32_t> { 6, 0, 2, 2, 4, 0, 4 })) << threads;
+        EXPECT_EQ(ranks, (Ranks { 6, 0, 2, 2, 4, 0, 4 })) << threads;
     }
     EXPECT_TRUE(collationRanks(
         0, [](size_t) { return std::optional<std::u16string_view>(); }, collator)
