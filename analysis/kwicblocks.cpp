@@ -260,13 +260,11 @@ private:
         for (;;) {
             while (pending_.size() >= window)
                 joinFirst(pool);
-            TextBlock block;
-            if (!spare_.empty()) {
-                block = std::move(spare_.back());
-                spare_.pop_back();
-            }
-            if (!reader.next(block, blockBytes(reader)))
+            std::unique_ptr<Task> task = spareTask();
+            if (!reader.next(task->block, blockBytes(reader))) {
+                spare_.push_back(std::move(task));
                 break;
+            }
             reportRead(progress, reader, reported);
             if (reader.restarted()) {
                 // Not UTF-8 after all: what was found in the blocks before counts no more.
@@ -277,18 +275,15 @@ private:
                 afterCr = false;
             }
             if (ended) {
-                spare_.push_back(std::move(block));
+                spare_.push_back(std::move(task));
                 continue;
             }
-            ended = block.endAtNul();
-            const std::string_view bytes = block.bytes();
-            auto task = std::make_unique<Task>();
+            ended = task->block.endAtNul();
             task->file = index;
             task->afterCr = afterCr;
             task->dropped = dropped;
-            if (!bytes.empty())
+            if (const std::string_view bytes = task->block.bytes(); !bytes.empty())
                 afterCr = bytes.back() == '\r';
-            task->block = std::move(block);
             pending_.push_back(std::move(task));
             pool.submit(pending_.back().get());
         }
@@ -322,12 +317,27 @@ private:
                 joinFailed_ = true;
                 std::rethrow_exception(task.error);
             }
-            if (!task.dropped->load(std::memory_order_relaxed))
+            if (!task.dropped->load(std::memory_order_relaxed)) {
                 join_.block(task.found);
-            spare_.push_back(std::move(task.block));
+                // What it found is joined: its memory, for blocks and hits, takes the next block.
+                spare_.push_back(std::move(pending_.front()));
+            }
             break;
         }
         pending_.pop_front();
+    }
+
+    /// A task for the next block, with the memory of one gone before where there is one.
+    std::unique_ptr<Task> spareTask()
+    {
+        if (spare_.empty())
+            return std::make_unique<Task>();
+        std::unique_ptr<Task> task = std::move(spare_.back());
+        spare_.pop_back();
+        task->kind = Task::Kind::Block;
+        task->error = nullptr;
+        task->done = false;
+        return task;
     }
 
     const NameList& names_;
@@ -337,7 +347,7 @@ private:
     KwicJoin join_;
     const std::function<void(size_t index)>& searchDecoded_;
     std::deque<std::unique_ptr<Task>> pending_; // tasks not yet joined, in order
-    std::vector<TextBlock> spare_; // blocks whose memory can be read into again
+    std::vector<std::unique_ptr<Task>> spare_; // tasks whose memory can be used again
     bool joinFailed_ = false; // a block could not be searched
 };
 

@@ -67,6 +67,22 @@ size_t lastPoints(std::u16string_view text, size_t points)
     return i;
 }
 
+/// A hit before its texts are made: its bytes, and its line in the block.
+struct Found
+{
+    size_t begin;
+    size_t end;
+    uint64_t line;
+};
+
+/// The hits found in a block, kept from block to block so that their memory is faulted in once.
+std::vector<Found>& foundOnThisThread()
+{
+    static thread_local std::vector<Found> found;
+    found.clear();
+    return found;
+}
+
 /// Searches one block: the runs of bytes that may belong to a token, found 64 bytes at a time, are
 /// compared with the word type (a run of ASCII letters as it stands, any other run decoded and cut as
 /// decoded text is); only the hits and their contexts are decoded.
@@ -92,6 +108,8 @@ public:
 
     void run(const std::function<void()>& beforeStretch)
     {
+        out_.openRights.clear();
+        out_.shortLefts.clear();
         size_t open = SIZE_MAX; // where the run that goes on into the next window began
         bool openHigh = false; // whether that run holds a byte of 80 or above so far
         uint64_t previousCr = afterCr_ ? 1 : 0; // the window before ended with CR
@@ -145,6 +163,14 @@ public:
             breaks_ = 0;
             token(open, n_, openHigh);
         }
+        // The texts of all hits in one buffer: no more than the keyword and two code units a point of
+        // context each.
+        size_t units = 0;
+        for (const Found& hit : found_)
+            units += hit.end - hit.begin + 4 * width_ + 4;
+        out_.hits.reserveTexts(units);
+        for (const Found& found : found_)
+            hit(found.begin, found.end, found.line);
         finish();
     }
 
@@ -167,7 +193,7 @@ private:
         for (size_t i = 0; i < length; ++i)
             if ((s_[begin + i] | caseBit) != type_[i])
                 return;
-        hit(begin, end);
+        found(begin, end);
     }
 
     /// A run that holds bytes beyond ASCII: decoded, and cut as decoded text is.
@@ -178,7 +204,7 @@ private:
         const char16_t* const first = run_.data();
         matchWordRuns(
             units_, first, first + run_.size(), type_, [&](const char16_t* from, const char16_t* to) {
-                hit(byteAt(begin, static_cast<size_t>(from - first)),
+                found(byteAt(begin, static_cast<size_t>(from - first)),
                     byteAt(begin, static_cast<size_t>(to - first)));
             });
     }
@@ -210,9 +236,10 @@ private:
         return lines_ + 1 + static_cast<uint64_t>(std::popcount(before));
     }
 
-    void hit(size_t begin, size_t end)
+    void found(size_t begin, size_t end) { found_.push_back({ begin, end, lineAt(end) }); }
+
+    void hit(size_t begin, size_t end, uint64_t line)
     {
-        const uint64_t line = lineAt(end);
         size_t got = 0;
         const size_t from = back(begin, width_, got);
         const size_t missing = width_ - got;
@@ -355,6 +382,7 @@ private:
     uint64_t lines_ = 0; // line breaks before the window searched
     size_t base_ = 0; // where the window searched starts
     uint64_t breaks_ = 0; // its line breaks, one bit each (see `run`)
+    std::vector<Found>& found_ = foundOnThisThread(); // the hits, before their texts are made
     std::u16string run_; // a run decoded
     std::u16string text_; // a hit's texts
 };

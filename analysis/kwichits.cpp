@@ -88,7 +88,6 @@ void KwicHits::append(KwicHits&& other, uint64_t lineBase)
     adopted_.push_back(std::move(other.texts_));
     for (TextArena& texts : other.adopted_)
         adopted_.push_back(std::move(texts));
-    other.chunks_.clear();
     other.adopted_.clear();
     other.size_ = 0;
     other.texts_ = TextArena();

@@ -77,11 +77,13 @@ public:
     /// keyword up to `keywordEnd`, the right context after it.
     void add(uint32_t file, uint64_t line, std::u16string_view texts, size_t keywordBegin, size_t keywordEnd);
     void setRight(size_t hit, std::u16string_view right);
+    /// Makes room for texts of `units` code units in all, so that adding them takes no more memory.
+    void reserveTexts(size_t units) { texts_.reserve(units); }
     /// Gives a hit another left context; its keyword stays.
     void setLeft(size_t hit, std::u16string_view left);
 
     /// Moves the hits of `other` to the end of these, `lineBase` added to their lines. Their texts come
-    /// along where they are, nothing copied; `other` is left empty.
+    /// along where they are, nothing copied; `other` is left empty, its room for hits kept.
     void append(KwicHits&& other, uint64_t lineBase);
 
     /// Where the hits and their texts end now, to go back to with `rollBack`.
