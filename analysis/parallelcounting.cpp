@@ -534,6 +534,15 @@ private:
 
 } // namespace
 
+unsigned usableThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 void countFiles(
     FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format)
 {
