@@ -11,69 +11,18 @@
 #include <emmintrin.h>
 #endif
 
+#include "bytemasks.h"
 #include "error.h"
 
 namespace orvalis {
 
 namespace {
 
-constexpr size_t kWindow = 64; // bytes classified at once, one bit each
+constexpr size_t kWindow = kMaskWindow;
 constexpr size_t kStretch = size_t { 1 } << 16; // bytes cut between calls of `beforeStretch`
 constexpr size_t kScratch = size_t { 1 } << 16; // code units of tokens held until the pipe is flushed
 constexpr size_t kPadding = 16; // code units after a token that may be read, or written by `widen`
 constexpr size_t kNone = SIZE_MAX;
-
-/// For 64 bytes, one bit each: the bytes that may belong to a token (ASCII letters, and every byte of
-/// 80 and above, which is part of a character beyond ASCII), and those of 80 and above alone. Every
-/// other byte is an ASCII character that is no letter, folded or not: a separator.
-struct Masks
-{
-    uint64_t word;
-    uint64_t high;
-};
-
-Masks classify(const uint8_t* p)
-{
-#if defined(__SSE2__)
-    const __m128i beforeA = _mm_set1_epi8('a' - 1);
-    const __m128i afterZ = _mm_set1_epi8('z' + 1);
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    Masks masks { 0, 0 };
-    for (int k = 0; k < 4; ++k) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        // Signed compares: the bytes of 80 and above are negative and so never letters.
-        const __m128i lower = _mm_or_si128(bytes, caseBit);
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, beforeA), _mm_cmplt_epi8(lower, afterZ));
-        const auto high = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(bytes)));
-        const auto letters = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(letter)));
-        masks.high |= high << (16 * k);
-        masks.word |= (letters | high) << (16 * k);
-    }
-    return masks;
-#else
-    Masks masks { 0, 0 };
-    for (size_t k = 0; k < kWindow; ++k) {
-        const unsigned lower = p[k] | 0x20u;
-        const bool high = p[k] >= 0x80;
-        masks.high |= uint64_t { high } << k;
-        masks.word |= uint64_t { high || (lower >= 'a' && lower <= 'z') } << k;
-    }
-    return masks;
-#endif
-}
-
-/// The bits below bit `n` (n < 64).
-constexpr uint64_t below(unsigned n)
-{
-    return (uint64_t { 1 } << n) - 1;
-}
-
-/// Four bytes as four code units, in the order they lie in memory on a little-endian machine.
-constexpr uint64_t spread(uint64_t bytes)
-{
-    bytes = (bytes | bytes << 16) & 0x0000FFFF0000FFFFu;
-    return (bytes | bytes << 8) & 0x00FF00FF00FF00FFu;
-}
 
 /// Writes the ASCII letters at `s` as code units at `out`, folded to lower case when `fold` (for a
 /// letter that is setting bit 20), 16 at a time: up to 15 code units after them are written too, from
@@ -123,14 +72,14 @@ public:
         for (size_t base = 0; base < n_; base += kWindow) {
             if (base % kStretch == 0)
                 beforeStretch();
-            Masks m;
+            ByteMasks m;
             if (n_ - base >= kWindow) {
-                m = classify(s_ + base);
+                m = classifyBytes<false>(s_ + base);
             } else {
                 // The last bytes, followed by separators.
                 std::memset(last, 0, sizeof last);
                 std::memcpy(last, s_ + base, n_ - base);
-                m = classify(last);
+                m = classifyBytes<false>(last);
             }
             const uint64_t word = m.word;
             unsigned from = 0;
@@ -141,20 +90,20 @@ public:
                     continue;
                 }
                 from = static_cast<unsigned>(__builtin_ctzll(ends));
-                token(open, base + from, openHigh || (m.high & below(from)) != 0);
+                token(open, base + from, openHigh || (m.high & bitsBelow(from)) != 0);
                 open = kNone;
             }
-            for (uint64_t starts = word & ~below(from); starts != 0;) {
+            for (uint64_t starts = word & ~bitsBelow(from); starts != 0;) {
                 const auto begin = static_cast<unsigned>(__builtin_ctzll(starts));
-                const uint64_t ends = ~word & ~below(begin);
+                const uint64_t ends = ~word & ~bitsBelow(begin);
                 if (ends == 0) {
                     open = base + begin;
                     openHigh = (m.high >> begin) != 0;
                     break;
                 }
                 const auto end = static_cast<unsigned>(__builtin_ctzll(ends));
-                token(base + begin, base + end, (m.high & ~below(begin) & below(end)) != 0);
-                starts = word & ~below(end);
+                token(base + begin, base + end, (m.high & ~bitsBelow(begin) & bitsBelow(end)) != 0);
+                starts = word & ~bitsBelow(end);
             }
         }
         if (open != kNone)
@@ -207,7 +156,7 @@ private:
         letters &= mask;
         if (fold_)
             letters |= 0x2020202020202020u & mask;
-        pipe_.addShort(spread(letters & 0xFFFFFFFF), spread(letters >> 32), length);
+        pipe_.addShort(spreadBytes(letters & 0xFFFFFFFF), spreadBytes(letters >> 32), length);
     }
 
     /// Scratch room for a token of up to `length` code units, with its padding. Where the scratch is

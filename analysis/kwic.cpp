@@ -10,6 +10,8 @@
 #include "counting.h"
 #include "error.h"
 #include "filenames.h"
+#include "kwicblocks.h"
+#include "kwicbytes.h"
 #include "textblock.h"
 #include "tokenunits.h"
 
@@ -210,25 +212,12 @@ private:
 
     void wordRuns(std::u16string_view line, uint64_t start)
     {
-        const TokenUnits& units = units_;
         const char16_t* const begin = line.data();
-        const char16_t* const end = begin + line.size();
-        const size_t length = type_.size();
-        for (const char16_t* p = begin; p != end;) {
-            while (p != end && units[*p] == 0)
-                ++p;
-            const char16_t* const from = p;
-            while (p != end && units[*p] != 0)
-                ++p;
-            if (static_cast<size_t>(p - from) != length || from == p)
-                continue;
-            size_t i = 0;
-            while (i < length && units[from[i]] == type_[i])
-                ++i;
-            if (i == length)
-                hit(start + static_cast<uint64_t>(from - begin), start + static_cast<uint64_t>(p - begin),
+        matchWordRuns(
+            units_, begin, begin + line.size(), type_, [&](const char16_t* from, const char16_t* to) {
+                hit(start + static_cast<uint64_t>(from - begin), start + static_cast<uint64_t>(to - begin),
                     line_);
-        }
+            });
     }
 
     void arabicRuns(std::u16string_view line, uint64_t start)
@@ -361,8 +350,7 @@ void findInContext(
     if (progress)
         progress->startPhase(RunPhase::ReadingExplore, totalBytes(names));
 
-    TextBlock block;
-    for (size_t index = 0; index < names.size(); ++index) {
+    const auto searchDecoded = [&](size_t index) {
         if (progress)
             progress->throwIfCancelled();
         TextBlockReader reader(nameToPath(names[index]), decoding, options.ansiCodePage);
@@ -370,16 +358,11 @@ void findInContext(
         auto search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
         uint64_t reported = 0;
         bool ended = false; // a U+0000 has ended the text: the rest is only read
+        TextBlock block;
         // A file that fails or is cancelled halfway leaves none of its hits behind.
         try {
             while (reader.next(block, blockBytes)) {
-                if (progress) {
-                    const uint64_t read = reader.bytesRead();
-                    if (read > reported)
-                        progress->advance(read - reported);
-                    reported = std::max(reported, read);
-                    progress->throwIfCancelled();
-                }
+                reportRead(progress, reader, reported);
                 if (reader.restarted()) {
                     search->discard();
                     search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
@@ -399,10 +382,16 @@ void findInContext(
             progress->advance(reader.size() - reported);
         if (reader.malformed()) {
             search->discard();
-            continue;
+            return;
         }
         search->finish();
+    };
+    if (format == StandardText && options.fromBytes) {
+        searchRunningText(names, type, options, hits, searchDecoded);
+        return;
     }
+    for (size_t index = 0; index < names.size(); ++index)
+        searchDecoded(index);
 }
 
 } // namespace orvalis

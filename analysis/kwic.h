@@ -30,6 +30,10 @@ struct KwicOptions
     size_t width = kDefaultKwicWidth; // characters (code points) of context on each side
     RunProgress* progress = nullptr; // told the bytes read; a cancel stops the search
     size_t blockBytes = 0; // how much of a file is read at a time; 0: the default
+    unsigned threads = 0; // that search running text at once; 0: one per processor
+    // Running text in an encoding that leaves ASCII bytes alone (UTF-8, Windows-1252) is searched
+    // straight in its bytes; when false, it is decoded and cut as every other text is.
+    bool fromBytes = true;
 };
 
 /// Why the word type can have no hits in format `format`: the text that says so, or the empty text
@@ -46,7 +50,7 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
 /// Throws "A frequency list has no context to show." for format 5, "Cannot open file ..." for a file
 /// that cannot be read (the hits of the files before it stay in `hits`), and `Cancelled` when the
 /// progress is cancelled.
-void findInContext(NameList& names, int format, std::u16string_view wordType, const KwicOptions& options,
-    KwicHits& hits);
+void findInContext(
+    NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicHits& hits);
 
 } // namespace orvalis

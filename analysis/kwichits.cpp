@@ -1,5 +1,7 @@
 #include "kwichits.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -21,7 +23,22 @@ void KwicHits::add(uint32_t file, uint64_t line, std::u16string_view left, std::
 {
     const uint32_t keywordBegin = length32(left.size());
     const uint32_t keywordEnd = length32(left.size() + keyword.size());
-    const char16_t* const text = texts_.store(left, keyword).data();
+    push(file, line, texts_.store(left, keyword).data(), keywordBegin, keywordEnd);
+}
+
+void KwicHits::add(
+    uint32_t file, uint64_t line, std::u16string_view texts, size_t keywordBegin, size_t keywordEnd)
+{
+    const uint32_t rightLength = length32(texts.size() - keywordEnd);
+    const char16_t* const text = texts_.store(texts).data();
+    KwicHit& hit = push(file, line, text, length32(keywordBegin), length32(keywordEnd));
+    hit.rightText = text + keywordEnd;
+    hit.rightLength = rightLength;
+}
+
+KwicHit& KwicHits::push(
+    uint32_t file, uint64_t line, const char16_t* text, uint32_t keywordBegin, uint32_t keywordEnd)
+{
     if ((size_ >> kChunkShift) == chunks_.size())
         chunks_.push_back(allocateBytes(kChunkHits * sizeof(KwicHit)));
     KwicHit* const hit = new (&at(size_)) KwicHit;
@@ -31,6 +48,7 @@ void KwicHits::add(uint32_t file, uint64_t line, std::u16string_view left, std::
     hit->text = text;
     hit->keywordBegin = keywordBegin;
     hit->keywordEnd = keywordEnd;
+    return *hit;
 }
 
 void KwicHits::setRight(size_t index, std::u16string_view right)
@@ -40,11 +58,47 @@ void KwicHits::setRight(size_t index, std::u16string_view right)
     hit.rightText = texts_.store(right).data();
 }
 
+void KwicHits::setLeft(size_t index, std::u16string_view left)
+{
+    KwicHit& hit = at(index);
+    const std::u16string_view keyword = hit.keyword();
+    const uint32_t keywordBegin = length32(left.size());
+    const uint32_t keywordEnd = length32(left.size() + keyword.size());
+    hit.text = texts_.store(left, keyword).data();
+    hit.keywordBegin = keywordBegin;
+    hit.keywordEnd = keywordEnd;
+}
+
+void KwicHits::append(KwicHits&& other, uint64_t lineBase)
+{
+    for (size_t i = 0; i < other.size_;) {
+        if ((size_ >> kChunkShift) == chunks_.size())
+            chunks_.push_back(allocateBytes(kChunkHits * sizeof(KwicHit)));
+        // As many as fit into this chunk and come from one chunk of the other.
+        const size_t room = kChunkHits - (size_ & (kChunkHits - 1));
+        const size_t left = kChunkHits - (i & (kChunkHits - 1));
+        const size_t n = std::min({ room, left, other.size_ - i });
+        KwicHit* const to = &at(size_);
+        std::memcpy(static_cast<void*>(to), &other.at(i), n * sizeof(KwicHit));
+        for (size_t k = 0; k < n; ++k)
+            to[k].line += lineBase;
+        size_ += n;
+        i += n;
+    }
+    adopted_.push_back(std::move(other.texts_));
+    for (TextArena& texts : other.adopted_)
+        adopted_.push_back(std::move(texts));
+    other.adopted_.clear();
+    other.size_ = 0;
+    other.texts_ = TextArena();
+}
+
 void KwicHits::rollBack(const Mark& mark)
 {
     size_ = mark.hits;
     chunks_.resize((size_ + kChunkHits - 1) >> kChunkShift);
     texts_.rollBack(mark.texts);
+    adopted_.resize(mark.adopted);
 }
 
 } // namespace orvalis

@@ -73,15 +73,27 @@ public:
 
     /// Adds a hit with its left context and keyword; its right context stays empty until `setRight`.
     void add(uint32_t file, uint64_t line, std::u16string_view left, std::u16string_view keyword);
+    /// Adds a hit whose texts stand end to end in `texts`: the left context before `keywordBegin`, the
+    /// keyword up to `keywordEnd`, the right context after it.
+    void add(uint32_t file, uint64_t line, std::u16string_view texts, size_t keywordBegin, size_t keywordEnd);
     void setRight(size_t hit, std::u16string_view right);
+    /// Makes room for texts of `units` code units in all, so that adding them takes no more memory.
+    void reserveTexts(size_t units) { texts_.reserve(units); }
+    /// Gives a hit another left context; its keyword stays.
+    void setLeft(size_t hit, std::u16string_view left);
+
+    /// Moves the hits of `other` to the end of these, `lineBase` added to their lines. Their texts come
+    /// along where they are, nothing copied; `other` is left empty, its room for hits kept.
+    void append(KwicHits&& other, uint64_t lineBase);
 
     /// Where the hits and their texts end now, to go back to with `rollBack`.
     struct Mark
     {
         size_t hits = 0;
         TextArena::Mark texts;
+        size_t adopted = 0;
     };
-    Mark mark() const { return { size_, texts_.mark() }; }
+    Mark mark() const { return { size_, texts_.mark(), adopted_.size() }; }
     /// Forgets the hits added since `mark`, and their texts.
     void rollBack(const Mark& mark);
     void clear() { rollBack({}); }
@@ -89,6 +101,9 @@ public:
 private:
     static constexpr size_t kChunkShift = 17; // hits per chunk: 2^17
     static constexpr size_t kChunkHits = size_t { 1 } << kChunkShift;
+
+    KwicHit& push(
+        uint32_t file, uint64_t line, const char16_t* text, uint32_t keywordBegin, uint32_t keywordEnd);
 
     KwicHit& at(size_t i) const
     {
@@ -98,6 +113,7 @@ private:
     std::vector<std::unique_ptr<char[], FreeDeleter>> chunks_; // kChunkHits hits each
     size_t size_ = 0;
     TextArena texts_;
+    std::vector<TextArena> adopted_; // the texts of hits taken over by `append`
 };
 
 } // namespace orvalis

@@ -265,17 +265,6 @@ struct FailedFile
     std::exception_ptr error;
 };
 
-/// The threads this process may run at once: the processors it is allowed on (one, when it is pinned to
-/// one core), else the hardware threads. More threads than that only take turns, each with its own table.
-unsigned usableThreads()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 constexpr size_t kMinBlock = size_t { 1 } << 20;
 constexpr size_t kMaxBlock = size_t { 16 } << 20;
 
@@ -545,6 +534,15 @@ private:
 };
 
 } // namespace
+
+unsigned usableThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void countFiles(
     FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format)

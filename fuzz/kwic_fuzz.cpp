@@ -1,6 +1,7 @@
 // Searches the input, read as a file, for word types that the counting found in it: the hits of each
 // must be exactly as many as its count, whatever the format, the case setting and the blocks, and no
-// context may hold a tab or a line break.
+// context may hold a tab or a line break. Running text is searched both straight from its bytes on two
+// threads and decoded: the hits must be the same, texts and lines and all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,20 +25,34 @@ bool hasBreak(std::u16string_view text)
     return text.find_first_of(u"\t\r\n") != std::u16string_view::npos;
 }
 
+bool sameHits(const KwicHits& a, const KwicHits& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].file != b[i].file || a[i].line != b[i].line || a[i].left() != b[i].left()
+            || a[i].keyword() != b[i].keyword() || a[i].right() != b[i].right())
+            return false;
+    return true;
+}
+
 } // namespace
 
 // The first byte holds the options: bit 0 the UTF-8 locale (else windows-1251 stands in for files
-// without a mark), bit 1 case folding, bits 2 to 4 the format (0 to 4, 5 to 7 as 0 to 2), bits 5 to 7
-// the size of the blocks. The second byte is the width of the contexts.
+// without a mark, or windows-1252 where bits 2 to 4 are 5 to 7), bit 1 case folding, bits 2 to 4 the
+// format (0 to 4, 5 to 7 as 0 to 2), bits 5 to 7 the size of the blocks. The second byte is the width
+// of the contexts.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const fuzz::ScratchFile file("kwic-fuzz");
     if (size < 2)
         return 0;
     const uint8_t options = data[0];
-    const AnsiCodePage ansi { (options & 1) ? "" : "windows-1251" };
     const bool fold = (options & 2) != 0;
     const int format = ((options >> 2) & 7) % 5;
+    const AnsiCodePage ansi { (options & 1) ? ""
+            : ((options >> 2) & 7) >= 5     ? "windows-1252"
+                                            : "windows-1251" };
     file.write(data + 2, size - 2);
 
     NameList names { pathToName(file.path()) };
@@ -49,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     search.ansiCodePage = ansi;
     search.width = data[1] % 50;
     search.blockBytes = kBlockBytes[options >> 5];
+    search.threads = 2;
+    KwicOptions decoded = search;
+    decoded.fromBytes = false;
     size_t checked = 0;
     for (const auto& [type, box] : list) {
         // Every type of a short list; of a long one a few.
@@ -59,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         findInContext(again, format, type, search, hits);
         if (hits.size() != box.H)
             std::abort();
+        if (format == StandardText) {
+            KwicHits slow;
+            NameList third = names;
+            findInContext(third, format, type, decoded, slow);
+            if (!sameHits(hits, slow))
+                std::abort();
+        }
         for (const KwicHit& hit : hits)
             if (hasBreak(hit.left()) || hasBreak(hit.keyword()) || hasBreak(hit.right()) || hit.line == 0)
                 std::abort();

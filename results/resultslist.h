@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,24 +112,16 @@ public:
     }
 
     /// Puts the rows in a new order: the row now at `from[i]` goes to i (`from` is a permutation of the
-    /// row indices). Each row moves once; no text is copied.
-    void reorder(std::vector<uint32_t> from)
+    /// row indices). The rows are gathered into new arrays, which then replace the old ones: each row
+    /// is read once, and the reads do not wait on one another as following the permutation's cycles
+    /// would. No text is copied.
+    void reorder(std::span<const uint32_t> from)
     {
-        for (size_t start = 0; start < from.size(); ++start) {
-            if (from[start] == start || from[start] == kPlaced)
-                continue;
-            // Follow the cycle through `start`: each place takes the row it is given, once.
-            const Row row = rows_[start];
-            size_t at = start;
-            while (from[at] != start) {
-                const size_t next = from[at];
-                rows_[at] = rows_[next];
-                from[at] = kPlaced;
-                at = next;
-            }
-            rows_[at] = row;
-            from[at] = kPlaced;
-        }
+        decltype(rows_) rows;
+        rows.reserve(from.size());
+        for (const uint32_t row : from)
+            rows.push_back(rows_[row]);
+        rows_ = std::move(rows);
     }
 
     /// The code units of all the rows' texts together.
@@ -150,8 +143,6 @@ public:
     uint64_t textStamp() const { return stamp_; }
 
 private:
-    static constexpr uint32_t kPlaced = UINT32_MAX;
-
     void touch() { stamp_ = nextStamp(); }
     static uint64_t nextStamp()
     {

@@ -65,7 +65,8 @@ TEST(ResultsList, RowsPointingIntoAnotherArenaKeepItAndTheirNumbers)
     EXPECT_EQ(list.textUnits(), 13u);
     EXPECT_EQ(list.record(2).FSub, 3u);
 
-    list.reorder({ 2, 0, 1 });
+    const std::vector<uint32_t> from { 2, 0, 1 };
+    list.reorder(from);
     EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"three", u"first", u"one" }));
     EXPECT_EQ(list.rowId(0), 2u);
     EXPECT_EQ(list.rowId(1), 0u);
