@@ -12,9 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include <sched.h>
+
 #include "filenames.h"
 #include "namelist.h"
-#include "usablethreads.h"
 
 namespace orvalis {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "analysis/largememory.h"
-#include "analysis/usablethreads.h"
+#include "analysis/parallelcounting.h"
 
 namespace orvalis {
 

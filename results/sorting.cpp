@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/largememory.h"
-#include "analysis/usablethreads.h"
+#include "analysis/parallelcounting.h"
 #include "collationranks.h"
 #include "quicksort.h"
 
