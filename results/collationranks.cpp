@@ -170,25 +170,75 @@ void makeRun(Run& run, size_t first, size_t last, const TextAt& textAt, const Te
     sortEntries(run.entries);
 }
 
-// Merges two runs in key order on two threads: one takes the entries from the front, the other from the
-// back, each up to the middle. Of equal keys the first run's go first, from either end, so the two
-// halves meet without a gap or an overlap.
+// Which of the next entries of two runs comes first in their merge, from the front and from the back.
+// Of equal keys the first run's go first, from either end, so that merges from the two ends meet
+// without a gap or an overlap.
+bool firstFromFront(const Entries& a, size_t i, const Entries& b, size_t j)
+{
+    return j == b.size() || (i < a.size() && !before(b[j], a[i]));
+}
+bool firstFromBack(const Entries& a, size_t i, const Entries& b, size_t j)
+{
+    return i == 0 || (j > 0 && !before(b[j - 1], a[i - 1]));
+}
+
+// Merges two runs in key order on two threads, one from each end up to the middle.
 Entries merge(const Entries& a, const Entries& b)
 {
     Entries out(a.size() + b.size());
     const size_t half = out.size() / 2;
     runParts(2, [&](size_t part) {
-        if (part == 0) {
-            size_t i = 0, j = 0;
+        size_t i = part == 0 ? 0 : a.size(), j = part == 0 ? 0 : b.size();
+        if (part == 0)
             for (size_t k = 0; k < half; ++k)
-                out[k] = j == b.size() || (i < a.size() && !before(b[j], a[i])) ? a[i++] : b[j++];
-        } else {
-            size_t i = a.size(), j = b.size();
+                out[k] = firstFromFront(a, i, b, j) ? a[i++] : b[j++];
+        else
             for (size_t k = out.size(); k > half; --k)
-                out[k - 1] = i == 0 || (j > 0 && !before(b[j - 1], a[i - 1])) ? b[--j] : a[--i];
-        }
+                out[k - 1] = firstFromBack(a, i, b, j) ? b[--j] : a[--i];
     });
     return out;
+}
+
+// Gives each text its rank from the merge of two runs, without writing the merge out: on two threads
+// (`both`), one from each end up to the middle, else on one from the front. A rank is the place of the
+// first of its equal keys: the front knows it where a group begins, the back where a group ends, and
+// it reads on past the middle to end the group that spans it.
+void rankMerge(const Entries& a, const Entries& b, Ranks& ranks, bool both)
+{
+    const size_t total = a.size() + b.size();
+    const size_t half = both ? total / 2 : total;
+    runParts(both ? 2 : 1, [&](size_t part) {
+        const Entry* previous = nullptr;
+        if (part == 0) {
+            size_t i = 0, j = 0;
+            uint32_t rank = 0;
+            for (size_t k = 0; k < half; ++k) {
+                const Entry& entry = firstFromFront(a, i, b, j) ? a[i++] : b[j++];
+                if (!previous || !same(*previous, entry))
+                    rank = static_cast<uint32_t>(k);
+                ranks[entry.index] = rank;
+                previous = &entry;
+            }
+            return;
+        }
+        size_t i = a.size(), j = b.size();
+        std::vector<uint32_t> group; // the texts of the group being read, from its end
+        for (size_t k = total; k > 0; --k) {
+            const Entry& entry = firstFromBack(a, i, b, j) ? b[--j] : a[--i]; // at k - 1
+            if (previous && !same(*previous, entry)) {
+                for (const uint32_t text : group)
+                    ranks[text] = static_cast<uint32_t>(k);
+                group.clear();
+                if (k - 1 < half)
+                    return;
+            }
+            if (k - 1 >= half)
+                group.push_back(entry.index);
+            previous = &entry;
+        }
+        for (const uint32_t text : group)
+            ranks[text] = 0;
+    });
 }
 
 } // namespace
@@ -214,24 +264,11 @@ Ranks collationRanks(
             runs[p], count * p / parts, count * (p + 1) / parts, textAt, p == 0 ? collator : clones[p - 1]);
     });
 
-    // The runs merged two by two, until one holds every key in order.
+    // The runs but the last merged into one, which the last then meets in the ranks.
     Entries order = std::move(runs[0].entries);
-    for (size_t p = 1; p < parts; ++p)
+    for (size_t p = 1; p + 1 < parts; ++p)
         order = merge(order, runs[p].entries);
-
-    // A rank is the place of the first of its equal keys; each part finds where its first group began.
-    runParts(parts, [&](size_t p) {
-        const size_t first = count * p / parts;
-        const size_t last = count * (p + 1) / parts;
-        size_t rank = first;
-        while (rank > 0 && same(order[rank - 1], order[first]))
-            --rank;
-        for (size_t k = first; k < last; ++k) {
-            if (k > first && !same(order[k - 1], order[k]))
-                rank = k;
-            ranks[order[k].index] = static_cast<uint32_t>(rank);
-        }
-    });
+    rankMerge(order, parts > 1 ? runs.back().entries : Entries {}, ranks, parts > 1);
     return ranks;
 }
 
