@@ -63,7 +63,7 @@ template <class KeyOf, class Compare> void sortByKeys(ResultsList& list, KeyOf k
     std::vector<uint32_t, LargeAllocator<uint32_t>> from(items.size());
     for (size_t i = 0; i < items.size(); ++i)
         from[i] = items[i].from;
-    items = {}; // given back before the rows are gathered in their new order
+    items = decltype(items)(); // given back before the rows are gathered in their new order
     list.reorder(from);
 }
 
