@@ -26,14 +26,12 @@ void KwicHits::add(uint32_t file, uint64_t line, std::u16string_view left, std::
     push(file, line, texts_.store(left, keyword).data(), keywordBegin, keywordEnd);
 }
 
-void KwicHits::add(
-    uint32_t file, uint64_t line, std::u16string_view texts, size_t keywordBegin, size_t keywordEnd)
+void KwicHits::addKept(uint32_t file, uint64_t line, const char16_t* text, size_t keywordBegin,
+    size_t keywordEnd, size_t rightLength)
 {
-    const uint32_t rightLength = length32(texts.size() - keywordEnd);
-    const char16_t* const text = texts_.store(texts).data();
     KwicHit& hit = push(file, line, text, length32(keywordBegin), length32(keywordEnd));
     hit.rightText = text + keywordEnd;
-    hit.rightLength = rightLength;
+    hit.rightLength = length32(rightLength);
 }
 
 KwicHit& KwicHits::push(
