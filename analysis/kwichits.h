@@ -116,7 +116,11 @@ private:
         return reinterpret_cast<KwicHit*>(chunks_[i >> kChunkShift].get())[i & (kChunkHits - 1)];
     }
 
-    std::vector<std::unique_ptr<char[], FreeDeleter>> chunks_; // kChunkHits hits each
+    /// Makes room for the next hit; returns how many more fit where it goes.
+    size_t room();
+
+    std::vector<std::unique_ptr<char[], FreeDeleter>> chunks_; // kChunkHits hits each, the first fewer
+    size_t firstHits_ = 0; // that the first chunk holds
     size_t size_ = 0;
     TextArena texts_;
     std::vector<TextArena> adopted_; // the texts of hits taken over by `append`
