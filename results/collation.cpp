@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
+#include <utility>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -25,6 +27,20 @@ TextCollator::TextCollator(const std::string& locale)
         throw Error("Cannot create the collation for \"" + locale + "\". " + u_errorName(status));
     // Secondary strength: case is ignored, accents still count.
     impl_->collator->setStrength(icu::Collator::SECONDARY);
+}
+
+TextCollator::TextCollator(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl))
+{
+}
+
+TextCollator TextCollator::clone() const
+{
+    auto impl = std::make_unique<Impl>();
+    impl->collator.reset(impl_->collator->clone());
+    if (!impl->collator)
+        throw std::bad_alloc();
+    return TextCollator(std::move(impl));
 }
 
 TextCollator::~TextCollator() = default;
@@ -64,6 +80,14 @@ std::string TextCollator::sortKey(std::u16string_view text) const
     return key;
 }
 
+size_t TextCollator::writeSortKey(std::u16string_view text, char* out, size_t room) const
+{
+    const int32_t needed
+        = impl_->collator->getSortKey(nonNull(text), length32(text), reinterpret_cast<uint8_t*>(out),
+            static_cast<int32_t>(std::min(room, static_cast<size_t>(INT32_MAX))));
+    return needed > 0 ? static_cast<size_t>(needed) : 0;
+}
+
 size_t TextCollator::appendSortKey(std::u16string_view text, std::string& out) const
 {
     const size_t start = out.size();
@@ -71,18 +95,17 @@ size_t TextCollator::appendSortKey(std::u16string_view text, std::string& out) c
     for (;;) {
         room = std::min(room, static_cast<size_t>(INT32_MAX));
         out.resize(start + room);
-        const int32_t needed = impl_->collator->getSortKey(nonNull(text), length32(text),
-            reinterpret_cast<uint8_t*>(out.data() + start), static_cast<int32_t>(room));
-        if (needed <= 0) {
+        const size_t needed = writeSortKey(text, out.data() + start, room);
+        if (needed == 0) {
             out.resize(start);
             return 0;
         }
-        if (static_cast<size_t>(needed) <= room) {
+        if (needed <= room) {
             // The key ends in a zero byte, which adds nothing to the order.
-            out.resize(start + static_cast<size_t>(needed) - 1);
-            return static_cast<size_t>(needed) - 1;
+            out.resize(start + needed - 1);
+            return needed - 1;
         }
-        room = static_cast<size_t>(needed);
+        room = needed;
     }
 }
 

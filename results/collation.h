@@ -17,6 +17,10 @@ public:
     TextCollator(TextCollator&&) noexcept;
     TextCollator& operator=(TextCollator&&) noexcept;
 
+    /// A collator of the same locale and strength for another thread: one collator must not be used
+    /// from several threads at once.
+    TextCollator clone() const;
+
     /// -1, 0 or 1; texts that differ only in case compare equal.
     int compare(std::u16string_view a, std::u16string_view b) const;
     /// A key whose byte order is the order of compare().
@@ -24,9 +28,14 @@ public:
     /// Appends sortKey(text) to `out`; returns its length. Saves an allocation per text when many
     /// keys are made at once.
     size_t appendSortKey(std::u16string_view text, std::string& out) const;
+    /// Writes sortKey(text) and a zero byte to `out` when they fit in `room` bytes; returns the bytes
+    /// they take (the zero included) either way, 0 on failure. The key itself holds no zero byte.
+    size_t writeSortKey(std::u16string_view text, char* out, size_t room) const;
 
 private:
     struct Impl;
+    explicit TextCollator(std::unique_ptr<Impl> impl);
+
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,12 +1,12 @@
 #include "kwicsort.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
-#include <string>
+#include <optional>
 
 #include "analysis/counting.h"
 #include "analysis/tokenunits.h"
+#include "collationranks.h"
 
 namespace orvalis {
 
@@ -45,29 +45,31 @@ std::u16string_view contextWord(std::u16string_view context, bool left, int n, i
     }
 }
 
-std::vector<uint32_t> kwicOrder(
-    const KwicHits& hits, KwicSort key, int format, const TextCollator& collator)
+std::u16string_view sortWord(const KwicHit& hit, KwicSort key, int format)
+{
+    const int k = static_cast<int>(key);
+    const bool left = k <= static_cast<int>(KwicSort::Left3);
+    const int n = left ? k : k - static_cast<int>(KwicSort::Left3);
+    return contextWord(left ? hit.left() : hit.right(), left, n, format);
+}
+
+std::vector<uint32_t> kwicOrder(const KwicHits& hits, KwicSort key, int format, const TextCollator& collator)
 {
     std::vector<uint32_t> order(hits.size());
     std::iota(order.begin(), order.end(), 0u);
     if (key == KwicSort::TextOrder)
         return order;
-    const int k = static_cast<int>(key);
-    const bool left = k <= static_cast<int>(KwicSort::Left3);
-    const int n = left ? k : k - static_cast<int>(KwicSort::Left3);
-    // One collation key per hit, all in one buffer; then a stable sort by the keys' bytes.
-    std::string keys;
-    std::vector<size_t> starts(hits.size() + 1, 0);
-    for (size_t i = 0; i < hits.size(); ++i) {
-        const KwicHit& hit = hits[i];
-        const std::u16string_view word = contextWord(left ? hit.left() : hit.right(), left, n, format);
-        if (!word.empty())
-            collator.appendSortKey(word, keys);
-        starts[i + 1] = keys.size();
-    }
-    const auto keyOf
-        = [&](uint32_t i) { return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]); };
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keyOf(a) < keyOf(b); });
+    // The words' ranks under the collation, made once (on all cores); then a stable sort by the ranks.
+    const Ranks ranks = collationRanks(
+        hits.size(),
+        [&](size_t i) -> std::optional<std::u16string_view> {
+            const std::u16string_view word = sortWord(hits[i], key, format);
+            if (word.empty())
+                return std::nullopt;
+            return word;
+        },
+        collator);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return ranks[a] < ranks[b]; });
     return order;
 }
 

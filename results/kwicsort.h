@@ -28,9 +28,11 @@ inline constexpr int kKwicSortCount = 7;
 /// other word a run of characters other than spaces.
 std::u16string_view contextWord(std::u16string_view context, bool left, int n, int format);
 
+/// The word of `hit` that `key` (other than TextOrder) sorts by; empty when the context lacks it.
+std::u16string_view sortWord(const KwicHit& hit, KwicSort key, int format);
+
 /// The hits' indexes in the order of `key`: by the word's text under the collation of the sort by word
 /// type (case ignored), a missing word first, equal words in text order.
-std::vector<uint32_t> kwicOrder(
-    const KwicHits& hits, KwicSort key, int format, const TextCollator& collator);
+std::vector<uint32_t> kwicOrder(const KwicHits& hits, KwicSort key, int format, const TextCollator& collator);
 
 } // namespace orvalis

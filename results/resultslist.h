@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,27 +89,21 @@ public:
     }
 
     /// Puts the rows in a new order: the row now at `from[i]` goes to i (`from` is a permutation of the
-    /// row indices). Each row moves once; no text is copied.
-    void reorder(std::vector<uint32_t> from)
+    /// row indices). The rows are gathered into new arrays, which then replace the old ones: each row
+    /// is read once, and the reads do not wait on one another as following the permutation's cycles
+    /// would. No text is copied.
+    void reorder(std::span<const uint32_t> from)
     {
-        for (size_t start = 0; start < from.size(); ++start) {
-            if (from[start] == start || from[start] == kPlaced)
-                continue;
-            // Follow the cycle through `start`: each place takes the row it is given, once.
-            const Row row = rows_[start];
-            const uint32_t id = ids_[start];
-            size_t at = start;
-            while (from[at] != start) {
-                const size_t next = from[at];
-                rows_[at] = rows_[next];
-                ids_[at] = ids_[next];
-                from[at] = kPlaced;
-                at = next;
-            }
-            rows_[at] = row;
-            ids_[at] = id;
-            from[at] = kPlaced;
-        }
+        decltype(rows_) rows;
+        rows.reserve(from.size());
+        for (const uint32_t row : from)
+            rows.push_back(rows_[row]);
+        decltype(ids_) ids;
+        ids.reserve(from.size());
+        for (const uint32_t row : from)
+            ids.push_back(ids_[row]);
+        rows_ = std::move(rows);
+        ids_ = std::move(ids);
     }
 
     /// All texts end to end, as the rows' `textBegin` and `textLength` find them.
@@ -122,8 +117,6 @@ public:
     uint64_t textStamp() const { return stamp_; }
 
 private:
-    static constexpr uint32_t kPlaced = UINT32_MAX;
-
     void touch() { stamp_ = nextStamp(); }
     static uint64_t nextStamp()
     {

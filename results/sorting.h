@@ -17,8 +17,9 @@ int32_t PorovnejFSub(const ResultsList& list, size_t first, size_t second, bool 
 int32_t PorovnejLCL(const ResultsList& list, size_t first, size_t second, bool Sestupne);
 int32_t PorovnejUCL(const ResultsList& list, size_t first, size_t second, bool Sestupne);
 
-/// The collation keys of a results list's word types, made at the first sort by word type and kept for
-/// the next ones as long as the list's texts and the collator stay the same.
+/// What the collation keys of a results list's word types say of their order (each word type's rank),
+/// made at the first sort by word type and kept for the next ones as long as the list's texts and the
+/// collator stay the same.
 class TextSortKeys
 {
 public:
@@ -27,7 +28,7 @@ public:
     TextSortKeys(TextSortKeys&&) noexcept;
     TextSortKeys& operator=(TextSortKeys&&) noexcept;
 
-    /// The keys of the list's rows, by the number each row was appended under; made now unless kept.
+    /// The ranks of the list's rows, by the number each row was appended under; made now unless kept.
     struct Keys;
     const Keys& of(const ResultsList& list, const TextCollator& collator);
 
@@ -36,8 +37,8 @@ private:
 };
 
 /// Sorts the list in place by key `PodleCeho` (-1 or 0 to 5; other values: no sort). Key 0 (word type,
-/// by `collator`) is always ascending; the others follow `Sestupne`. `keys`, when given, keeps the
-/// collation keys between sorts of the same list.
+/// by `collator`) is always ascending; the others follow `Sestupne`. `keys`, when given, keeps what the
+/// collation keys say between sorts of the same list. Sorts on all the cores the process may use.
 void sortResults(ResultsList& list, int PodleCeho, bool Sestupne, const TextCollator& collator,
     TextSortKeys* keys = nullptr);
 

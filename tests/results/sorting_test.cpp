@@ -220,6 +220,29 @@ TEST(SortResults, MakesExactlyTheExchangesOfTheQuicksort)
     }
 }
 
+// Sorts `kept` with the kept keys and `reference` by the quicksort written out; both must agree.
+void expectSortAsReference(ResultsList& kept, ResultsList& reference, TextSortKeys& keys,
+    const TextCollator& collator, int key, bool Sestupne, const char* what)
+{
+    sortResults(kept, key, Sestupne, collator, &keys);
+    referenceSort(reference, key, Sestupne, collator);
+    ASSERT_EQ(texts(kept), texts(reference)) << what << " key=" << key;
+    ASSERT_EQ(lprs(kept), lprs(reference)) << what << " key=" << key;
+}
+
+// Lists large enough that the collation keys are made, and the ranges sorted, on several threads
+// (where the machine has them): still exactly the order of the quicksort on one.
+TEST(SortResults, LargeListsSortAsTheQuicksort)
+{
+    const TextCollator collator("cs_CZ");
+    std::mt19937 random(4242);
+    ResultsList fast = randomList(random, 120000, false);
+    ResultsList reference = fast;
+    TextSortKeys keys;
+    for (const auto& [key, Sestupne] : { std::pair { 0, false }, { 1, true }, { 0, true }, { 2, false } })
+        expectSortAsReference(fast, reference, keys, collator, key, Sestupne, "large");
+}
+
 // Kept collation keys follow their rows through the sorts by other keys, and are made again once the
 // texts change: every sort gives what the quicksort with fresh keys gives.
 TEST(SortResults, KeptCollationKeysSortAsFreshOnes)
@@ -230,10 +253,7 @@ TEST(SortResults, KeptCollationKeysSortAsFreshOnes)
     ResultsList reference = kept;
     TextSortKeys keys;
     const auto both = [&](int key, bool Sestupne, const char* what) {
-        sortResults(kept, key, Sestupne, collator, &keys);
-        referenceSort(reference, key, Sestupne, collator);
-        ASSERT_EQ(texts(kept), texts(reference)) << what << " key=" << key;
-        ASSERT_EQ(lprs(kept), lprs(reference)) << what << " key=" << key;
+        expectSortAsReference(kept, reference, keys, collator, key, Sestupne, what);
     };
     for (int key : { 0, 1, 0, 3, 5, 0, 0, 2, 0 })
         both(key, key % 2 == 0, "sequence");
