@@ -122,9 +122,10 @@ FrequencyList::FrequencyList(const FrequencyList& other)
     size_t units = 0;
     for (const Entry& entry : entries_)
         units += entry.first.size();
-    texts_.reserve(units);
+    TextArena& texts = arena();
+    texts.reserve(units);
     for (Entry& entry : entries_)
-        entry.first = texts_.store(entry.first);
+        entry.first = texts.store(entry.first);
 }
 
 FrequencyList& FrequencyList::operator=(const FrequencyList& other)
@@ -167,7 +168,7 @@ std::pair<FrequencyList::iterator, bool> FrequencyList::emplace(Key&& key, uint6
     if (entries_.size() >= kEmpty)
         throw std::length_error("too many word types");
     slots_[slot] = Slot { static_cast<uint32_t>(entries_.size()), static_cast<uint32_t>(hash >> 32) };
-    entries_.push_back(Entry { texts_.store(key), value });
+    entries_.push_back(Entry { arena().store(key), value });
     hashes_.push_back(hash);
     return { &entries_.back(), true };
 }
@@ -205,12 +206,26 @@ const TCardinal& FrequencyList::at(std::u16string_view key) const
     return it->second;
 }
 
+TextArena& FrequencyList::arena()
+{
+    if (!texts_)
+        texts_ = std::make_shared<TextArena>();
+    return *texts_;
+}
+
 void FrequencyList::clear()
 {
-    texts_.clear();
+    texts_.reset(); // freed unless someone else keeps the texts
     entries_.clear();
     hashes_.clear();
     slots_.clear();
+}
+
+FrequencyList::Entries FrequencyList::takeEntries() &&
+{
+    Entries out { std::move(entries_), std::move(texts_) };
+    *this = FrequencyList();
+    return out;
 }
 
 void FrequencyList::reserve(size_t count)

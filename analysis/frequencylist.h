@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,7 +100,21 @@ public:
     void clear();
     void reserve(size_t count);
     /// Makes room for new word types of `units` code units in all.
-    void reserveText(size_t units) { texts_.reserve(units); }
+    void reserveText(size_t units) { arena().reserve(units); }
+
+    /// The arena that holds the texts of the entries' word types. Shared: the texts stay valid while it
+    /// is held, whatever becomes of the list (a cleared list begins a new arena).
+    std::shared_ptr<const TextArena> texts() const { return texts_; }
+
+    /// The entries and their texts without the hash table: what a list becomes once nothing needs to
+    /// look word types up in it.
+    struct Entries
+    {
+        std::vector<Entry, LargeAllocator<Entry>> entries;
+        std::shared_ptr<const TextArena> texts;
+    };
+    /// Takes the entries out and frees the hash table; the list is left empty.
+    Entries takeEntries() &&;
 
 private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
@@ -120,7 +135,9 @@ private:
         uint32_t tag = 0;
     };
 
-    TextArena texts_; // the texts of the entries' word types
+    TextArena& arena();
+
+    std::shared_ptr<TextArena> texts_; // the texts of the entries' word types
     std::vector<Entry, LargeAllocator<Entry>> entries_;
     std::vector<uint64_t, LargeAllocator<uint64_t>> hashes_; // of entries_, to grow without hashing again
     std::vector<Slot, LargeAllocator<Slot>> slots_; // open addressing, linear probing

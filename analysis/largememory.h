@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace orvalis {
@@ -28,6 +29,13 @@ inline void* allocateLarge(size_t bytes)
     if (!p)
         throw std::bad_alloc();
     return p;
+}
+
+/// Gives the memory freed so far back to the system. Blocks of a few megabytes given back may stay with
+/// the allocator for reuse; after a large structure is freed, so that later peaks do not count them.
+inline void giveBackFreedMemory()
+{
+    ::malloc_trim(0);
 }
 
 /// A standard allocator whose large blocks lie on huge pages (`allocateLarge`), for the big arrays of

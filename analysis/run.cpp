@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include <unicode/ucnv.h>
 
@@ -48,14 +50,7 @@ namespace {
 /// all, and no type more often than there. Types the reference lacks are not evaluated anyway.
 bool referenceContains(const FrequencyList& explore, const FrequencyList& reference)
 {
-    if (tokenTotal(explore) > tokenTotal(reference))
-        return false;
-    bool contained = true;
-    reference.lookupAll(explore, [&](const FrequencyList::Entry& entry, const FrequencyList::Entry* found) {
-        if (found && entry.second.H > found->second.H)
-            contained = false;
-    });
-    return contained;
+    return containedIn(explore, reference, sharedTypes(explore, reference));
 }
 
 /// Batch mode: each line of the explore names analysed on its own, the batch output file rewritten
@@ -165,13 +160,16 @@ void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageS
             zmer(explore, settings.exploreNames, settings.exploreFormat, counting);
             if (explore.size() < 2 || reference.size() < 2) {
                 sink.show(msg::kNoData);
-            } else if (settings.contains && !referenceContains(explore, reference)) {
-                sink.show(msg::kNotContained);
             } else {
                 if (!settings.contains)
                     PridejDoReference(explore, reference);
-                SpocitejStatistiku(
-                    explore, reference, statistics, *data, sink, &presenter, nullptr, progress);
+                // One lookup of the explored word types serves the check and the statistics.
+                std::vector<SharedType> shared = sharedTypes(explore, reference);
+                if (settings.contains && !containedIn(explore, reference, shared))
+                    sink.show(msg::kNotContained);
+                else
+                    SpocitejStatistiku(std::move(explore), std::move(reference), std::move(shared),
+                        statistics, *data, sink, &presenter, progress);
             }
         } else {
             runBatch(settings, explore, reference, counting, statistics, *data, sink, environment);

@@ -1,10 +1,10 @@
 #include "statistics.h"
 
 #include <algorithm>
-#include <thread>
-
+#include <memory>
 #include <optional>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -75,126 +75,125 @@ std::vector<Meze> groupLimits(
     return limitsOfGroups(N, K, counts, alpha, limitThreads(), progress);
 }
 
-/// A reference word type that the explored text holds: the index of its reference entry and its count
-/// in the explored text.
-struct Shared
+/// The groups of the evaluated word types by their reference counts. The word types are handed in
+/// twice in the same order: first to count the groups' members, then to be placed, each group's word
+/// types together in the order they came.
+class Groups
 {
-    uint32_t index;
-    uint32_t x;
-};
-
-/// The reference word types that the explored text holds, in the reference list's order. The explored
-/// word types are looked up in the reference list, not the other way round: the explored text has far
-/// fewer word types to hash than the reference corpus.
-std::vector<Shared> sharedTypes(const FrequencyList& explore, const FrequencyList& reference)
-{
-    std::vector<Shared> shared;
-    shared.reserve(explore.size());
-    reference.lookupAll(explore, [&](const FrequencyList::Entry& entry, const FrequencyList::Entry* found) {
-        if (found)
-            shared.push_back(Shared { static_cast<uint32_t>(found - reference.begin()), entry.second.H });
-    });
-    std::sort(shared.begin(), shared.end(), [](Shared a, Shared b) { return a.index < b.index; });
-    return shared;
-}
-
-/// The evaluated word types ordered by group: the groups in the map's order, the word types of a group
-/// in the order they were added.
-struct Grouping
-{
-    std::vector<TPoleVystupni> groups;
-    std::vector<TVystupni> types;
-};
-
-/// Groups the word types that `forEachEvaluated(add)` hands to `add(index, x)`, in that order (at most
-/// `most` of them), by their reference counts. The map sees the same keys in the same order of first
-/// insertion as one that held the word types themselves, and so gives the groups the same order.
-template <class ForEach>
-Grouping groupTypes(const FrequencyList& reference, size_t most, ForEach&& forEachEvaluated)
-{
-    struct Added
+public:
+    Groups()
+        : direct_(kDirect, kNone)
     {
-        TVystupni type;
-        uint32_t group;
-    };
-    // Most counts are small: their groups are found by index, without hashing.
-    constexpr uint32_t kDirect = 1 << 16;
-    constexpr uint32_t kNone = UINT32_MAX;
-    std::vector<uint32_t> direct(kDirect, kNone);
-    GroupMap map;
-    std::vector<TPoleVystupni> made; // in the order made; `count` counts the word types
-    std::vector<Added> added;
-    added.reserve(most);
-    const FrequencyList::Entry* const entries = reference.begin();
-    forEachEvaluated([&](uint32_t index, uint32_t x) {
-        const uint32_t n = entries[index].second.H;
-        uint32_t group = n < kDirect ? direct[n] : kNone;
+    }
+
+    /// Counts a word type of reference count n into its group, made when new.
+    void add(uint32_t n)
+    {
+        uint32_t group = n < kDirect ? direct_[n] : kNone;
         if (group == kNone) {
-            const auto [it, inserted] = map.try_emplace(n, static_cast<uint32_t>(made.size()));
+            const auto [it, inserted] = map_.try_emplace(n, static_cast<uint32_t>(groups_.size()));
             if (inserted)
-                made.push_back(TPoleVystupni { n, 0, 0 });
+                groups_.push_back(TPoleVystupni { n, 0, 0 });
             group = it->second;
             if (n < kDirect)
-                direct[n] = group;
+                direct_[n] = group;
         }
-        ++made[group].count;
-        added.push_back(Added { TVystupni { index, x }, group });
-    });
-
-    Grouping out;
-    out.groups.reserve(made.size());
-    size_t first = 0;
-    for (const auto& [n, group] : map) {
-        made[group].first = first;
-        first += made[group].count;
-        out.groups.push_back(made[group]);
+        ++groups_[group].count;
     }
-    out.types.resize(added.size());
-    for (const Added& a : added)
-        out.types[made[a.group].first++] = a.type;
-    return out;
+
+    /// Puts the groups in the map's order, gives each the place where its word types begin and returns
+    /// them; from then on `place` hands out those places.
+    const std::vector<TPoleVystupni>& order()
+    {
+        std::vector<TPoleVystupni> ordered;
+        ordered.reserve(groups_.size());
+        size_t first = 0;
+        for (auto& [n, group] : map_) {
+            TPoleVystupni g = groups_[group];
+            g.first = first;
+            first += g.count;
+            group = static_cast<uint32_t>(ordered.size());
+            if (n < kDirect)
+                direct_[n] = group;
+            ordered.push_back(g);
+        }
+        groups_ = std::move(ordered);
+        next_.resize(groups_.size());
+        for (size_t g = 0; g < groups_.size(); ++g)
+            next_[g] = groups_[g].first;
+        return groups_;
+    }
+
+    /// The group of a word type of reference count n, counted before, and its word type's place.
+    std::pair<uint32_t, size_t> place(uint32_t n)
+    {
+        const uint32_t group = n < kDirect ? direct_[n] : map_.find(n)->second;
+        return { group, next_[group]++ };
+    }
+
+private:
+    // Most counts are small: their groups are found by index, without hashing.
+    static constexpr uint32_t kDirect = 1 << 16;
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    std::vector<uint32_t> direct_;
+    GroupMap map_; // the groups' order: the map's, which depends only on the counts and their order
+    std::vector<TPoleVystupni> groups_; // as made, then in the map's order
+    std::vector<size_t> next_; // by group: the place of its next word type
+};
+
+/// The reference list as the rows need it: its entries, and the arena their texts lie in.
+struct ReferenceEntries
+{
+    std::span<const FrequencyList::Entry> entries;
+    std::shared_ptr<const TextArena> texts;
+};
+
+Significance significanceOf(const StatisticsSettings& settings, size_t referenceTypes, MessageSink& sink)
+{
+    const double level = confidenceLevel(settings, sink);
+    return Significance { level, settings.correction, referenceTypes,
+        correctedAlpha((100.0 - level) / 200.0, settings.correction, referenceTypes) };
 }
 
-} // namespace
-
-void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
-    const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
-    const BatchBlock* batch, RunProgress* progress)
+/// The statistics once the shared word types are known; nothing more is looked up.
+void evaluate(uint32_t N, uint32_t K, const Significance& significance, const ReferenceEntries& reference,
+    std::span<const SharedType> shared, const StatisticsSettings& settings, Results& results,
+    ResultsPresenter* presenter, const BatchBlock* batch, RunProgress* progress)
 {
-    const uint32_t N = tokenTotal(reference);
-    const uint32_t K = tokenTotal(explore);
-
-    const double level = confidenceLevel(settings, sink);
-    const Significance significance { level, settings.correction, reference.size(),
-        correctedAlpha((100.0 - level) / 200.0, settings.correction, reference.size()) };
-    const double alpha = significance.alpha;
-
+    const FrequencyList::Entry* const entries = reference.entries.data();
     const double share = static_cast<double>(K) / static_cast<double>(N);
     // Every reference word type in the list's order, with its count in the explored text (0 when the
     // text lacks it), goes to the group of its reference count; with positive keywords only, just those
     // relatively more frequent in the explored text, which must be among the shared ones.
-    const std::vector<Shared> shared = sharedTypes(explore, reference);
-    const FrequencyList::Entry* const entries = reference.begin();
-    const size_t most = settings.positiveOnly ? shared.size() : reference.size();
-    Grouping grouping = groupTypes(reference, most, [&](const auto& add) {
+    const auto forEachEvaluated = [&](auto&& take) {
         if (settings.positiveOnly) {
-            for (const Shared& s : shared) {
+            for (const SharedType& s : shared) {
                 const uint32_t n = entries[s.index].second.H;
                 if (s.x > 0 && static_cast<double>(s.x) / static_cast<double>(n) > share)
-                    add(s.index, s.x);
+                    take(s.index, s.x, n);
             }
         } else {
             auto next = shared.begin();
-            for (size_t i = 0; i < reference.size(); ++i) {
+            for (size_t i = 0; i < reference.entries.size(); ++i) {
                 const bool held = next != shared.end() && next->index == i;
-                add(static_cast<uint32_t>(i), held ? (next++)->x : 0);
+                take(static_cast<uint32_t>(i), held ? (next++)->x : 0, entries[i].second.H);
             }
         }
+    };
+
+    Groups grouping;
+    size_t evaluated = 0;
+    size_t units = 0;
+    forEachEvaluated([&](uint32_t index, uint32_t, uint32_t n) {
+        grouping.add(n);
+        ++evaluated;
+        units += entries[index].first.size();
     });
-    const std::vector<TPoleVystupni>& groups = grouping.groups;
+    const std::vector<TPoleVystupni>& groups = grouping.order();
 
     // The limits first: they are the long part, and a cancel there leaves everything as it was.
-    const std::vector<Meze> limits = groupLimits(groups, N, K, alpha, progress);
+    const std::vector<Meze> limits = groupLimits(groups, N, K, significance.alpha, progress);
 
     results.D = N;
     results.Subd = K;
@@ -208,38 +207,51 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
 
     results.Data.clear();
 
-    // One row per evaluated word type, its text copied once from the reference list.
-    const auto typesOf = [&](const TPoleVystupni& group) {
-        return std::span<const TVystupni>(grouping.types.data() + group.first, group.count);
+    // The rows of the evaluated word types, each group's together, the groups in their order, made
+    // where they belong in one pass. When the rows take most of the reference word types, their texts
+    // stay where the reference list keeps them; when only a few, they are copied, so that the results
+    // do not keep the whole list's texts alive.
+    const bool borrow = reference.texts && 2 * evaluated >= reference.entries.size();
+    const auto row = [&](uint32_t x, uint32_t n, uint32_t group) {
+        const Meze m = limits[group];
+        return TDatova { mrRule(x, m), n - x, x, m.LCL, m.UCL };
     };
-    const auto appendRows = [&](Results& to) {
+    const auto makeRows = [&](Results& to) {
         to.D = N;
         to.Subd = K;
         to.significance = significance;
         to.Data.clear();
-        size_t units = 0;
-        for (const TVystupni& t : grouping.types)
-            units += entries[t.Typ].first.size();
-        to.Data.reserve(grouping.types.size(), units);
-        for (size_t g = 0; g < groups.size(); ++g) {
-            const uint32_t n = groups[g].FreqCelk;
-            const Meze m = limits[g];
-            for (const TVystupni& t : typesOf(groups[g])) {
-                const TDatova data { mrRule(t.FreqVyber, m), n - t.FreqVyber, t.FreqVyber, m.LCL, m.UCL };
-                to.Data.append(entries[t.Typ].first, data);
-            }
-        }
+        if (!borrow)
+            to.Data.reserveTexts(units);
+        ResultsList::Row* const rows
+            = to.Data.appendRows(evaluated, borrow ? reference.texts : nullptr, units);
+        forEachEvaluated([&](uint32_t index, uint32_t x, uint32_t n) {
+            const auto [group, at] = grouping.place(n);
+            ResultsList::Row& r = rows[at];
+            r.data = row(x, n, group);
+            const std::u16string_view text
+                = borrow ? entries[index].first : to.Data.storeText(entries[index].first);
+            r.text = text.data();
+            r.textLength = static_cast<uint32_t>(text.size());
+        });
     };
 
     if (!batch) {
-        appendRows(results);
+        makeRows(results);
         if (presenter)
             presenter->showNewResults();
         return;
     }
     if (batch->lines) {
+        // The word types in the rows' order, for the lines of those with MR other than 1.
+        Groups again = grouping;
+        std::vector<TVystupni> ordered(evaluated);
+        forEachEvaluated([&](uint32_t index, uint32_t x, uint32_t n) {
+            ordered[again.place(n).second] = TVystupni { index, x };
+        });
         for (size_t g = 0; g < groups.size(); ++g) {
-            for (const TVystupni& t : typesOf(groups[g])) {
+            for (size_t i = groups[g].first; i < groups[g].first + groups[g].count; ++i) {
+                const TVystupni& t = ordered[i];
                 const double mr = mrRule(t.FreqVyber, limits[g]);
                 if (mr == 1.0)
                     continue;
@@ -253,7 +265,61 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
         }
     }
     if (batch->rows)
-        appendRows(*batch->rows);
+        makeRows(*batch->rows);
+}
+
+} // namespace
+
+void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
+    const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
+    const BatchBlock* batch, RunProgress* progress)
+{
+    const uint32_t N = tokenTotal(reference);
+    const uint32_t K = tokenTotal(explore);
+    const Significance significance = significanceOf(settings, reference.size(), sink);
+    const std::vector<SharedType> shared = sharedTypes(explore, reference);
+    evaluate(N, K, significance,
+        ReferenceEntries { { reference.begin(), reference.size() }, reference.texts() }, shared, settings,
+        results, presenter, batch, progress);
+}
+
+void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, std::vector<SharedType>&& shared,
+    const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
+    RunProgress* progress)
+{
+    const uint32_t N = tokenTotal(reference);
+    const uint32_t K = tokenTotal(explore);
+    const Significance significance = significanceOf(settings, reference.size(), sink);
+    explore = FrequencyList();
+    const FrequencyList::Entries entries = std::move(reference).takeEntries();
+    giveBackFreedMemory(); // before the rows are made
+    evaluate(N, K, significance,
+        ReferenceEntries { { entries.entries.data(), entries.entries.size() }, entries.texts }, shared,
+        settings, results, presenter, nullptr, progress);
+}
+
+std::vector<SharedType> sharedTypes(const FrequencyList& explore, const FrequencyList& reference)
+{
+    // The explored word types are looked up in the reference list, not the other way round: the explored
+    // text has far fewer word types to hash than the reference corpus.
+    std::vector<SharedType> shared;
+    shared.reserve(explore.size());
+    reference.lookupAll(explore, [&](const FrequencyList::Entry& entry, const FrequencyList::Entry* found) {
+        if (found)
+            shared.push_back(SharedType { static_cast<uint32_t>(found - reference.begin()), entry.second.H });
+    });
+    std::sort(shared.begin(), shared.end(), [](SharedType a, SharedType b) { return a.index < b.index; });
+    return shared;
+}
+
+bool containedIn(
+    const FrequencyList& explore, const FrequencyList& reference, std::span<const SharedType> shared)
+{
+    if (tokenTotal(explore) > tokenTotal(reference))
+        return false;
+    const FrequencyList::Entry* const entries = reference.begin();
+    return std::all_of(
+        shared.begin(), shared.end(), [&](const SharedType& s) { return s.x <= entries[s.index].second.H; });
 }
 
 unsigned limitThreads()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,29 @@ struct BatchBlock
 void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
     const BatchBlock* batch, RunProgress* progress = nullptr);
+
+/// An explored word type that the reference list holds: the index of its reference entry and its count in
+/// the explored text.
+struct SharedType
+{
+    uint32_t index;
+    uint32_t x;
+};
+
+/// The explored word types that the reference list holds, in the reference list's order.
+std::vector<SharedType> sharedTypes(const FrequencyList& explore, const FrequencyList& reference);
+
+/// Whether the explored text can lie inside the reference corpus: no more tokens in all, and none of the
+/// shared word types (`sharedTypes`) more often than there.
+bool containedIn(
+    const FrequencyList& explore, const FrequencyList& reference, std::span<const SharedType> shared);
+
+/// The same call in single mode, taking the two lists and their shared word types (`sharedTypes`): each
+/// list goes as soon as the statistics need no more of it (the explored list and the reference list's hash
+/// table at once), and the rows point at the reference list's texts instead of copying them.
+void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, std::vector<SharedType>&& shared,
+    const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
+    RunProgress* progress = nullptr);
 
 /// Threads that compute the limits of the groups: the machine's cores.
 unsigned limitThreads();

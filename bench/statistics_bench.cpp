@@ -89,6 +89,7 @@ BENCHMARK(BM_WholeStatisticsCall)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->MeasureProcessCPUTime() // the limits' threads too
     ->Iterations(5);
 
 } // namespace

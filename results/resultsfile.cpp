@@ -1,12 +1,15 @@
 #include "resultsfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "analysis/error.h"
+#include "analysis/largememory.h"
 #include "analysis/numformat.h"
 #include "analysis/text.h"
 #include "analysis/textfile.h"
@@ -15,12 +18,81 @@ namespace orvalis {
 
 namespace {
 
-/// Appends a count as `formatGeneral` shows it: a whole number below 10^15 is its plain digits.
-void appendCount(std::string& out, uint32_t value)
+/// The file's bytes on their way out: gathered a few megabytes at a time, then written.
+class ByteOutput
 {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
+public:
+    explicit ByteOutput(int fd)
+        : fd_(fd)
+        , buffer_(static_cast<char*>(allocateLarge(kPiece + kSlack)))
+        , capacity_(kPiece + kSlack)
+    {
+    }
+
+    /// Where `n` more bytes may be written; what was gathered goes out first when they would not fit.
+    /// Null once a write has failed.
+    char* room(size_t n)
+    {
+        if (error_ != 0)
+            return nullptr;
+        if (capacity_ - size_ < n) {
+            if (!flush())
+                return nullptr;
+            if (capacity_ < n) {
+                buffer_.reset(static_cast<char*>(allocateLarge(n)));
+                capacity_ = n;
+            }
+        }
+        return buffer_.get() + size_;
+    }
+    /// The bytes up to `end` (within the last room given) are taken.
+    void advance(const char* end) { size_ = static_cast<size_t>(end - buffer_.get()); }
+    void append(std::string_view bytes)
+    {
+        if (char* at = room(bytes.size()))
+            advance(std::copy(bytes.begin(), bytes.end(), at));
+    }
+    /// After a line: writes what was gathered once it makes a piece.
+    void lineEnded()
+    {
+        if (size_ >= kPiece)
+            flush();
+    }
+    /// Writes the rest; 0, or the errno value of the first failed write.
+    int finish()
+    {
+        flush();
+        return error_;
+    }
+
+private:
+    static constexpr size_t kPiece = size_t { 4 } << 20;
+    static constexpr size_t kSlack = size_t { 64 } << 10;
+
+    bool flush()
+    {
+        if (error_ == 0 && size_ > 0)
+            error_ = writeAll(fd_, std::string_view(buffer_.get(), size_));
+        size_ = 0;
+        return error_ == 0;
+    }
+
+    struct Free
+    {
+        void operator()(char* p) const { std::free(p); }
+    };
+
+    int fd_;
+    std::unique_ptr<char[], Free> buffer_; // uninitialised: pages never written are never touched
+    size_t capacity_;
+    size_t size_ = 0;
+    int error_ = 0;
+};
+
+/// Writes a count as `formatGeneral` shows it: a whole number below 10^15 is its plain digits.
+char* writeCount(char* at, uint32_t value)
+{
+    return std::to_chars(at, at + 10, value).ptr;
 }
 
 /// Appends rows as `TableModel::line` forms them, in UTF-8. MR values repeat from row to row once the
@@ -33,21 +105,36 @@ public:
     {
     }
 
-    void append(std::string& out, std::u16string_view text, const TDatova& data)
+    void append(ByteOutput& out, std::u16string_view text, const TDatova& data)
     {
-        appendUtf8(out, text);
-        out += '\t';
         if (!hasMr_ || std::bit_cast<uint64_t>(data.LPR) != std::bit_cast<uint64_t>(mr_)) {
             mr_ = data.LPR;
             hasMr_ = true;
             mrText_.clear();
             appendUtf8(mrText_, formatGeneral(mr_, decimalSeparator_));
         }
-        out += mrText_;
-        for (const uint32_t count : { data.F, data.FSub, data.LCL, data.UCL }) {
-            out += '\t';
-            appendCount(out, count);
+        // The text takes at most 3 bytes a code unit; each count 10 digits and a tab.
+        char* q = out.room(3 * text.size() + 1 + mrText_.size() + 4 * 11 + 2);
+        if (!q)
+            return;
+        // ASCII, the usual case, a unit at a time; the rest of a text that has more through appendUtf8.
+        size_t i = 0;
+        while (i < text.size() && text[i] < 0x80)
+            *q++ = static_cast<char>(text[i++]);
+        if (i < text.size()) {
+            scratch_.clear();
+            appendUtf8(scratch_, text.substr(i));
+            q = std::copy(scratch_.begin(), scratch_.end(), q);
         }
+        *q++ = '\t';
+        q = std::copy(mrText_.begin(), mrText_.end(), q);
+        for (const uint32_t count : { data.F, data.FSub, data.LCL, data.UCL }) {
+            *q++ = '\t';
+            q = writeCount(q, count);
+        }
+        *q++ = '\r';
+        *q++ = '\n';
+        out.advance(q);
     }
 
 private:
@@ -55,32 +142,33 @@ private:
     bool hasMr_ = false;
     double mr_ = 0;
     std::string mrText_;
+    std::string scratch_;
 };
 
-/// Writes the results file's lines (UTF-8 with byte-order mark, CR LF after each) straight into bytes,
-/// a few megabytes at a time: the totals, then `line(out, i)` for each of `lines` lines.
+/// Appends a line given as text, in UTF-8, with its CR LF.
+void appendLine(ByteOutput& out, std::u16string_view line)
+{
+    std::string bytes;
+    appendUtf8(bytes, line);
+    bytes += "\r\n";
+    out.append(bytes);
+}
+
+/// Writes the results file (UTF-8 with byte-order mark, CR LF after each line) straight into bytes: the
+/// totals, then `line(out, i)` for each of `lines` lines, each of which ends its line.
 template <class Line>
 void writeResultsLines(const std::filesystem::path& file, const Results& totals, size_t lines, Line&& line)
 {
     writeFileSafely(file, [&](int fd, const std::filesystem::path&) {
-        constexpr size_t kPiece = size_t { 4 } << 20;
-        std::string out;
-        out.reserve(kPiece + 4096);
-        out += "\xEF\xBB\xBF";
-        appendUtf8(out, formatCount(totals.D));
-        out += "\r\n";
-        appendUtf8(out, formatCount(totals.Subd));
-        out += "\r\n";
+        ByteOutput out(fd);
+        out.append("\xEF\xBB\xBF");
+        appendLine(out, formatCount(totals.D));
+        appendLine(out, formatCount(totals.Subd));
         for (size_t i = 0; i < lines; ++i) {
             line(out, i);
-            out += "\r\n";
-            if (out.size() >= kPiece) {
-                if (const int err = writeAll(fd, out))
-                    return err;
-                out.clear();
-            }
+            out.lineEnded();
         }
-        return writeAll(fd, out);
+        return out.finish();
     });
 }
 
@@ -89,9 +177,9 @@ void writeResultsLines(const std::filesystem::path& file, const Results& totals,
 void saveResultsFile(const std::filesystem::path& file, const Results& totals, const TableModel& table)
 {
     RowWriter rows(table.shownDecimalSeparator());
-    writeResultsLines(file, totals, table.rowCount(), [&](std::string& out, size_t row) {
+    writeResultsLines(file, totals, table.rowCount(), [&](ByteOutput& out, size_t row) {
         if (row == 0 || table.isDesignState())
-            appendUtf8(out, table.line(row));
+            appendLine(out, table.line(row));
         else
             rows.append(out, table.shownText(row - 1), table.shownRecord(row - 1));
     });
@@ -101,9 +189,9 @@ void saveResultsList(const std::filesystem::path& file, const Results& results, 
 {
     RowWriter rows(decimalSeparator);
     const ResultsList& list = results.Data;
-    writeResultsLines(file, results, list.count() + 1, [&](std::string& out, size_t row) {
+    writeResultsLines(file, results, list.count() + 1, [&](ByteOutput& out, size_t row) {
         if (row == 0)
-            appendUtf8(out, TableModel::headerLine(results.D, results.Subd));
+            appendLine(out, TableModel::headerLine(results.D, results.Subd));
         else
             rows.append(out, list.text(row - 1), list.record(row - 1));
     });

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "analysis/largememory.h"
+#include "analysis/textarena.h"
 
 namespace orvalis {
 
@@ -25,67 +27,88 @@ struct TDatova
 };
 
 /// Ordered rows of a word type and its record. Rows are appended at the end; only the sort reorders them.
-/// The texts lie end to end in one buffer, not in a heap block each; a row holds where its text lies.
-/// Each row keeps the number it was appended under (`rowId`) wherever the sort moves it, and the list a
-/// stamp that changes whenever rows or their texts do (`textStamp`), so that what is made of the texts
-/// once (the collation keys of the sort by word type) serves until they change.
+/// A row points at its text instead of holding a copy: texts appended one by one are stored in the
+/// list's own arena, and a whole stretch of rows may point into an arena made elsewhere (the reference
+/// frequency list's), which the list then keeps alive. Texts, once stored, never change or move, so
+/// that copies of the list and of its rows share them (`keepTexts`). Each row keeps the number it was
+/// appended under (`rowId`) wherever the sort moves it, and the list a stamp that changes whenever rows
+/// or their texts do (`textStamp`), so that what is made of the texts once (the collation keys of the
+/// sort by word type) serves until they change.
 class ResultsList
 {
 public:
     struct Row
     {
         TDatova data;
-        uint64_t textBegin = 0; // where the text begins in the list's buffer of texts
+        const char16_t* text = nullptr; // the word type's code units, kept alive by the list
         uint32_t textLength = 0; // its code units
+        uint32_t id = 0; // the number the row was appended under
     };
+    /// What keeps the texts of a list's rows alive: a copy of the rows stays valid while it is held.
+    using TextKeeper = std::vector<std::shared_ptr<const TextArena>>;
 
     size_t count() const { return rows_.size(); }
     /// Appends a row and returns its index.
     size_t append(std::u16string_view text, const TDatova& data)
     {
-        rows_.push_back(Row { data, texts_.size(), static_cast<uint32_t>(text.size()) });
-        texts_.append(text);
-        ids_.push_back(static_cast<uint32_t>(ids_.size()));
+        const std::u16string_view stored = ownTexts().store(text);
+        rows_.push_back(Row {
+            data, stored.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(rows_.size()) });
+        units_ += text.size();
         touch();
         return rows_.size() - 1;
     }
-    /// Gives the row a new text; the old one's room in the buffer is not reused.
+    /// Appends `n` rows numbered in order, all zero and without text, for the caller to fill in any
+    /// order: their records, and their texts from `texts`, which the list keeps alive from now on (none
+    /// when empty). `units`: the code units of the texts the new rows will point at.
+    Row* appendRows(size_t n, std::shared_ptr<const TextArena> texts, size_t units)
+    {
+        const size_t first = rows_.size();
+        rows_.resize(first + n);
+        for (size_t i = first; i < rows_.size(); ++i)
+            rows_[i].id = static_cast<uint32_t>(i);
+        if (texts)
+            kept_.push_back(std::move(texts));
+        units_ += units;
+        touch();
+        return rows_.data() + first;
+    }
+    /// Stores texts in the list's own arena, for rows of `appendRows` to point at.
+    std::u16string_view storeText(std::u16string_view text) { return ownTexts().store(text); }
+    /// Makes room in the list's own arena for texts of `units` code units in all.
+    void reserveTexts(size_t units) { ownTexts().reserve(units); }
+    /// Gives the row a new text; the old one's room is not reused.
     void setText(size_t row, std::u16string_view text)
     {
-        rows_[row].textBegin = texts_.size();
+        const std::u16string_view stored = ownTexts().store(text);
+        units_ += text.size();
+        units_ -= rows_[row].textLength;
+        rows_[row].text = stored.data();
         rows_[row].textLength = static_cast<uint32_t>(text.size());
-        texts_.append(text);
         touch();
     }
-    /// The row's text; valid until the next row is appended or text set.
+    /// The row's text; valid while the list (or a keeper of its texts) lives.
     std::u16string_view text(size_t row) const { return textOf(rows_[row]); }
-    std::u16string_view textOf(const Row& row) const
-    {
-        return std::u16string_view(texts_).substr(row.textBegin, row.textLength);
-    }
+    static std::u16string_view textOf(const Row& row) { return { row.text, row.textLength }; }
     TDatova& record(size_t row) { return rows_[row].data; }
     const TDatova& record(size_t row) const { return rows_[row].data; }
     void clear()
     {
         rows_.clear();
         rows_.shrink_to_fit();
-        texts_.clear();
-        texts_.shrink_to_fit();
-        ids_.clear();
-        ids_.shrink_to_fit();
+        own_.reset();
+        kept_.clear();
+        kept_.shrink_to_fit();
+        units_ = 0;
         touch();
     }
-    void exchange(size_t a, size_t b)
-    {
-        std::swap(rows_[a], rows_[b]);
-        std::swap(ids_[a], ids_[b]);
-    }
+    void exchange(size_t a, size_t b) { std::swap(rows_[a], rows_[b]); }
     /// Room for `n` rows whose texts have `units` code units in all.
     void reserve(size_t n, size_t units = 0)
     {
-        rows_.reserve(n);
-        ids_.reserve(n);
-        texts_.reserve(units);
+        rows_.reserve(rows_.size() + n);
+        if (units > 0)
+            ownTexts().reserve(units);
     }
 
     /// Puts the rows in a new order: the row now at `from[i]` goes to i (`from` is a permutation of the
@@ -98,20 +121,23 @@ public:
         rows.reserve(from.size());
         for (const uint32_t row : from)
             rows.push_back(rows_[row]);
-        decltype(ids_) ids;
-        ids.reserve(from.size());
-        for (const uint32_t row : from)
-            ids.push_back(ids_[row]);
         rows_ = std::move(rows);
-        ids_ = std::move(ids);
     }
 
-    /// All texts end to end, as the rows' `textBegin` and `textLength` find them.
-    std::u16string_view texts() const { return texts_; }
+    /// The code units of all the rows' texts together.
+    size_t textUnits() const { return units_; }
+    /// Keeps the rows' texts alive for as long as it is held, whatever happens to the list.
+    TextKeeper keepTexts() const
+    {
+        TextKeeper keeper = kept_;
+        if (own_)
+            keeper.push_back(own_);
+        return keeper;
+    }
     const std::vector<Row, LargeAllocator<Row>>& rows() const { return rows_; }
 
     /// The number the row now at `row` was appended under: 0 for the first row appended, and so on.
-    uint32_t rowId(size_t row) const { return ids_[row]; }
+    uint32_t rowId(size_t row) const { return rows_[row].id; }
     /// Changes whenever a row is appended, a text set or the list emptied; a copy of the list has its
     /// original's stamp. No two lists that differ in their texts share a stamp.
     uint64_t textStamp() const { return stamp_; }
@@ -123,10 +149,22 @@ private:
         static std::atomic<uint64_t> stamps { 0 };
         return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
     }
+    /// The arena for texts stored one by one. One that a copy of the list or a keeper of its texts
+    /// shares is left to them (it keeps what it holds) and a new one begun.
+    TextArena& ownTexts()
+    {
+        if (!own_ || own_.use_count() > 1) {
+            if (own_)
+                kept_.push_back(std::move(own_));
+            own_ = std::make_shared<TextArena>();
+        }
+        return *own_;
+    }
 
     std::vector<Row, LargeAllocator<Row>> rows_;
-    std::basic_string<char16_t, std::char_traits<char16_t>, LargeAllocator<char16_t>> texts_; // end to end
-    std::vector<uint32_t, LargeAllocator<uint32_t>> ids_; // by row: the number it was appended under
+    std::shared_ptr<TextArena> own_; // texts stored one by one
+    TextKeeper kept_; // arenas that other rows' texts lie in
+    size_t units_ = 0;
     uint64_t stamp_ = 0;
 };
 

@@ -75,7 +75,7 @@ std::u16string TableModel::cell(size_t row, int column) const
 
 std::u16string_view TableModel::shownText(size_t row) const
 {
-    return std::u16string_view(texts_).substr(rows_[row].textBegin, rows_[row].textLength);
+    return ResultsList::textOf(rows_[row]);
 }
 
 std::u16string TableModel::line(size_t row) const
@@ -119,7 +119,7 @@ void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
 {
     // Fresh buffers, so a table that shrinks gives its old room back.
     const auto& rows = results.Data.rows();
-    texts_ = decltype(texts_)(results.Data.texts());
+    texts_ = results.Data.keepTexts();
     rows_ = decltype(rows_)(rows.begin(), rows.end());
     D_ = results.D;
     Subd_ = results.Subd;

@@ -43,10 +43,10 @@ public:
 
 private:
     // What the last rebuild saw; the cell texts are made from it when asked, so a large list is not
-    // held a second time as six texts per row. The rows and their texts are copied as the results list
-    // holds them: the texts end to end in one buffer, each row where its text lies there.
+    // held a second time as six texts per row. The rows are copied as the results list holds them, and
+    // their texts (which never change) kept alive with them.
     bool built_ = false;
-    std::basic_string<char16_t, std::char_traits<char16_t>, LargeAllocator<char16_t>> texts_;
+    ResultsList::TextKeeper texts_;
     std::vector<ResultsList::Row, LargeAllocator<ResultsList::Row>> rows_;
     uint32_t D_ = 0;
     uint32_t Subd_ = 0;

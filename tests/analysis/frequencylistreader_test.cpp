@@ -70,6 +70,29 @@ TEST(FrequencyListReader, KeepsTheOrderOfFirstLinesAcrossManyTypes)
     EXPECT_EQ(fromBytes(bytes).size(), 1700u);
 }
 
+TEST(FrequencyListReader, ListsLargeEnoughToBeReadInTwoHalves)
+{
+    // Megabytes of lines: types seen in both halves, types first seen late, line breaks of every kind,
+    // lines that add nothing; the progress reports still add up to the file's size.
+    std::string mixed = "\xEF\xBB\xBF";
+    for (int i = 0; mixed.size() < (size_t { 9 } << 20); ++i) {
+        const int type = i % 3 == 0 ? i % 5000 : i;
+        mixed += (i % 7 == 0 ? "\xC4\x8D" : "w") + std::to_string(type);
+        mixed += i % 11 == 0 ? "\t0" : "\t" + std::to_string(1 + i % 9);
+        mixed += i % 4 == 0 ? "\r\n" : i % 13 == 0 ? "\r" : "\n";
+    }
+    std::string crOnly; // no LF to cut at: read whole
+    for (int i = 0; crOnly.size() < (size_t { 2 } << 20); ++i)
+        crOnly += "t" + std::to_string(i % 30000) + "\t2\r";
+    std::string oneLf = crOnly + "\nlast\t1\r" + crOnly; // the only LF lies after the middle
+    for (const std::string* bytes : { &mixed, &crOnly, &oneLf }) {
+        size_t reported = 0;
+        const Ordered read = fromBytes(*bytes, &reported);
+        EXPECT_EQ(reported, bytes->size());
+        EXPECT_TRUE(read == lineByLine(*bytes));
+    }
+}
+
 TEST(FrequencyListReader, AddsToTheListItIsGiven)
 {
     test::TempDir dir;

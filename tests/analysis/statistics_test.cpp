@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "analysis/messages.h"
 #include "analysis/numformat.h"
@@ -261,6 +263,122 @@ TEST(SpocitejStatistiku, EveryRowCarriesItsGroupsLimitsAndRule)
             EXPECT_EQ(row.data.F, n - x);
             EXPECT_EQ(row.data.LPR, mrRule(x, m));
         }
+    }
+}
+
+// Word types with small counts and with counts of 2^16 and more, in several groups of several members.
+void fillMixedCounts(FrequencyList& reference, FrequencyList& explore)
+{
+    for (uint32_t k = 0; k < 400; ++k) {
+        const std::u16string w = (k % 7 == 0 ? u"\u010D" : u"w") + formatCount(k);
+        const uint32_t n = k % 5 == 0 ? 65536 + (k % 3) * 70000 : 1 + (k * 13) % 40;
+        reference[w].H = n;
+        if (k % 4 != 0)
+            explore[w].H = 1 + (k * 7) % n % 30;
+    }
+}
+
+TEST(SpocitejStatistiku, ContainedInComparesTheTotalsAndEachSharedType)
+{
+    const FrequencyList reference = makeList({ { u"a", 5 }, { u"b", 3 }, { u"c", 2 } });
+    const struct
+    {
+        FrequencyList explore;
+        bool contained;
+    } cases[] = {
+        { makeList({ { u"a", 5 }, { u"b", 3 } }), true }, // equal counts
+        { makeList({ { u"b", 4 }, { u"a", 1 } }), false }, // one type more often than there
+        { makeList({ { u"x", 7 }, { u"a", 1 } }), true }, // a type the reference lacks is not evaluated
+        { makeList({ { u"x", 9 }, { u"a", 2 } }), false }, // more tokens in all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(containedIn(c.explore, reference, sharedTypes(c.explore, reference)), c.contained);
+}
+
+TEST(SpocitejStatistiku, RowsComeGroupByGroupInTheOrderOfAMapOfTheCounts)
+{
+    // The groups go out in the order of an unordered map keyed by the count and filled in the reference
+    // list's order (the counts' hash is the one the statistics use); each group's word types in the
+    // list's order.
+    struct Hash
+    {
+        size_t operator()(uint32_t n) const noexcept
+        {
+            return static_cast<size_t>(n * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    FrequencyList reference, explore;
+    fillMixedCounts(reference, explore);
+    const double share = static_cast<double>(tokenTotal(explore)) / tokenTotal(reference);
+    for (const bool positiveOnly : { false, true }) {
+        std::unordered_map<uint32_t, uint32_t, Hash> groups;
+        std::vector<std::vector<std::u16string_view>> members;
+        for (const auto& [type, box] : reference) {
+            const auto found = explore.find(type);
+            const uint32_t x = found == explore.end() ? 0 : found->second.H;
+            if (positiveOnly && !(x > 0 && static_cast<double>(x) / box.H > share))
+                continue;
+            const auto [it, added] = groups.try_emplace(box.H, static_cast<uint32_t>(members.size()));
+            if (added)
+                members.emplace_back();
+            members[it->second].push_back(type);
+        }
+        std::vector<std::u16string_view> expected;
+        for (const auto& [n, group] : groups)
+            expected.insert(expected.end(), members[group].begin(), members[group].end());
+
+        StatisticsSettings settings;
+        settings.positiveOnly = positiveOnly;
+        Results results;
+        RecordingSink sink;
+        SpocitejStatistiku(explore, reference, settings, results, sink, &sink, nullptr);
+        ASSERT_EQ(results.Data.count(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(results.Data.text(i), expected[i]) << i;
+            EXPECT_EQ(results.Data.rowId(i), i);
+        }
+    }
+}
+
+TEST(SpocitejStatistiku, TakingTheListsGivesTheSameRowsAndTheTextsOutliveThem)
+{
+    for (const bool positiveOnly : { false, true }) {
+        SCOPED_TRACE(positiveOnly);
+        StatisticsSettings settings;
+        settings.positiveOnly = positiveOnly;
+        RecordingSink sink;
+        Results kept, taken;
+        std::vector<std::u16string> texts;
+        {
+            FrequencyList reference, explore;
+            fillMixedCounts(reference, explore);
+            SpocitejStatistiku(explore, reference, settings, kept, sink, &sink, nullptr);
+            for (size_t i = 0; i < kept.Data.count(); ++i)
+                texts.emplace_back(kept.Data.text(i));
+            FrequencyList referenceCopy = reference, exploreCopy = explore;
+            std::vector<SharedType> shared = sharedTypes(exploreCopy, referenceCopy);
+            SpocitejStatistiku(std::move(exploreCopy), std::move(referenceCopy), std::move(shared), settings,
+                taken, sink, &sink);
+            EXPECT_TRUE(referenceCopy.empty());
+            EXPECT_TRUE(exploreCopy.empty());
+            reference.clear(); // the rows keep what their texts lie in
+        }
+        EXPECT_TRUE(sink.texts.empty());
+        ASSERT_EQ(taken.Data.count(), kept.Data.count());
+        ASSERT_EQ(texts.size(), kept.Data.count());
+        size_t units = 0;
+        for (size_t i = 0; i < kept.Data.count(); ++i) {
+            EXPECT_EQ(kept.Data.text(i), texts[i]);
+            EXPECT_EQ(taken.Data.text(i), texts[i]);
+            EXPECT_EQ(taken.Data.rowId(i), kept.Data.rowId(i));
+            const TDatova a = kept.Data.record(i), b = taken.Data.record(i);
+            EXPECT_TRUE(a.LPR == b.LPR && a.F == b.F && a.FSub == b.FSub && a.LCL == b.LCL && a.UCL == b.UCL);
+            units += texts[i].size();
+        }
+        EXPECT_EQ(kept.Data.textUnits(), units);
+        EXPECT_EQ(taken.Data.textUnits(), units);
+        EXPECT_EQ(taken.D, kept.D);
+        EXPECT_EQ(taken.Subd, kept.Subd);
     }
 }
 

@@ -102,6 +102,40 @@ TEST(SaveResultsFile, WritesTotalsHeaderAndRows)
               "Freq. in the subtext (out of 100 tokens)\tLower confidence limit\tUpper confidence limit\r\n");
 }
 
+TEST(SaveResultsFile, RowsLongerThanWhatIsGatheredAtOnce)
+{
+    // Word types of several megabytes in UTF-8: ASCII then other characters, the other way round, and
+    // one of pairs of surrogates; the rows around them come out whole as well.
+    TempDir dir;
+    Results results;
+    results.D = 1000;
+    results.Subd = 100;
+    const std::u16string mixed = u"ab" + std::u16string(1'500'000, u'\u010D') + u"z";
+    const std::u16string otherFirst = std::u16string(2'000'000, u'\u20AC') + u"end";
+    std::u16string pairs;
+    for (int i = 0; i < 600'000; ++i)
+        pairs += u"\U0001F600";
+    std::string expected = bom + "1000\r\n100\r\n" + header + "\r\n";
+    const auto row = [&](std::u16string_view text, const std::string& bytes) {
+        results.Data.append(text, { 2.5, 1, 2, 3, 4 });
+        expected += bytes + "\t2.5\t1\t2\t3\t4\r\n";
+    };
+    std::string c, euro, smile;
+    for (int i = 0; i < 1'500'000; ++i)
+        c += "\xC4\x8D";
+    for (int i = 0; i < 2'000'000; ++i)
+        euro += "\xE2\x82\xAC";
+    for (int i = 0; i < 600'000; ++i)
+        smile += "\xF0\x9F\x98\x80";
+    row(u"before", "before");
+    row(mixed, "ab" + c + "z");
+    row(otherFirst, euro + "end");
+    row(pairs, smile);
+    row(u"after", "after");
+    saveResultsList(dir.path() / "long.txt", results, u'.');
+    EXPECT_TRUE(readBytes(dir.path() / "long.txt") == expected);
+}
+
 TEST(SaveResultsFile, NeverBuiltTableWritesTwoLinesOfTabs)
 {
     TempDir dir;

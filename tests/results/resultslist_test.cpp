@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "results/resultslist.h"
+
+namespace orvalis {
+namespace {
+
+std::vector<std::u16string> textsOf(const ResultsList& list)
+{
+    std::vector<std::u16string> out;
+    for (size_t i = 0; i < list.count(); ++i)
+        out.emplace_back(list.text(i));
+    return out;
+}
+
+TEST(ResultsList, CopiesAndKeepersHoldTheirTextsWhateverTheListDoes)
+{
+    using Texts = std::vector<std::u16string>;
+    ResultsList list;
+    list.append(u"alpha", TDatova { 1, 1, 1, 0, 2 });
+    list.append(std::u16string(5000, u'\u010D'), TDatova {});
+    const ResultsList copy = list;
+    ResultsList grown = list;
+    const ResultsList::TextKeeper keeper = list.keepTexts();
+    const auto rows = list.rows();
+
+    // Appending to either list after the copy, setting a text, and emptying the original.
+    grown.append(u"gamma", TDatova {});
+    list.append(u"beta", TDatova {});
+    list.setText(0, u"renamed");
+    EXPECT_EQ(textsOf(list), (Texts { u"renamed", std::u16string(5000, u'\u010D'), u"beta" }));
+    EXPECT_EQ(list.textUnits(), 5011u);
+    list.clear();
+    EXPECT_EQ(list.textUnits(), 0u);
+    EXPECT_NE(list.textStamp(), copy.textStamp());
+
+    EXPECT_EQ(textsOf(copy), (Texts { u"alpha", std::u16string(5000, u'\u010D') }));
+    EXPECT_EQ(textsOf(grown), (Texts { u"alpha", std::u16string(5000, u'\u010D'), u"gamma" }));
+    EXPECT_EQ(ResultsList::textOf(rows[0]), u"alpha"); // rows copied beside a keeper
+    EXPECT_EQ(grown.rowId(2), 2u);
+}
+
+TEST(ResultsList, RowsPointingIntoAnotherArenaKeepItAndTheirNumbers)
+{
+    ResultsList list;
+    list.append(u"first", TDatova {});
+    const std::u16string_view one = [&] {
+        auto arena = std::make_shared<TextArena>();
+        const std::u16string_view a = arena->store(u"one"), b = arena->store(u"three");
+        ResultsList::Row* rows = list.appendRows(2, arena, a.size() + b.size());
+        // Filled in any order.
+        rows[1].text = b.data();
+        rows[1].textLength = static_cast<uint32_t>(b.size());
+        rows[1].data.FSub = 3;
+        rows[0].text = a.data();
+        rows[0].textLength = static_cast<uint32_t>(a.size());
+        return a;
+    }();
+    EXPECT_EQ(list.text(1).data(), one.data()); // not copied
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"first", u"one", u"three" }));
+    EXPECT_EQ(list.textUnits(), 13u);
+    EXPECT_EQ(list.record(2).FSub, 3u);
+
+    const std::vector<uint32_t> from { 2, 0, 1 };
+    list.reorder(from);
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"three", u"first", u"one" }));
+    EXPECT_EQ(list.rowId(0), 2u);
+    EXPECT_EQ(list.rowId(1), 0u);
+    EXPECT_EQ(list.rowId(2), 1u);
+    list.exchange(0, 2);
+    EXPECT_EQ(list.rowId(0), 1u);
+    EXPECT_EQ(list.text(0), u"one");
+    EXPECT_EQ(list.append(u"last", TDatova {}), 3u);
+    EXPECT_EQ(list.rowId(3), 3u);
+}
+
+} // namespace
+} // namespace orvalis
