@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "bench/randomresults.h"
 #include "results/outputmodel.h"
@@ -15,9 +16,27 @@ ResultsList makeList(size_t rows)
     return bench::randomResults(rows, 1000, 100);
 }
 
-void sortBench(benchmark::State& state, int key, bool Sestupne)
+// As a run's results are: no two word types equal under the collation (here, none that differ only in
+// the case of the first letter, the only case the random list varies).
+ResultsList makeDistinctList(size_t rows)
 {
-    const ResultsList original = makeList(static_cast<size_t>(state.range(0)));
+    const ResultsList many = bench::randomResults(rows + rows / 4, 1000, 100);
+    std::unordered_set<std::u16string> seen;
+    ResultsList list;
+    for (size_t i = 0; i < many.count() && list.count() < rows; ++i) {
+        std::u16string folded(many.text(i));
+        if (folded[0] >= u'A' && folded[0] <= u'Z')
+            folded[0] = static_cast<char16_t>(folded[0] - u'A' + u'a');
+        if (seen.insert(folded).second)
+            list.append(many.text(i), many.record(i));
+    }
+    return list;
+}
+
+void sortBench(benchmark::State& state, int key, bool Sestupne, bool distinct = false)
+{
+    const size_t rows = static_cast<size_t>(state.range(0));
+    const ResultsList original = distinct ? makeDistinctList(rows) : makeList(rows);
     const TextCollator collator("cs_CZ");
     for (auto _ : state) {
         state.PauseTiming();
@@ -39,6 +58,12 @@ void BM_SortByMr(benchmark::State& state)
 void BM_SortByWordType(benchmark::State& state)
 {
     sortBench(state, 0, true);
+}
+// The first sort by word type of a list without equal word types, as a run gives them (ignoring case,
+// or without words that differ only in case).
+void BM_SortByWordTypeDistinct(benchmark::State& state)
+{
+    sortBench(state, 0, true, true);
 }
 void BM_SortByRefFrequency(benchmark::State& state)
 {
@@ -79,11 +104,42 @@ void BM_ResortByWordTypeKeptKeys(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_SortByMr)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
-BENCHMARK(BM_SortByWordType)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ResortByWordTypeKeptKeys)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SortByRefFrequency)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
-BENCHMARK(BM_SeradDataByMr)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SortByMr)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_SortByWordType)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_SortByWordTypeDistinct)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ResortByWordTypeKeptKeys)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_SortByRefFrequency)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_SeradDataByMr)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 } // namespace orvalis

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -19,6 +20,7 @@ namespace orvalis {
 /// compares exactly what comparing with the item itself would. Ranges of more than `alone` items are
 /// partitioned and their parts handed to whichever of `threads` threads is free; smaller ones are sorted
 /// whole by one thread, their pending right parts on a heap stack, so no input can exhaust the call stack.
+/// A failure (of memory) on any thread is thrown here, once every thread has stopped.
 template <class Item, class Compare>
 void quickSort(std::span<Item> items, Compare compare, unsigned threads = 1, size_t alone = 0)
 {
@@ -85,44 +87,56 @@ void quickSort(std::span<Item> items, Compare compare, unsigned threads = 1, siz
     std::condition_variable changed;
     std::vector<Range> shared { whole }; // ranges that any thread may take
     unsigned busy = 0; // threads working on a range
+    std::exception_ptr failure; // the first failure of a thread (memory for its stack of ranges)
     const auto work = [&] {
         std::vector<Range> pending;
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return !shared.empty() || busy == 0; });
-            if (shared.empty())
-                return; // nothing left and nobody who could add to it
+            changed.wait(lock, [&] { return !shared.empty() || busy == 0 || failure; });
+            if (shared.empty() || failure)
+                return; // nothing left and nobody who could add to it, or the sort failed
             Range range = shared.back();
             shared.pop_back();
             ++busy;
             lock.unlock();
-            bool some = true;
-            while (some && range.R - range.L >= alone) {
-                Range left, right;
-                bool hasLeft, hasRight;
-                partition(range, left, hasLeft, right, hasRight);
-                if (hasLeft && hasRight) {
-                    {
-                        const std::lock_guard give(mutex);
-                        shared.push_back(right);
+            try {
+                bool some = true;
+                while (some && range.R - range.L >= alone) {
+                    Range left, right;
+                    bool hasLeft, hasRight;
+                    partition(range, left, hasLeft, right, hasRight);
+                    if (hasLeft && hasRight) {
+                        {
+                            const std::lock_guard give(mutex);
+                            shared.push_back(right);
+                        }
+                        changed.notify_one();
                     }
-                    changed.notify_one();
+                    some = hasLeft || hasRight;
+                    range = hasLeft ? left : right;
                 }
-                some = hasLeft || hasRight;
-                range = hasLeft ? left : right;
+                if (some)
+                    sortRange(range, pending);
+                lock.lock();
+            } catch (...) {
+                lock.lock();
+                if (!failure)
+                    failure = std::current_exception();
+                shared.clear();
             }
-            if (some)
-                sortRange(range, pending);
-            lock.lock();
-            if (--busy == 0 && shared.empty())
+            if ((--busy == 0 && shared.empty()) || failure)
                 changed.notify_all();
         }
     };
-    std::vector<std::jthread> helpers;
-    helpers.reserve(threads - 1);
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads - 1);
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace orvalis

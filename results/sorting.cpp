@@ -94,6 +94,8 @@ struct TextSortKeys::Keys
     // By the number each row was appended under: the place of its word type in the collator's order,
     // the same for word types it finds equal.
     Ranks rankByRow;
+    // No two word types are equal under the collator: each rank is the place of one row.
+    bool distinct = false;
 };
 
 TextSortKeys::TextSortKeys() = default;
@@ -113,8 +115,15 @@ const TextSortKeys::Keys& TextSortKeys::of(const ResultsList& list, const TextCo
     const Ranks ranks = collationRanks(
         list.count(), [&list](size_t i) { return std::optional(list.text(i)); }, collator);
     keys->rankByRow.resize(list.count());
-    for (size_t i = 0; i < list.count(); ++i)
+    // A rank is the place of the first of its equal word types, so the ranks add up to those of n places
+    // exactly when no two are equal.
+    uint64_t sum = 0;
+    for (size_t i = 0; i < list.count(); ++i) {
         keys->rankByRow[list.rowId(i)] = ranks[i];
+        sum += ranks[i];
+    }
+    const uint64_t n = list.count();
+    keys->distinct = sum == n * (n - 1) / 2;
     keys_ = std::move(keys);
     return *keys_;
 }
@@ -126,6 +135,14 @@ namespace {
 void sortByText(ResultsList& list, const TextSortKeys::Keys& keys)
 {
     const uint32_t* byRow = keys.rankByRow.data();
+    if (keys.distinct) {
+        // Keys that are all different have one order, whatever sorts them: each row goes to its rank.
+        std::vector<uint32_t, LargeAllocator<uint32_t>> from(list.count());
+        for (size_t i = 0; i < from.size(); ++i)
+            from[byRow[list.rowId(i)]] = static_cast<uint32_t>(i);
+        list.reorder(from);
+        return;
+    }
     sortByKeys(
         list, [&list, byRow](size_t i) { return byRow[list.rowId(i)]; },
         [](uint32_t a, uint32_t b) -> int32_t { return (a > b) - (a < b); });

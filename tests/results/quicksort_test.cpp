@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "results/quicksort.h"
@@ -65,6 +66,22 @@ TEST(QuickSort, ThreadsGiveTheOrderOfOneThread)
                     ASSERT_LE(alone[i - 1].key, alone[i].key);
             }
         }
+    }
+}
+
+// A thread that fails stops the others; the failure comes back to the caller, with no thread left waiting.
+TEST(QuickSort, AFailureOnAnyThreadReachesTheCaller)
+{
+    std::mt19937 random(7);
+    for (unsigned threads : { 1u, 2u, 5u }) {
+        std::vector<Item> items = randomItems(random, 20000, false);
+        items[12345].key = 1000; // the one key the comparison refuses
+        const auto refusing = [](uint32_t a, uint32_t b) {
+            if (a == 1000 || b == 1000)
+                throw std::runtime_error("refused");
+            return plain(a, b);
+        };
+        EXPECT_THROW(quickSort(std::span<Item>(items), refusing, threads, 64), std::runtime_error) << threads;
     }
 }
 

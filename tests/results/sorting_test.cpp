@@ -243,6 +243,34 @@ TEST(SortResults, LargeListsSortAsTheQuicksort)
         expectSortAsReference(fast, reference, keys, collator, key, Sestupne, "large");
 }
 
+// Word types all different under the collation go straight to their places; one pair equal under it
+// (a word with and without its capital) brings back the quicksort, which decides their order.
+TEST(SortResults, DistinctWordTypesAndOneEqualPair)
+{
+    const TextCollator collator("cs_CZ");
+    std::mt19937 random(31);
+    static const char16_t letters[] = u"abcčdhiřsšzž";
+    ResultsList kept;
+    for (size_t i = 0; i < 3000; ++i) {
+        std::u16string word(1, static_cast<char16_t>(u'a' + i % 26));
+        for (size_t k = i; k > 0; k /= std::size(letters) - 1)
+            word += letters[k % (std::size(letters) - 1)];
+        kept.append(word, { static_cast<double>(random() % 5), 0, 0, 0, 0 });
+    }
+    ResultsList reference = kept;
+    TextSortKeys keys;
+    for (int key : { 0, 1, 0 })
+        expectSortAsReference(kept, reference, keys, collator, key, false, "distinct");
+    const std::u16string capital = u"A" + std::u16string(kept.text(7).substr(1));
+    const std::u16string lower = u"a" + capital.substr(1);
+    for (ResultsList* list : { &kept, &reference }) {
+        list->append(capital, {});
+        list->append(lower, {});
+    }
+    for (int key : { 0, 1, 0 })
+        expectSortAsReference(kept, reference, keys, collator, key, false, "one equal pair");
+}
+
 // Kept collation keys follow their rows through the sorts by other keys, and are made again once the
 // texts change: every sort gives what the quicksort with fresh keys gives.
 TEST(SortResults, KeptCollationKeysSortAsFreshOnes)
