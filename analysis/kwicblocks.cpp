@@ -73,6 +73,12 @@ public:
 
     void submit(Task* task)
     {
+        if (workers_.empty()) {
+            // One thread: searched at once, on this one.
+            search(*task);
+            task->done = true;
+            return;
+        }
         {
             const std::lock_guard lock(mutex_);
             queue_.push_back(task);
@@ -189,8 +195,9 @@ public:
 
     void run()
     {
-        // Declared after the tasks, so that its threads have stopped before the tasks go.
-        SearchPool pool(threads_, type_, options_);
+        // Declared after the tasks, so that its threads have stopped before the tasks go. On one core
+        // the blocks are searched by the reading thread itself.
+        SearchPool pool(threads_ > 1 ? threads_ : 0, type_, options_);
         try {
             std::exception_ptr readError;
             try {

@@ -1,9 +1,14 @@
 #include "kwicbytes.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
 #include <unicode/utf16.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bytemasks.h"
 #include "tokenunits.h"
@@ -67,6 +72,30 @@ size_t lastPoints(std::u16string_view text, size_t points)
     return i;
 }
 
+/// True when only tokens of ASCII letters can be the word type `type`: it is all ASCII letters (lower
+/// case, when it is folded), and when it is folded, no character beyond ASCII folds to one of them.
+bool isLetterType(std::u16string_view type, bool fold)
+{
+    static const std::array<bool, 0x80> foldedTo = [] {
+        std::array<bool, 0x80> letters {};
+        const TokenUnits& units = tokenUnits(true);
+        for (size_t c = 0x80; c < units.size(); ++c)
+            if (units[c] != 0 && units[c] < 0x80)
+                letters[units[c]] = true;
+        return letters;
+    }();
+    if (type.empty())
+        return false;
+    for (const char16_t c : type) {
+        const bool lower = c >= u'a' && c <= u'z';
+        if (!lower && (fold || c < u'A' || c > u'Z'))
+            return false;
+        if (fold && foldedTo[c])
+            return false;
+    }
+    return true;
+}
+
 /// A hit before its texts are made: its bytes, and its line in the block.
 struct Found
 {
@@ -103,6 +132,7 @@ public:
         , file_(query.file)
         , units_(tokenUnits(query.fold))
         , out_(out)
+        , letterType_(isLetterType(query.type, query.fold))
     {
     }
 
@@ -110,71 +140,138 @@ public:
     {
         out_.openRights.clear();
         out_.shortLefts.clear();
-        size_t open = SIZE_MAX; // where the run that goes on into the next window began
-        bool openHigh = false; // whether that run holds a byte of 80 or above so far
         uint64_t previousCr = afterCr_ ? 1 : 0; // the window before ended with CR
         uint8_t last[kWindow];
         for (size_t base = 0; base < n_; base += kWindow) {
             if (base % kStretch == 0)
                 beforeStretch();
-            ByteMasks m;
-            if (n_ - base >= kWindow) {
-                m = classifyBytes<true>(s_ + base);
-            } else {
+            const uint8_t* window = s_ + base;
+            if (n_ - base < kWindow) {
                 // The last bytes, followed by separators.
                 std::memset(last, 0, sizeof last);
                 std::memcpy(last, s_ + base, n_ - base);
-                m = classifyBytes<true>(last);
+                window = last;
             }
+            const ByteMasks m = classifyBytes<true>(window);
             // A line break is counted at its CR, or at an LF that follows no CR.
-            const uint64_t breaks = m.cr | (m.lf & ~(m.cr << 1 | previousCr));
-            previousCr = m.cr >> 63;
             base_ = base;
-            breaks_ = breaks;
-            const uint64_t word = m.word;
-            unsigned from = 0;
-            if (open != SIZE_MAX) {
-                const uint64_t ends = ~word;
-                if (ends == 0) {
-                    openHigh |= m.high != 0;
-                    lines_ += static_cast<uint64_t>(std::popcount(breaks));
-                    continue;
-                }
-                from = static_cast<unsigned>(std::countr_zero(ends));
-                token(open, base + from, openHigh || (m.high & bitsBelow(from)) != 0);
-                open = SIZE_MAX;
-            }
-            for (uint64_t starts = word & ~bitsBelow(from); starts != 0;) {
-                const auto begin = static_cast<unsigned>(std::countr_zero(starts));
-                const uint64_t ends = ~word & ~bitsBelow(begin);
-                if (ends == 0) {
-                    open = base + begin;
-                    openHigh = (m.high >> begin) != 0;
-                    break;
-                }
-                const auto end = static_cast<unsigned>(std::countr_zero(ends));
-                token(base + begin, base + end, (m.high & ~bitsBelow(begin) & bitsBelow(end)) != 0);
-                starts = word & ~bitsBelow(end);
-            }
-            lines_ += static_cast<uint64_t>(std::popcount(breaks));
+            breaks_ = m.cr | (m.lf & ~(m.cr << 1 | previousCr));
+            previousCr = m.cr >> 63;
+            if (letterType_)
+                candidates(window, m);
+            else
+                runs(m);
+            lines_ += static_cast<uint64_t>(std::popcount(breaks_));
         }
-        if (open != SIZE_MAX) {
+        if (open_ != SIZE_MAX) {
             base_ = n_;
             breaks_ = 0;
-            token(open, n_, openHigh);
+            token(open_, n_, openHigh_);
         }
-        // The texts of all hits in one buffer: no more than the keyword and two code units a point of
-        // context each.
-        size_t units = 0;
-        for (const Found& hit : found_)
-            units += hit.end - hit.begin + 4 * width_ + 4;
-        out_.hits.reserveTexts(units);
-        for (const Found& found : found_)
-            hit(found.begin, found.end, found.line);
+        makeTexts();
         finish();
     }
 
 private:
+    /// The runs of bytes that may belong to a token, in the window.
+    void runs(const ByteMasks& m)
+    {
+        const uint64_t word = m.word;
+        unsigned from = 0;
+        if (open_ != SIZE_MAX) {
+            const uint64_t ends = ~word;
+            if (ends == 0) {
+                openHigh_ |= m.high != 0;
+                return;
+            }
+            from = static_cast<unsigned>(std::countr_zero(ends));
+            token(open_, base_ + from, openHigh_ || (m.high & bitsBelow(from)) != 0);
+            open_ = SIZE_MAX;
+        }
+        for (uint64_t starts = word & ~bitsBelow(from); starts != 0;) {
+            const auto begin = static_cast<unsigned>(std::countr_zero(starts));
+            const uint64_t ends = ~word & ~bitsBelow(begin);
+            if (ends == 0) {
+                open_ = base_ + begin;
+                openHigh_ = (m.high >> begin) != 0;
+                break;
+            }
+            const auto end = static_cast<unsigned>(std::countr_zero(ends));
+            token(base_ + begin, base_ + end, (m.high & ~bitsBelow(begin) & bitsBelow(end)) != 0);
+            starts = word & ~bitsBelow(end);
+        }
+    }
+
+    /// A word type of ASCII letters that no token holding other characters can match: its hits are
+    /// where its first letter follows no ASCII letter, the rest of it follows, and the characters
+    /// around are no word characters.
+    void candidates(const uint8_t* window, const ByteMasks& m)
+    {
+        const uint64_t letters = m.word & ~m.high;
+        uint64_t starts = firstLetters(window) & ~(letters << 1 | previousLetter_);
+        previousLetter_ = letters >> 63;
+        const size_t length = type_.size();
+        const uint8_t caseBit = fold_ ? 0x20 : 0;
+        for (; starts != 0; starts &= starts - 1) {
+            const size_t begin = base_ + static_cast<size_t>(std::countr_zero(starts));
+            const size_t end = begin + length;
+            if (end > n_)
+                break;
+            size_t i = 1;
+            while (i < length && (s_[begin + i] | caseBit) == type_[i])
+                ++i;
+            if (i == length && !wordCharacterBefore(begin) && !wordCharacterAt(end))
+                found(begin, end);
+        }
+    }
+
+    /// The bytes of the window that are the type's first letter (in either case, when it folds).
+    uint64_t firstLetters(const uint8_t* window) const
+    {
+        uint64_t mask = 0;
+#if defined(__SSE2__)
+        const __m128i first = _mm_set1_epi8(static_cast<char>(type_[0]));
+        const __m128i caseBit = _mm_set1_epi8(fold_ ? 0x20 : 0);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * k));
+            const __m128i same = _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), first);
+            mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(same))) << (16 * k);
+        }
+#else
+        const uint8_t caseBit = fold_ ? 0x20 : 0;
+        for (size_t k = 0; k < kWindow; ++k)
+            mask |= uint64_t { (window[k] | caseBit) == type_[0] } << k;
+#endif
+        return mask;
+    }
+
+    /// True when the character before byte `at` is a word character. An ASCII letter is not looked at:
+    /// the candidates follow none.
+    bool wordCharacterBefore(size_t at) const
+    {
+        if (at == start_ || s_[at - 1] < 0x80)
+            return false;
+        size_t from = at - 1;
+        if (encoding_ == Encoding::Utf8)
+            while ((s_[from] & 0xC0) == 0x80)
+                --from;
+        char16_t units[8];
+        const size_t n = decode(from, at, units);
+        return units_[units[n - 1]] != 0;
+    }
+
+    /// True when the character at byte `at` is a word character.
+    bool wordCharacterAt(size_t at) const
+    {
+        if (at == n_)
+            return false;
+        if (s_[at] < 0x80)
+            return ((s_[at] | 0x20) >= 'a' && (s_[at] | 0x20) <= 'z');
+        char16_t units[8];
+        decode(at, at + sequenceLength(s_[at]), units);
+        return units_[units[0]] != 0;
+    }
+
     /// The run [begin, end), which ends in the window searched.
     void token(size_t begin, size_t end, bool high)
     {
@@ -236,28 +333,51 @@ private:
         return lines_ + 1 + static_cast<uint64_t>(std::popcount(before));
     }
 
-    void found(size_t begin, size_t end) { found_.push_back({ begin, end, lineAt(end) }); }
-
-    void hit(size_t begin, size_t end, uint64_t line)
+    void found(size_t begin, size_t end)
     {
-        size_t got = 0;
-        const size_t from = back(begin, width_, got);
-        const size_t missing = width_ - got;
-        // Left context, keyword and right context end to end: a byte never gives more than one code
-        // unit, a code point never more than two.
-        text_.resize((end - from) + 2 * width_ + 4);
-        char16_t* const out = text_.data();
-        const size_t keywordBegin = joined(from, begin, out);
-        const size_t keywordEnd = keywordBegin + joined(begin, end, out + keywordBegin);
-        size_t units = 0;
-        const size_t to = forward(end, width_, got, out + keywordEnd, units);
+        found_.push_back({ begin, end, lineAt(begin) });
+    }
+
+    /// Makes the texts of the hits found. The text of a hit's stretch (left context, keyword, right
+    /// context) is written once where stretches overlap: hits close together share it.
+    void makeTexts()
+    {
         KwicHits& hits = out_.hits;
-        hits.add(file_, line, std::u16string_view(out, keywordEnd + units), keywordBegin, keywordEnd);
-        const size_t index = hits.size() - 1;
-        if (missing != 0)
-            out_.shortLefts.push_back({ index, missing });
-        if (to == n_)
-            out_.openRights.push_back({ index, got, std::u16string(out + keywordEnd, units) });
+        // No more than the keyword and two code units a point of context each.
+        size_t most = 0;
+        for (const Found& hit : found_)
+            most += hit.end - hit.begin + 4 * width_ + 4;
+        hits.reserveTexts(most);
+        const char16_t* written = nullptr; // where the text written last ends
+        size_t writtenTo = 0; // the byte it ends at
+        for (const Found& hit : found_) {
+            size_t got = 0;
+            size_t left = 0;
+            const size_t from = back(hit.begin, width_, got, left);
+            const size_t missing = width_ - got;
+            size_t right = 0;
+            const size_t to = forward(hit.end, width_, got, right);
+            // A byte never gives more than one code unit.
+            const bool shares = written != nullptr && from <= writtenTo;
+            size_t start = shares ? writtenTo : from;
+            char16_t* out = hits.textRoom(to - start + 2);
+            if (shares && out != written) {
+                start = from; // the room is elsewhere: the stretch is written whole
+                out = hits.textRoom(to - from + 2);
+            }
+            const size_t units = joined(start, to, out);
+            hits.keepTexts(units);
+            written = out + units;
+            writtenTo = to;
+            const size_t keyword = textUnits(hit.begin, hit.end);
+            const char16_t* const text = written - right - keyword - left;
+            hits.addKept(file_, hit.line, text, left, left + keyword, right);
+            const size_t index = hits.size() - 1;
+            if (missing != 0)
+                out_.shortLefts.push_back({ index, missing });
+            if (to == n_)
+                out_.openRights.push_back({ index, got, std::u16string(text + left + keyword, right) });
+        }
     }
 
     void finish()
@@ -267,24 +387,27 @@ private:
         out_.endsWithBreak = !out_.empty && (s_[n_ - 1] == '\r' || s_[n_ - 1] == '\n');
         size_t got = 0;
         size_t units = 0;
-        out_.head.resize(2 * width_ + 4);
-        out_.headWhole = forward(start_, width_, got, out_.head.data(), units) == n_;
-        out_.head.resize(units);
+        const size_t headEnd = forward(start_, width_, got, units);
+        out_.headWhole = headEnd == n_;
         out_.headPoints = got;
-        const size_t from = back(n_, width_, got);
+        out_.head.resize(headEnd - start_ + 2);
+        out_.head.resize(joined(start_, headEnd, out_.head.data()));
+        const size_t from = back(n_, width_, got, units);
         out_.tail.resize(n_ - from + 2);
         out_.tail.resize(joined(from, n_, out_.tail.data()));
     }
 
     /// Where the `points` code points of the text before byte `from` begin; fewer at the block's start
-    /// (`got` tells how many).
-    size_t back(size_t from, size_t points, size_t& got) const
+    /// (`got` tells how many, `units` how many code units they take).
+    size_t back(size_t from, size_t points, size_t& got, size_t& units) const
     {
         size_t p = from;
+        units = 0;
         for (got = 0; got < points && p > start_;) {
             if (points - got >= 8 && p - start_ >= 8 && printable(load8(s_ + p - 8))) {
                 p -= 8;
                 got += 8;
+                units += 8;
                 continue;
             }
             if (s_[p - 1] == '\n' && p - 1 > start_ && s_[p - 2] == '\r') {
@@ -292,37 +415,58 @@ private:
             } else if (s_[p - 1] < 0x80 || encoding_ != Encoding::Utf8) {
                 --p;
             } else {
+                const size_t end = p;
                 --p;
                 while ((s_[p] & 0xC0) == 0x80)
                     --p;
+                units += end - p == 4 ? 1 : 0; // a pair
             }
+            ++got;
+            ++units;
+        }
+        return p;
+    }
+
+    /// Where the `points` code points of the text from byte `from` on end; fewer at the block's end
+    /// (`got` tells how many, `units` how many code units they take).
+    size_t forward(size_t from, size_t points, size_t& got, size_t& units) const
+    {
+        size_t p = from;
+        units = 0;
+        for (got = 0; got < points && p < n_;) {
+            if (points - got >= 8 && n_ - p >= 8 && printable(load8(s_ + p))) {
+                p += 8;
+                got += 8;
+                units += 8;
+                continue;
+            }
+            const size_t length
+                = s_[p] == '\r' && p + 1 < n_ && s_[p + 1] == '\n' ? 2 : sequenceLength(s_[p]);
+            p += length;
+            units += length == 4 ? 2 : 1;
             ++got;
         }
         return p;
     }
 
-    /// Writes the text of the `points` code points from byte `from` on (fewer at the block's end) to
-    /// `out`, as the contexts show it, which has room for twice as many code units and four more; `got`
-    /// and `units` are told how many points and code units that is. Returns where they end.
-    size_t forward(size_t from, size_t points, size_t& got, char16_t* out, size_t& units) const
+    /// The code units of the text of bytes [from, to) as the contexts show it (see `joined`).
+    size_t textUnits(size_t from, size_t to) const
     {
-        size_t p = from;
-        char16_t* q = out;
-        for (got = 0; got < points && p < n_;) {
-            if (points - got >= 8 && n_ - p >= 8 && widen8(s_ + p, q)) {
+        size_t units = 0;
+        for (size_t p = from; p < to;) {
+            if (to - p >= 8 && printable(load8(s_ + p))) {
                 p += 8;
-                q += 8;
-                got += 8;
-                continue;
+                units += 8;
+            } else if (s_[p] == '\r' && p + 1 < to && s_[p + 1] == '\n') {
+                p += 2;
+                ++units;
+            } else {
+                const size_t length = sequenceLength(s_[p]);
+                p += length;
+                units += length == 4 ? 2 : 1;
             }
-            const size_t length
-                = s_[p] == '\r' && p + 1 < n_ && s_[p + 1] == '\n' ? 2 : sequenceLength(s_[p]);
-            q += joined(p, p + length, q);
-            p += length;
-            ++got;
         }
-        units = static_cast<size_t>(q - out);
-        return p;
+        return units;
     }
 
     /// Writes the text of bytes [from, to) to `out` as the contexts show it, which has room for as many
@@ -379,12 +523,15 @@ private:
     const uint32_t file_;
     const TokenUnits& units_;
     KwicBlock& out_;
+    const bool letterType_; // see `candidates`
+    size_t open_ = SIZE_MAX; // where the run that goes on into the next window began
+    bool openHigh_ = false; // whether that run holds a byte of 80 or above so far
+    uint64_t previousLetter_ = 0; // the byte before the window is an ASCII letter
     uint64_t lines_ = 0; // line breaks before the window searched
     size_t base_ = 0; // where the window searched starts
     uint64_t breaks_ = 0; // its line breaks, one bit each (see `run`)
     std::vector<Found>& found_ = foundOnThisThread(); // the hits, before their texts are made
     std::u16string run_; // a run decoded
-    std::u16string text_; // a hit's texts
 };
 
 } // namespace

@@ -26,21 +26,18 @@ void KwicHits::add(uint32_t file, uint64_t line, std::u16string_view left, std::
     push(file, line, texts_.store(left, keyword).data(), keywordBegin, keywordEnd);
 }
 
-void KwicHits::add(
-    uint32_t file, uint64_t line, std::u16string_view texts, size_t keywordBegin, size_t keywordEnd)
+void KwicHits::addKept(uint32_t file, uint64_t line, const char16_t* text, size_t keywordBegin,
+    size_t keywordEnd, size_t rightLength)
 {
-    const uint32_t rightLength = length32(texts.size() - keywordEnd);
-    const char16_t* const text = texts_.store(texts).data();
     KwicHit& hit = push(file, line, text, length32(keywordBegin), length32(keywordEnd));
     hit.rightText = text + keywordEnd;
-    hit.rightLength = rightLength;
+    hit.rightLength = length32(rightLength);
 }
 
 KwicHit& KwicHits::push(
     uint32_t file, uint64_t line, const char16_t* text, uint32_t keywordBegin, uint32_t keywordEnd)
 {
-    if ((size_ >> kChunkShift) == chunks_.size())
-        chunks_.push_back(allocateBytes(kChunkHits * sizeof(KwicHit)));
+    room();
     KwicHit* const hit = new (&at(size_)) KwicHit;
     ++size_;
     hit->file = file;
@@ -72,10 +69,8 @@ void KwicHits::setLeft(size_t index, std::u16string_view left)
 void KwicHits::append(KwicHits&& other, uint64_t lineBase)
 {
     for (size_t i = 0; i < other.size_;) {
-        if ((size_ >> kChunkShift) == chunks_.size())
-            chunks_.push_back(allocateBytes(kChunkHits * sizeof(KwicHit)));
         // As many as fit into this chunk and come from one chunk of the other.
-        const size_t room = kChunkHits - (size_ & (kChunkHits - 1));
+        const size_t room = this->room();
         const size_t left = kChunkHits - (i & (kChunkHits - 1));
         const size_t n = std::min({ room, left, other.size_ - i });
         KwicHit* const to = &at(size_);
@@ -93,10 +88,34 @@ void KwicHits::append(KwicHits&& other, uint64_t lineBase)
     other.texts_ = TextArena();
 }
 
+size_t KwicHits::room()
+{
+    if (size_ < kChunkHits) {
+        if (size_ == firstHits_) {
+            // The first chunk grows by doubling, so that a few hits take little memory.
+            const size_t hits = std::min(kChunkHits, std::max<size_t>(1024, 2 * firstHits_));
+            auto grown = allocateBytes(hits * sizeof(KwicHit));
+            if (size_ != 0)
+                std::memcpy(grown.get(), chunks_[0].get(), size_ * sizeof(KwicHit));
+            if (chunks_.empty())
+                chunks_.push_back(std::move(grown));
+            else
+                chunks_[0] = std::move(grown);
+            firstHits_ = hits;
+        }
+        return firstHits_ - size_;
+    }
+    if ((size_ >> kChunkShift) == chunks_.size())
+        chunks_.push_back(allocateBytes(kChunkHits * sizeof(KwicHit)));
+    return kChunkHits - (size_ & (kChunkHits - 1));
+}
+
 void KwicHits::rollBack(const Mark& mark)
 {
     size_ = mark.hits;
     chunks_.resize((size_ + kChunkHits - 1) >> kChunkShift);
+    if (chunks_.empty())
+        firstHits_ = 0;
     texts_.rollBack(mark.texts);
     adopted_.resize(mark.adopted);
 }

@@ -73,9 +73,15 @@ public:
 
     /// Adds a hit with its left context and keyword; its right context stays empty until `setRight`.
     void add(uint32_t file, uint64_t line, std::u16string_view left, std::u16string_view keyword);
-    /// Adds a hit whose texts stand end to end in `texts`: the left context before `keywordBegin`, the
-    /// keyword up to `keywordEnd`, the right context after it.
-    void add(uint32_t file, uint64_t line, std::u16string_view texts, size_t keywordBegin, size_t keywordEnd);
+    /// Room for texts of up to `units` code units, to be written in place and then kept with `keepTexts`,
+    /// for hits added with `addKept`.
+    char16_t* textRoom(size_t units) { return texts_.room(units); }
+    void keepTexts(size_t units) { texts_.keep(units); }
+    /// Adds a hit whose texts stand end to end at `text`, in texts kept (see `keepTexts`): the left
+    /// context before `keywordBegin`, the keyword up to `keywordEnd`, then `rightLength` code units of
+    /// right context.
+    void addKept(uint32_t file, uint64_t line, const char16_t* text, size_t keywordBegin, size_t keywordEnd,
+        size_t rightLength);
     void setRight(size_t hit, std::u16string_view right);
     /// Makes room for texts of `units` code units in all, so that adding them takes no more memory.
     void reserveTexts(size_t units) { texts_.reserve(units); }
@@ -110,7 +116,11 @@ private:
         return reinterpret_cast<KwicHit*>(chunks_[i >> kChunkShift].get())[i & (kChunkHits - 1)];
     }
 
-    std::vector<std::unique_ptr<char[], FreeDeleter>> chunks_; // kChunkHits hits each
+    /// Makes room for the next hit; returns how many more fit where it goes.
+    size_t room();
+
+    std::vector<std::unique_ptr<char[], FreeDeleter>> chunks_; // kChunkHits hits each, the first fewer
+    size_t firstHits_ = 0; // that the first chunk holds
     size_t size_ = 0;
     TextArena texts_;
     std::vector<TextArena> adopted_; // the texts of hits taken over by `append`

@@ -22,17 +22,27 @@ std::u16string_view TextArena::store(std::u16string_view text)
 
 std::u16string_view TextArena::store(std::u16string_view first, std::u16string_view second)
 {
-    const size_t size = first.size() + second.size();
-    if (size > free_)
-        newBlock(std::max(size, std::max(kFirstBlock, 2 * lastBlock_)));
-    char16_t* const copy = next_;
+    char16_t* const copy = room(first.size() + second.size());
     if (!first.empty())
         std::memcpy(copy, first.data(), first.size() * sizeof(char16_t));
     if (!second.empty())
         std::memcpy(copy + first.size(), second.data(), second.size() * sizeof(char16_t));
-    next_ += size;
-    free_ -= size;
-    return { copy, size };
+    return keep(first.size() + second.size());
+}
+
+char16_t* TextArena::room(size_t units)
+{
+    if (units > free_)
+        newBlock(std::max(units, std::max(kFirstBlock, 2 * lastBlock_)));
+    return next_;
+}
+
+std::u16string_view TextArena::keep(size_t units)
+{
+    const std::u16string_view text(next_, units);
+    next_ += units;
+    free_ -= units;
+    return text;
 }
 
 void TextArena::reserve(size_t units)

@@ -25,6 +25,10 @@ public:
     std::u16string_view store(std::u16string_view text);
     /// A stored copy of `first` followed by `second`, end to end.
     std::u16string_view store(std::u16string_view first, std::u16string_view second);
+    /// Room for a text of up to `units` code units, to be written in place and then stored with `keep`.
+    char16_t* room(size_t units);
+    /// Stores the first `units` code units written to the room last asked for.
+    std::u16string_view keep(size_t units);
     /// Makes room for texts of `units` code units in all, so that storing them takes no new block.
     void reserve(size_t units);
     /// Frees every block: all views handed out become invalid.

@@ -1,6 +1,7 @@
 // Keyword in context against counting, on the same generated English-like text of about 100 MB: the
 // lines of the most frequent word ("the", about one token in twelve) and of an absent one, and the counting
-// of the whole text, in one run so that the ratios hold on a loaded machine.
+// of the whole text, in one run so that the ratios hold on a loaded machine. The search straight from the
+// bytes on all cores, and for comparison the search that decodes the text first, on one core.
 //
 //   kwic_bench [benchmark options]
 
@@ -42,7 +43,7 @@ void Count100MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(text())));
 }
 
-void search(benchmark::State& state, const std::u16string& word, bool caseSensitive)
+void search(benchmark::State& state, const std::u16string& word, bool caseSensitive, bool fromBytes = true)
 {
     size_t hits = 0;
     for (auto _ : state) {
@@ -51,6 +52,7 @@ void search(benchmark::State& state, const std::u16string& word, bool caseSensit
         orvalis::KwicOptions options;
         options.caseSensitive = caseSensitive;
         options.ansiCodePage = { "windows-1252" };
+        options.fromBytes = fromBytes;
         orvalis::findInContext(list, orvalis::StandardText, word, options, *found);
         state.PauseTiming();
         hits = found->size();
@@ -73,12 +75,22 @@ void KwicAbsent100MB(benchmark::State& state)
 {
     search(state, u"quixotic", true); // in no line: the reading and cutting alone
 }
+void KwicFrequent100MBDecoding(benchmark::State& state)
+{
+    search(state, u"the", true, false);
+}
+void KwicAbsent100MBDecoding(benchmark::State& state)
+{
+    search(state, u"quixotic", true, false);
+}
 
 // Wall time: the counting runs on worker threads.
 BENCHMARK(Count100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicFrequent100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicFrequent100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicAbsent100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicFrequent100MBDecoding)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicAbsent100MBDecoding)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

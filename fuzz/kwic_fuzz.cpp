@@ -1,7 +1,7 @@
 // Searches the input, read as a file, for word types that the counting found in it: the hits of each
 // must be exactly as many as its count, whatever the format, the case setting and the blocks, and no
-// context may hold a tab or a line break. Running text is searched both straight from its bytes on two
-// threads and decoded: the hits must be the same, texts and lines and all.
+// context may hold a tab or a line break. Running text is searched both straight from its bytes (on two
+// threads, unless the blocks are tiny) and decoded: the hits must be the same, texts and lines and all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     search.ansiCodePage = ansi;
     search.width = data[1] % 50;
     search.blockBytes = kBlockBytes[options >> 5];
-    search.threads = 2;
+    // Tiny blocks are searched on one thread: handing each to another would take most of the time.
+    search.threads = search.blockBytes == 0 || search.blockBytes >= 16 ? 2 : 1;
     KwicOptions decoded = search;
     decoded.fromBytes = false;
     size_t checked = 0;
