@@ -88,7 +88,8 @@ TEST(KwicBytesTest, TheSameAsDecodingOverRandomTexts)
 {
     const TempDir dir;
     std::mt19937 random(20261216);
-    const std::u16string types[] = { u"the", u"The", u"k", u"i", u"caf\u00E9", u"\u00E9", u"\u212A", u"then" };
+    const std::u16string types[]
+        = { u"the", u"The", u"k", u"i", u"caf\u00E9", u"\u00E9", u"\u212A", u"then" };
     const Setting settings[] = {
         { true, 5, 1, "" },
         { false, 5, 3, "" },
