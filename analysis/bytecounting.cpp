@@ -72,15 +72,7 @@ public:
         for (size_t base = 0; base < n_; base += kWindow) {
             if (base % kStretch == 0)
                 beforeStretch();
-            ByteMasks m;
-            if (n_ - base >= kWindow) {
-                m = classifyBytes<false>(s_ + base);
-            } else {
-                // The last bytes, followed by separators.
-                std::memset(last, 0, sizeof last);
-                std::memcpy(last, s_ + base, n_ - base);
-                m = classifyBytes<false>(last);
-            }
+            const ByteMasks m = classifyBytes<false>(maskWindowAt(s_, n_, base, last));
             const uint64_t word = m.word;
             unsigned from = 0;
             if (open != kNone) {

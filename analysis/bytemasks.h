@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,6 +61,17 @@ template <bool kLines> ByteMasks classifyBytes(const uint8_t* p)
     }
 #endif
     return masks;
+}
+
+/// The 64 bytes of [s, s + n) from `base` (< n): where they lie, or for the last bytes a copy in `last`
+/// followed by separators.
+inline const uint8_t* maskWindowAt(const uint8_t* s, size_t n, size_t base, uint8_t (&last)[kMaskWindow])
+{
+    if (n - base >= kMaskWindow)
+        return s + base;
+    std::memset(last, 0, sizeof last);
+    std::memcpy(last, s + base, n - base);
+    return last;
 }
 
 /// The bits below bit `n` (n < 64).

@@ -145,13 +145,7 @@ public:
         for (size_t base = 0; base < n_; base += kWindow) {
             if (base % kStretch == 0)
                 beforeStretch();
-            const uint8_t* window = s_ + base;
-            if (n_ - base < kWindow) {
-                // The last bytes, followed by separators.
-                std::memset(last, 0, sizeof last);
-                std::memcpy(last, s_ + base, n_ - base);
-                window = last;
-            }
+            const uint8_t* const window = maskWindowAt(s_, n_, base, last);
             const ByteMasks m = classifyBytes<true>(window);
             // A line break is counted at its CR, or at an LF that follows no CR.
             base_ = base;
