@@ -1,4 +1,4 @@
-#include "plot.h"
+#include "plotmodule.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@ std::string checkPlotRequest(const PlotRequest& request)
     return {};
 }
 
-void writePlot(const PlotRequest& request, const Results& results, const PlotContext& context)
+std::string renderPlot(const PlotRequest& request, const Results& results, const PlotContext& context)
 {
     // Drawing needs a GUI application but no screen: unless told otherwise, Qt draws off screen, so
     // that the same call works on a desktop, over ssh and in a build job.
@@ -44,7 +44,7 @@ void writePlot(const PlotRequest& request, const Results& results, const PlotCon
         figure.interval
             = plot::makeIntervalPlot(results, static_cast<size_t>(request.top.value_or(30)), texts);
     }
-    plot::saveFigure(figure, request.file);
+    return plot::renderFigure(figure, *plot::imageFormatOf(request.file));
 }
 
 } // namespace orvalis::cli

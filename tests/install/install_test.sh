@@ -19,6 +19,10 @@ if [ "$gui" = ON ]; then
     for size in 48 128 256; do
         files+=("share/icons/hicolor/${size}x${size}/apps/orvalis.png")
     done
+    # The drawing of orvalis-cli --plot, loaded only for a plot.
+    module=$(cd "$prefix" && find . -path '*/orvalis/orvalis-cli-plot.so' | sed 's|^\./||')
+    [ -n "$module" ] || fail "the drawing module of orvalis-cli is not installed"
+    files+=("$module")
 fi
 for f in "${files[@]}"; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
@@ -29,6 +33,18 @@ extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(pr
 
 [ -x "$prefix/bin/orvalis-cli" ] || fail "orvalis-cli is not executable"
 [ "$("$prefix/bin/orvalis-cli" --version)" = "orvalis-cli $version" ] || fail "orvalis-cli --version is not $version"
+
+if [ "$gui" = ON ]; then
+    # The installed program finds its drawing module, and only for --plot loads Qt.
+    printf 'a\t5\nb\t3\n' >"$prefix/e.tsv"
+    printf 'a\t50\nb\t30\nc\t20\n' >"$prefix/r.tsv"
+    QT_QPA_PLATFORM=offscreen "$prefix/bin/orvalis-cli" -q -e "$prefix/e.tsv" -r "$prefix/r.tsv" \
+        --explore-format freq --reference-format freq -o "$prefix/out.tsv" --plot "$prefix/plot.svg" \
+        || fail "orvalis-cli --plot from the installed tree"
+    grep -q '<svg' "$prefix/plot.svg" || fail "the installed orvalis-cli drew no SVG"
+    rm "$prefix"/e.tsv "$prefix"/r.tsv "$prefix"/out.tsv "$prefix"/plot.svg
+    ! ldd "$prefix/bin/orvalis-cli" | grep -q libQt6 || fail "orvalis-cli loads Qt at its start"
+fi
 
 # The manual pages render without a warning of groff.
 for page in "$prefix"/share/man/man1/*.1; do
