@@ -1,20 +1,27 @@
 #include "frequencylistreader.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <memory_resource>
+#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unicode/utf8.h>
 
+#include "error.h"
 #include "fileaccess.h"
 #include "largememory.h"
 #include "numformat.h"
+#include "textblock.h"
 #include "textdecoding.h"
 
 namespace orvalis {
@@ -23,6 +30,8 @@ namespace {
 
 // How many of the file's bytes are taken between two reports of progress.
 constexpr size_t kReportStep = size_t { 4 } << 20;
+// A file worth a helper thread.
+constexpr size_t kWorthTwoThreads = size_t { 1 } << 20;
 
 /// Well-formed UTF-8 (checked before), appended to `out`.
 template <class String> void appendDecoded(String& out, std::string_view bytes)
@@ -71,87 +80,37 @@ std::optional<int32_t> readCount(std::string_view bytes, std::u16string& scratch
     return static_cast<int32_t>(value);
 }
 
-/// Word types on their way into the list a few at a time: each one's slot is fetched while the next
-/// lines are read, so that adding it rarely waits for memory.
-class Batch
+/// Word types of a stretch of lines, decoded and hashed, on their way into the list.
+struct Parsed
 {
-public:
-    explicit Batch(FrequencyList& list)
-        : list_(list)
+    explicit Parsed(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : texts(memory)
+        , items(memory)
     {
-        texts_.reserve(1024);
     }
 
-    void add(std::string_view type, uint32_t count)
+    struct Item
     {
-        const size_t begin = texts_.size();
-        appendDecoded(texts_, type);
-        const std::u16string_view text = std::u16string_view(texts_).substr(begin);
-        push(begin, text.size(), WordTypeHash {}(text), count);
-    }
-
-    /// The same for a word type decoded and hashed before.
-    void addDecoded(std::u16string_view type, uint64_t hash, uint32_t count)
-    {
-        const size_t begin = texts_.size();
-        texts_.append(type);
-        push(begin, type.size(), hash, count);
-    }
-
-    /// Adds the pending word types, in the order they came.
-    void flush()
-    {
-        for (size_t i = 0; i < size_; ++i) {
-            const Pending& p = pending_[i];
-            const std::u16string_view text = std::u16string_view(texts_).substr(p.begin, p.length);
-            if (auto [entry, added] = list_.emplaceHashed(text, p.hash, TCardinal { p.count }); !added)
-                entry->second.H += p.count;
-        }
-        size_ = 0;
-        texts_.clear();
-    }
-
-private:
-    void push(size_t begin, size_t length, uint64_t hash, uint32_t count)
-    {
-        list_.prefetch(hash);
-        pending_[size_++] = Pending { begin, length, hash, count };
-        if (size_ == kSize)
-            flush();
-    }
-
-    static constexpr size_t kSize = 16;
-    struct Pending
-    {
-        size_t begin;
-        size_t length;
         uint64_t hash;
+        uint32_t length; // code units in `texts`
         uint32_t count;
     };
+    std::pmr::u16string texts; // end to end
+    std::pmr::vector<Item> items;
+    size_t bytes = 0; // of the file, taken with them
 
-    FrequencyList& list_;
-    std::u16string texts_; // of the pending word types, end to end
-    Pending pending_[kSize];
-    size_t size_ = 0;
+    void clear()
+    {
+        texts.clear();
+        items.clear();
+        bytes = 0;
+    }
 };
 
-/// Lines of the text, at most: its LFs, or its CRs where it has no LF.
-size_t lineBreaks(std::string_view text)
-{
-    size_t lf = 0;
-    size_t cr = 0;
-    for (const char c : text) {
-        lf += c == '\n';
-        cr += c == '\r';
-    }
-    return lf > 0 ? lf : cr;
-}
-
 /// Calls `take(type, count)` for each line of the text whose count reads as an integer of at least 1,
-/// in order, and `passed(bytes)` after every line with the bytes of the text taken so far.
-template <class Take, class Passed> void forEachLine(std::string_view text, Take&& take, Passed&& passed)
+/// in order. Lines end at CR LF, CR or LF; the last one may end without.
+template <class Take> void forEachLine(std::string_view text, std::u16string& scratch, Take&& take)
 {
-    std::u16string scratch;
     const char* p = text.data();
     const char* const end = p + text.size();
     const char* lf = nullptr; // the first LF at or after p, or the end; searched again once p passes it
@@ -176,99 +135,316 @@ template <class Take, class Passed> void forEachLine(std::string_view text, Take
             if (number && *number >= 1)
                 take(line.substr(0, tab), static_cast<uint32_t>(*number));
         }
-        passed(static_cast<size_t>(p - text.data()));
     }
 }
 
-/// Where a text large enough to be worth two threads is cut in two: after the first LF from its
-/// middle on, which always ends a line. The text's size when it stays whole (also when it has 2^32 bytes
-/// or more, so that a word type read ahead has fewer than 2^32 code units).
-size_t secondHalf(std::string_view text)
+/// Decodes and hashes the word types of the lines of `text` (well-formed UTF-8), appending them to `out`.
+void parseLines(std::string_view text, Parsed& out, std::u16string& scratch)
 {
-    constexpr size_t kWorthCutting = size_t { 1 } << 20;
-    if (text.size() < kWorthCutting || text.size() > UINT32_MAX || std::thread::hardware_concurrency() < 2)
-        return text.size();
-    const size_t lf = text.find('\n', text.size() / 2);
-    return lf == std::string_view::npos ? text.size() : lf + 1;
+    forEachLine(text, scratch, [&](std::string_view type, uint32_t count) {
+        const size_t begin = out.texts.size();
+        appendDecoded(out.texts, type);
+        const std::u16string_view decoded = std::u16string_view(out.texts).substr(begin);
+        out.items.push_back(
+            Parsed::Item { WordTypeHash {}(decoded), static_cast<uint32_t>(decoded.size()), count });
+    });
 }
 
-/// The lines of a stretch of the text read ahead: each word type decoded and hashed, with its count,
-/// and where the stretch stood each time it passed a step of progress.
-class Staged
+/// Adds the parsed word types to the list in their order. Each one's slot is fetched a few word types
+/// ahead, so that adding it rarely waits for memory.
+void insert(FrequencyList& list, const Parsed& parsed)
+{
+    constexpr size_t kAhead = 16;
+    const std::u16string_view texts = parsed.texts;
+    const size_t n = parsed.items.size();
+    for (size_t i = 0; i < std::min(n, kAhead); ++i)
+        list.prefetch(parsed.items[i].hash);
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            list.prefetch(parsed.items[i + kAhead].hash);
+        const Parsed::Item& item = parsed.items[i];
+        const std::u16string_view type = texts.substr(at, item.length);
+        at += item.length;
+        if (auto [entry, added] = list.emplaceHashed(type, item.hash, TCardinal { item.count }); !added)
+            entry->second.H += item.count;
+    }
+}
+
+/// Lines of the text, at most: its LFs, or its CRs where it has no LF.
+struct LineBreaks
+{
+    uint64_t lf = 0;
+    uint64_t cr = 0;
+
+    void count(std::string_view text)
+    {
+        for (const char c : text) {
+            lf += c == '\n';
+            cr += c == '\r';
+        }
+    }
+    uint64_t lines() const { return lf > 0 ? lf : cr; }
+};
+
+/// Reports the bytes taken, a few megabytes at a time.
+class Progress
 {
 public:
-    /// Reads the stretch; stops early (leaving the rest unread) when asked to.
-    void read(std::string_view text, const std::stop_token& stop)
+    explicit Progress(const std::function<void(size_t bytes)>& onBytes)
+        : onBytes_(onBytes)
     {
-        items_.reserve(lineBreaks(text) + 1);
-        texts_.reserve(text.size());
-        size_t nextStep = kReportStep;
-        forEachLine(
-            text,
-            [&](std::string_view type, uint32_t count) {
-                const size_t begin = texts_.size();
-                appendDecoded(texts_, type);
-                const std::u16string_view decoded = std::u16string_view(texts_).substr(begin);
-                items_.push_back(
-                    Item { WordTypeHash {}(decoded), static_cast<uint32_t>(decoded.size()), count });
-            },
-            [&](size_t taken) {
-                if (taken >= nextStep) {
-                    steps_.push_back(Step { items_.size(), taken });
-                    nextStep = taken + kReportStep;
-                    if (stop.stop_requested())
-                        throw Stopped {};
-                }
-            });
     }
-
-    /// Calls `take(type, hash, count)` for each word type in order, and `passed(bytes)` where the
-    /// stretch passed a step of progress.
-    template <class Take, class Passed> void forEach(Take&& take, Passed&& passed) const
+    void taken(size_t bytes)
     {
-        size_t at = 0;
-        size_t step = 0;
-        for (size_t i = 0; i < items_.size(); ++i) {
-            for (; step < steps_.size() && steps_[step].items == i; ++step)
-                passed(steps_[step].taken);
-            const Item& item = items_[i];
-            take(std::u16string_view(texts_).substr(at, item.length), item.hash, item.count);
-            at += item.length;
-        }
-        for (; step < steps_.size(); ++step)
-            passed(steps_[step].taken);
+        pending_ += bytes;
+        if (onBytes_ && pending_ >= kReportStep)
+            flush();
     }
-
-    /// Thrown inside `read` when asked to stop.
-    struct Stopped
+    /// Reports the rest, so that the reports add up to `total` bytes.
+    void finish(uint64_t total)
     {
-    };
+        if (total > reported_ + pending_)
+            pending_ = static_cast<size_t>(total - reported_);
+        if (onBytes_ && pending_ > 0)
+            flush();
+    }
 
 private:
-    struct Item
+    void flush()
     {
-        uint64_t hash;
-        uint32_t length;
-        uint32_t count;
-    };
-    struct Step
+        const size_t n = std::exchange(pending_, 0);
+        reported_ += n;
+        onBytes_(n);
+    }
+
+    const std::function<void(size_t bytes)>& onBytes_;
+    size_t pending_ = 0;
+    uint64_t reported_ = 0;
+};
+
+/// What a first reading of the file found: whether its text is well-formed, and how large it is.
+struct Survey
+{
+    bool malformed = false;
+    uint64_t lines = 0; // at most, of the text before any U+0000
+    uint64_t textBytes = 0; // of that text
+    uint64_t fileBytes = 0;
+};
+
+Survey survey(const std::filesystem::path& file, size_t blockBytes, TextBlock& block)
+{
+    TextBlockReader reader(file, Decoding::Utf8, {});
+    LineBreaks breaks;
+    Survey found;
+    bool ended = false;
+    while (reader.next(block, blockBytes)) {
+        if (ended)
+            continue; // read on: malformed bytes after a U+0000 still empty the text
+        ended = block.endAtNul();
+        breaks.count(block.bytes());
+        found.textBytes += block.bytes().size();
+    }
+    found.malformed = reader.malformed();
+    found.lines = breaks.lines();
+    found.fileBytes = reader.bytesRead();
+    return found;
+}
+
+/// The second reading of a file found well-formed by the first: block by block, each parsed.
+class SecondReading
+{
+public:
+    SecondReading(const std::filesystem::path& file, size_t blockBytes, TextBlock& block)
+        : reader_(file, Decoding::Utf8, {})
+        , file_(file)
+        , blockBytes_(blockBytes)
+        , block_(block)
     {
-        size_t items; // word types read before it
-        size_t taken; // bytes of the stretch taken
+    }
+
+    /// Parses the next block into `parsed` (emptied first); returns false after the last one.
+    bool next(Parsed& parsed)
+    {
+        parsed.clear();
+        const bool more = reader_.next(block_, blockBytes_);
+        if (!more && reader_.malformed())
+            throwCannotOpen(file_, "The file changed while it was read.");
+        const bool last = !more || block_.endAtNul();
+        if (more)
+            parseLines(block_.bytes(), parsed, scratch_);
+        parsed.bytes = static_cast<size_t>(reader_.bytesRead() - read_);
+        read_ = reader_.bytesRead();
+        return !last;
+    }
+
+private:
+    TextBlockReader reader_;
+    const std::filesystem::path& file_;
+    const size_t blockBytes_;
+    TextBlock& block_;
+    std::u16string scratch_;
+    uint64_t read_ = 0;
+};
+
+/// The second reading of a well-formed file: the lines of each block parsed by a helper thread while this
+/// one adds the word types of the blocks before to the list, in the file's order. A few buffers go round
+/// between the two, so that memory stays the same whatever the file's size.
+class Pipeline
+{
+public:
+    /// `block`: the buffer to read into, which the helper uses until the pipeline ends.
+    Pipeline(const std::filesystem::path& file, size_t blockBytes, TextBlock& block)
+        : file_(file)
+        , blockBytes_(blockBytes)
+        , block_(block)
+        , memory_(static_cast<char*>(allocateOnHugePages(kSlots * slotBytes(blockBytes))))
+        , slots_ { Slot(memory_.get(), blockBytes), Slot(memory_.get() + slotBytes(blockBytes), blockBytes),
+            Slot(memory_.get() + 2 * slotBytes(blockBytes), blockBytes) }
+        , helper_([this] { produce(); })
+    {
+    }
+    ~Pipeline()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        helper_.join();
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    /// Calls `take(parsed)` for each block's word types in order; rethrows what failed in the helper.
+    template <class Take> void consume(Take&& take)
+    {
+        for (uint64_t next = 0;; ++next) {
+            Slot& slot = slots_[next % kSlots];
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return produced_ > next; });
+            }
+            if (slot.failed)
+                std::rethrow_exception(slot.failed);
+            take(slot.parsed);
+            const bool last = slot.last;
+            {
+                const std::lock_guard lock(mutex_);
+                consumed_ = next + 1;
+            }
+            changed_.notify_all();
+            if (last)
+                return;
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 3;
+
+    // A slot's memory: room for the word types of a block (at most a code unit per byte) and for a
+    // line every 8 bytes; only a block with more lines, or with one line longer than a block, takes more.
+    static size_t slotBytes(size_t blockBytes)
+    {
+        return blockBytes * sizeof(char16_t) + blockBytes / 8 * sizeof(Parsed::Item) + 64;
+    }
+
+    // The slots' memory lies on huge pages, a page fault for all of it instead of one per 4 KiB.
+    struct Slot
+    {
+        Slot(char* memory, size_t blockBytes)
+            : memory(memory, slotBytes(blockBytes), std::pmr::new_delete_resource())
+            , parsed(&this->memory)
+        {
+            parsed.texts.reserve(blockBytes);
+            parsed.items.reserve(blockBytes / 8);
+        }
+        Slot(const Slot&) = delete;
+
+        std::pmr::monotonic_buffer_resource memory;
+        Parsed parsed;
+        bool last = false;
+        std::exception_ptr failed;
     };
 
-    std::basic_string<char16_t, std::char_traits<char16_t>, LargeAllocator<char16_t>> texts_;
-    std::vector<Item, LargeAllocator<Item>> items_;
-    std::vector<Step> steps_;
+    void produce()
+    {
+        std::optional<SecondReading> reading;
+        for (uint64_t next = 0;; ++next) {
+            Slot& slot = slots_[next % kSlots];
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || next - consumed_ < kSlots; });
+                if (stopping_)
+                    return;
+            }
+            try {
+                if (!reading)
+                    reading.emplace(file_, blockBytes_, block_);
+                slot.last = !reading->next(slot.parsed);
+            } catch (...) {
+                slot.failed = std::current_exception();
+                slot.last = true;
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                produced_ = next + 1;
+            }
+            changed_.notify_all();
+            if (slot.last)
+                return;
+        }
+    }
+
+    const std::filesystem::path& file_;
+    const size_t blockBytes_;
+    TextBlock& block_;
+    std::unique_ptr<char[], FreeDeleter> memory_;
+    Slot slots_[kSlots];
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint64_t produced_ = 0; // slots filled, in all
+    uint64_t consumed_ = 0; // slots taken, in all
+    bool stopping_ = false;
+    std::thread helper_; // last: starts once the rest is ready
 };
+
+/// The same on this thread alone, for a small file or a single core.
+template <class Take>
+void readInOrder(const std::filesystem::path& file, size_t blockBytes, TextBlock& block, Take&& take)
+{
+    SecondReading reading(file, blockBytes, block);
+    Parsed parsed;
+    for (bool more = true; more;) {
+        more = reading.next(parsed);
+        take(parsed);
+    }
+}
 
 } // namespace
 
 void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& file,
-    const std::function<void(size_t bytes)>& onBytes)
+    const std::function<void(size_t bytes)>& onBytes, size_t blockBytes)
 {
-    const Bytes bytes = readBytes(file);
-    readFrequencyListBytes(Slovnik, bytes.view(), onBytes);
+    // A first reading settles whether the text counts at all (malformed UTF-8 anywhere empties it) and
+    // how many word types it may bring, so that the list takes room for them once.
+    TextBlock block;
+    const Survey found = survey(file, blockBytes, block);
+    Progress progress(onBytes);
+    if (!found.malformed) {
+        Slovnik.reserve(Slovnik.size() + static_cast<size_t>(found.lines) + 1);
+        Slovnik.reserveText(static_cast<size_t>(found.textBytes));
+        const auto take = [&](const Parsed& parsed) {
+            insert(Slovnik, parsed);
+            progress.taken(parsed.bytes);
+        };
+        if (found.fileBytes >= kWorthTwoThreads && std::thread::hardware_concurrency() >= 2)
+            Pipeline(file, blockBytes, block).consume(take);
+        else
+            readInOrder(file, blockBytes, block, take);
+    }
+    // What follows a U+0000 counts as taken: it is never read.
+    progress.finish(found.fileBytes);
 }
 
 void readFrequencyListBytes(
@@ -278,53 +454,16 @@ void readFrequencyListBytes(
     std::string_view text = fileBytes.substr(layout.begin, layout.end - layout.begin);
     if (const void* nul = std::memchr(text.data(), '\0', text.size()))
         text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
-
-    // Room for every line's word type at once, rather than growing the list step by step; the word types
-    // take at most one code unit per byte.
-    Slovnik.reserve(Slovnik.size() + lineBreaks(text) + 1);
+    LineBreaks breaks;
+    breaks.count(text);
+    Slovnik.reserve(Slovnik.size() + static_cast<size_t>(breaks.lines()) + 1);
     Slovnik.reserveText(text.size());
-
-    // The lines of the second half are cut, decoded and hashed by a helper while this thread takes the
-    // first; their word types then go into the list in their order, as one thread would add them.
-    const size_t cut = secondHalf(text);
-    Staged staged;
-    std::exception_ptr failed;
-    std::jthread helper;
-    if (cut < text.size())
-        helper = std::jthread([&staged, &failed, rest = text.substr(cut)](const std::stop_token& stop) {
-            try {
-                staged.read(rest, stop);
-            } catch (const Staged::Stopped&) {
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
-
-    Batch batch(Slovnik);
-    const size_t offset = static_cast<size_t>(text.data() - fileBytes.data());
-    size_t reported = 0;
-    const auto passed = [&](size_t taken) {
-        taken += offset;
-        if (onBytes && taken - reported >= kReportStep) {
-            batch.flush();
-            onBytes(taken - reported);
-            reported = taken;
-        }
-    };
-    forEachLine(
-        text.substr(0, cut), [&](std::string_view type, uint32_t count) { batch.add(type, count); }, passed);
-    if (helper.joinable()) {
-        helper.join();
-        if (failed)
-            std::rethrow_exception(failed);
-        staged.forEach([&](std::u16string_view type, uint64_t hash,
-                           uint32_t count) { batch.addDecoded(type, hash, count); },
-            [&](size_t taken) { passed(cut + taken); });
-    }
-    batch.flush();
-    // What follows a U+0000 counts as taken: it is never read.
-    if (onBytes && fileBytes.size() > reported)
-        onBytes(fileBytes.size() - reported);
+    Parsed parsed;
+    std::u16string scratch;
+    parseLines(text, parsed, scratch);
+    insert(Slovnik, parsed);
+    Progress progress(onBytes);
+    progress.finish(fileBytes.size());
 }
 
 } // namespace orvalis

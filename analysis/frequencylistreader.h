@@ -14,12 +14,15 @@ namespace orvalis {
 /// reads as an integer of at least 1 adds that count to the type (a line without a tab, or with any other
 /// count, adds nothing). The file is read as every format 1 to 5 file is: strict UTF-8 after an optional
 /// byte-order mark (malformed bytes give the empty text), the text ending at its first U+0000, lines cut
-/// at CR LF, CR or LF. Works on the file's bytes and decodes only the word types, each into the list
-/// only when new. `onBytes`, when given, is told how many of the file's bytes were taken, a few
-/// megabytes at a time; the calls add up to the file's size. Throws "Cannot open file ..." as
-/// `readTextFile` does.
+/// at CR LF, CR or LF. Works on the file's bytes and decodes only the word types. The file is read twice,
+/// `blockBytes` at a time into buffers used again and again, never whole: first to settle whether its
+/// text is well-formed and how many lines it has, then for the word types, which a helper thread cuts
+/// and decodes while this one adds them to the list. `onBytes`, when given, is told how many of the
+/// file's bytes were taken, a few megabytes at a time; the calls add up to the file's size. Throws
+/// "Cannot open file ..." as `readTextFile` does, and when the file changed between the two readings so
+/// that its text is no longer well-formed.
 void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& file,
-    const std::function<void(size_t bytes)>& onBytes = {});
+    const std::function<void(size_t bytes)>& onBytes = {}, size_t blockBytes = size_t { 128 } << 10);
 
 /// The same for a file's bytes already read.
 void readFrequencyListBytes(FrequencyList& Slovnik, std::string_view fileBytes,

@@ -2,6 +2,7 @@
 // and lookups scattered over it miss the address cache far less often.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -12,20 +13,29 @@
 
 namespace orvalis {
 
-/// An uninitialised block of `bytes`, to be given back with std::free. One of 4 MiB or more is aligned
-/// to huge pages and asks for them. Throws std::bad_alloc.
+inline constexpr size_t kHugePage = size_t { 1 } << 21;
+
+/// An uninitialised block of `bytes` on huge pages, rounded up to a whole number of them, to be given
+/// back with std::free. For a block written whole, however small: its first touch of each 2 MiB costs
+/// one page fault instead of 512. Throws std::bad_alloc.
+inline void* allocateOnHugePages(size_t bytes)
+{
+    const size_t rounded = (std::max<size_t>(bytes, 1) + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p)
+        throw std::bad_alloc();
+    ::madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+}
+
+/// An uninitialised block of `bytes`, to be given back with std::free. One of 4 MiB or more lies on huge
+/// pages (`allocateOnHugePages`); a smaller one, which may be touched only in part, does not. Throws
+/// std::bad_alloc.
 inline void* allocateLarge(size_t bytes)
 {
-    constexpr size_t kHugePage = size_t { 1 } << 21;
-    void* p = nullptr;
-    if (bytes >= 2 * kHugePage) {
-        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        p = std::aligned_alloc(kHugePage, rounded);
-        if (p)
-            ::madvise(p, rounded, MADV_HUGEPAGE);
-    } else {
-        p = std::malloc(bytes == 0 ? 1 : bytes);
-    }
+    if (bytes >= 2 * kHugePage)
+        return allocateOnHugePages(bytes);
+    void* p = std::malloc(bytes == 0 ? 1 : bytes);
     if (!p)
         throw std::bad_alloc();
     return p;

@@ -34,6 +34,20 @@ Ordered fromBytes(std::string_view bytes, size_t* reported = nullptr)
     return ordered(list);
 }
 
+/// The file's word types as the file reader reads them, `blockBytes` at a time.
+Ordered fromFile(std::string_view bytes, size_t blockBytes, size_t* reported = nullptr)
+{
+    test::TempDir dir;
+    const auto file = dir.write("list.txt", bytes);
+    FrequencyList list;
+    size_t total = 0;
+    readFrequencyListFile(
+        list, file, [&](size_t n) { total += n; }, blockBytes);
+    if (reported)
+        *reported = total;
+    return ordered(list);
+}
+
 TEST(FrequencyListReader, ReadsAsTheLineByLineReadingDoes)
 {
     const std::string cases[] = {
@@ -52,11 +66,18 @@ TEST(FrequencyListReader, ReadsAsTheLineByLineReadingDoes)
         "no tab\n\t4\nx\ty\tz\n", // no tab; the empty type; a second tab in the count
         "a\tb\t3\n", // the type ends at the first tab
         "\xC4\x8D\t2\r\n\xC4\x8D\t3\r\n", // a non-ASCII type counted twice
+        std::string("a\t1\n\0b\t2\n\xC3\x28\t3\n", 14), // malformed after a U+0000: still the empty text
     };
     for (const std::string& bytes : cases) {
+        const Ordered expected = lineByLine(bytes);
         size_t reported = 0;
-        EXPECT_EQ(fromBytes(bytes, &reported), lineByLine(bytes)) << test::u8(fromUtf8(bytes));
+        EXPECT_EQ(fromBytes(bytes, &reported), expected) << test::u8(fromUtf8(bytes));
         EXPECT_EQ(reported, bytes.size());
+        // Read from a file in blocks of a few bytes, lines and CR LF pairs fall across their edges.
+        for (const size_t block : { size_t { 4 }, size_t { 5 }, size_t { 128 } << 10 }) {
+            EXPECT_EQ(fromFile(bytes, block, &reported), expected) << test::u8(fromUtf8(bytes)) << block;
+            EXPECT_EQ(reported, bytes.size());
+        }
     }
 }
 
@@ -86,10 +107,53 @@ TEST(FrequencyListReader, ListsLargeEnoughToBeReadInTwoHalves)
         crOnly += "t" + std::to_string(i % 30000) + "\t2\r";
     std::string oneLf = crOnly + "\nlast\t1\r" + crOnly; // the only LF lies after the middle
     for (const std::string* bytes : { &mixed, &crOnly, &oneLf }) {
+        const Ordered expected = lineByLine(*bytes);
         size_t reported = 0;
         const Ordered read = fromBytes(*bytes, &reported);
         EXPECT_EQ(reported, bytes->size());
-        EXPECT_TRUE(read == lineByLine(*bytes));
+        EXPECT_TRUE(read == expected);
+        // From a file: cut and decoded by a helper thread while the list fills, in blocks of any size.
+        for (const size_t block : { size_t { 1000 }, size_t { 128 } << 10, size_t { 16 } << 20 }) {
+            EXPECT_TRUE(fromFile(*bytes, block, &reported) == expected) << block;
+            EXPECT_EQ(reported, bytes->size());
+        }
+    }
+}
+
+TEST(FrequencyListReader, MalformedBytesLateInALargeFileAddNothing)
+{
+    // Found by the first reading, before any word type reaches the list, which keeps what it held.
+    std::string bytes;
+    for (int i = 0; bytes.size() < (size_t { 3 } << 20); ++i)
+        bytes += "w" + std::to_string(i) + "\t2\n";
+    bytes += "bad \xC3\x28\t1\n";
+    test::TempDir dir;
+    const auto file = dir.write("list.txt", bytes);
+    FrequencyList list { { u"a", TCardinal { 1 } } };
+    size_t reported = 0;
+    readFrequencyListFile(list, file, [&](size_t n) { reported += n; });
+    EXPECT_EQ(ordered(list), (Ordered { { u"a", 1 } }));
+    EXPECT_EQ(reported, bytes.size());
+}
+
+TEST(FrequencyListReader, StopsWhenTheProgressSaysSo)
+{
+    // A cancel thrown from the progress report ends the reading, its helper thread included.
+    std::string bytes;
+    size_t lines = 0;
+    for (; bytes.size() < (size_t { 12 } << 20); ++lines)
+        bytes += "w" + std::to_string(lines) + "\t1\n";
+    test::TempDir dir;
+    const auto file = dir.write("list.txt", bytes);
+    struct Cancel
+    {
+    };
+    for (const size_t block : { size_t { 4096 }, size_t { 128 } << 10 }) {
+        FrequencyList list;
+        EXPECT_THROW(readFrequencyListFile(
+                         list, file, [](size_t) { throw Cancel {}; }, block),
+            Cancel);
+        EXPECT_LT(list.size(), lines);
     }
 }
 
