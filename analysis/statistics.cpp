@@ -1,6 +1,7 @@
 #include "statistics.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -142,11 +143,14 @@ private:
     std::vector<size_t> next_; // by group: the place of its next word type
 };
 
-/// The reference list as the rows need it: its entries, and the arena their texts lie in.
+/// The reference list as the rows need it: its entries, and the arena their texts lie in. `release`, when
+/// set, frees the entries (and what else the rows no longer need) once the rows are made, before they are
+/// shown: the sort and the save then reuse that memory instead of taking fresh pages.
 struct ReferenceEntries
 {
     std::span<const FrequencyList::Entry> entries;
     std::shared_ptr<const TextArena> texts;
+    std::function<void()> release = {};
 };
 
 Significance significanceOf(const StatisticsSettings& settings, size_t referenceTypes, MessageSink& sink)
@@ -238,6 +242,8 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
 
     if (!batch) {
         makeRows(results);
+        if (reference.release)
+            reference.release();
         if (presenter)
             presenter->showNewResults();
         return;
@@ -291,11 +297,16 @@ void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, std:
     const uint32_t K = tokenTotal(explore);
     const Significance significance = significanceOf(settings, reference.size(), sink);
     explore = FrequencyList();
-    const FrequencyList::Entries entries = std::move(reference).takeEntries();
+    FrequencyList::Entries entries = std::move(reference).takeEntries();
     giveBackFreedMemory(); // before the rows are made
+    std::vector<SharedType> types = std::move(shared);
+    const auto release = [&] {
+        decltype(entries.entries)().swap(entries.entries);
+        std::vector<SharedType>().swap(types);
+    };
     evaluate(N, K, significance,
-        ReferenceEntries { { entries.entries.data(), entries.entries.size() }, entries.texts }, shared,
-        settings, results, presenter, nullptr, progress);
+        ReferenceEntries { { entries.entries.data(), entries.entries.size() }, entries.texts, release },
+        types, settings, results, presenter, nullptr, progress);
 }
 
 std::vector<SharedType> sharedTypes(const FrequencyList& explore, const FrequencyList& reference)
