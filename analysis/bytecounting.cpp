@@ -106,18 +106,21 @@ public:
 
 private:
     /// The run [begin, end): a token when it is all ASCII letters, else decoded and cut.
-    void token(size_t begin, size_t end, bool high)
+    [[gnu::always_inline]] void token(size_t begin, size_t end, bool high)
+    {
+        // The most common tokens by far, counted without a call.
+        if (!high && end - begin <= 8 && std::endian::native == std::endian::little)
+            asciiToken<1>(begin, end - begin);
+        else
+            otherToken(begin, end, high);
+    }
+
+    [[gnu::noinline]] void otherToken(size_t begin, size_t end, bool high)
     {
         const size_t length = end - begin;
-        if (!high && std::endian::native == std::endian::little) {
-            if (length <= 8) {
-                asciiToken<1>(begin, length);
-                return;
-            }
-            if (length <= 16) {
-                asciiToken<2>(begin, length);
-                return;
-            }
+        if (!high && length <= 16 && std::endian::native == std::endian::little) {
+            asciiToken<2>(begin, length);
+            return;
         }
         char16_t* const out = room(length);
         if (!high) {
