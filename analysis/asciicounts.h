@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hashbits.h"
+#include "largememory.h"
 
 namespace orvalis {
 
@@ -156,7 +157,7 @@ private:
 
     void grow()
     {
-        std::vector<Slot> slots(slots_.size() * 2, Slot {});
+        std::vector<Slot, LargeAllocator<Slot>> slots(slots_.size() * 2, Slot {});
         const size_t mask = slots.size() - 1;
         for (const Slot& slot : slots_) {
             if (slot.key[0] == 0)
@@ -170,9 +171,9 @@ private:
         mask_ = mask;
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, LargeAllocator<Slot>> slots_;
     size_t mask_;
-    std::vector<Type> types_; // in the order they were added
+    std::vector<Type, LargeAllocator<Type>> types_; // in the order they were added
     uint64_t latest_ = 0; // the latest position added; no type's position is later
 };
 

@@ -149,7 +149,11 @@ private:
     template <size_t kWords> void asciiToken(size_t begin, size_t length)
     {
         typename AsciiCounts<kWords>::Key key {};
-        std::memcpy(key.data(), s_ + begin, n_ - begin >= 8 * kWords ? 8 * kWords : length);
+        // Whole words where the text goes on (a copy of constant size is one load each).
+        if (n_ - begin >= 8 * kWords)
+            std::memcpy(key.data(), s_ + begin, 8 * kWords);
+        else
+            std::memcpy(key.data(), s_ + begin, length);
         for (size_t k = 0; k < kWords; ++k) {
             const size_t bytes = length - 8 * k; // of the token in this word, at least 1
             const uint64_t mask = bytes >= 8 ? ~uint64_t { 0 } : (uint64_t { 1 } << (8 * bytes)) - 1;
