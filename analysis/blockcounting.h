@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "frequencylist.h"
+#include "countingtable.h"
 #include "textblock.h"
 #include "textfile.h"
 

@@ -106,11 +106,20 @@ public:
 
 private:
     /// The run [begin, end): a token when it is all ASCII letters, else decoded and cut.
-    void token(size_t begin, size_t end, bool high)
+    [[gnu::always_inline]] void token(size_t begin, size_t end, bool high)
+    {
+        // The most common tokens by far, counted without a call.
+        if (!high && end - begin <= 8 && std::endian::native == std::endian::little)
+            asciiToken<1>(begin, end - begin);
+        else
+            otherToken(begin, end, high);
+    }
+
+    [[gnu::noinline]] void otherToken(size_t begin, size_t end, bool high)
     {
         const size_t length = end - begin;
-        if (!high && length <= 8 && std::endian::native == std::endian::little) {
-            shortToken(begin, length);
+        if (!high && length <= 16 && std::endian::native == std::endian::little) {
+            asciiToken<2>(begin, length);
             return;
         }
         char16_t* const out = room(length);
@@ -136,19 +145,23 @@ private:
         used_ += units;
     }
 
-    /// A token of at most 8 ASCII letters, straight from its bytes.
-    void shortToken(size_t begin, size_t length)
+    /// A token of 1 to 8 × `kWords` ASCII letters, straight from its bytes.
+    template <size_t kWords> void asciiToken(size_t begin, size_t length)
     {
-        uint64_t letters = 0;
-        if (n_ - begin >= 8)
-            std::memcpy(&letters, s_ + begin, 8);
+        typename AsciiCounts<kWords>::Key key {};
+        // Whole words where the text goes on (a copy of constant size is one load each).
+        if (n_ - begin >= 8 * kWords)
+            std::memcpy(key.data(), s_ + begin, 8 * kWords);
         else
-            std::memcpy(&letters, s_ + begin, length);
-        const uint64_t mask = length == 8 ? ~uint64_t { 0 } : (uint64_t { 1 } << (8 * length)) - 1;
-        letters &= mask;
-        if (fold_)
-            letters |= 0x2020202020202020u & mask;
-        pipe_.addShort(spreadBytes(letters & 0xFFFFFFFF), spreadBytes(letters >> 32), length);
+            std::memcpy(key.data(), s_ + begin, length);
+        for (size_t k = 0; k < kWords; ++k) {
+            const size_t bytes = length - 8 * k; // of the token in this word, at least 1
+            const uint64_t mask = bytes >= 8 ? ~uint64_t { 0 } : (uint64_t { 1 } << (8 * bytes)) - 1;
+            key[k] &= mask;
+            if (fold_)
+                key[k] |= 0x2020202020202020u & mask;
+        }
+        pipe_.addAscii<kWords>(key);
     }
 
     /// Scratch room for a token of up to `length` code units, with its padding. Where the scratch is

@@ -4,74 +4,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "hashbits.h"
+
 namespace orvalis {
 
-namespace {
-
-inline uint64_t mix(uint64_t a, uint64_t b) noexcept
-{
-    __extension__ using U128 = unsigned __int128;
-    const U128 r = static_cast<U128>(a) * b;
-    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
-}
-
-constexpr uint64_t kP0 = 0xa0761d6478bd642full;
-constexpr uint64_t kP1 = 0xe7037ed1a0b428dbull;
-constexpr uint64_t kP2 = 0x8ebc6af09c88c6e3ull;
-
-inline uint64_t load64(const unsigned char* p) noexcept
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-inline uint64_t load32(const unsigned char* p) noexcept
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline uint64_t load16(const unsigned char* p) noexcept
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-inline uint64_t finish(uint64_t a, uint64_t b, uint64_t seed, size_t len) noexcept
-{
-    return mix(kP2 ^ len, mix(a ^ kP1, b ^ seed));
-}
-
-} // namespace
-
-namespace {
-
-/// The first `n` bytes at p (n even, at most 8), little-endian, zero above.
-inline uint64_t loadPartial(const unsigned char* p, size_t n) noexcept
-{
-    if (n >= 4)
-        return load32(p) | load32(p + n - 4) << (8 * (n - 4));
-    return n == 2 ? load16(p) : 0;
-}
-
-/// Texts of more than 16 bytes: 16 at a time, then the last 16 (overlapping what came before).
-inline uint64_t hashLong(const unsigned char* p, size_t len) noexcept
-{
-    uint64_t seed = kP0 ^ len;
-    const unsigned char* q = p;
-    for (size_t rest = len; rest > 16; rest -= 16, q += 16)
-        seed = mix(load64(q) ^ kP1, load64(q + 8) ^ seed);
-    return finish(load64(p + len - 16), load64(p + len - 8), seed, len);
-}
-
-// Byte masks for texts of up to 16 bytes, so that a padded text needs no branch on its length.
-constexpr uint64_t kLowBytes[9] = { 0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF,
-    0xFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF };
-
-} // namespace
+using namespace hashbits;
 
 uint64_t WordTypeHash::operator()(std::u16string_view s) const noexcept
 {
@@ -94,12 +31,6 @@ uint64_t WordTypeHash::padded(const char16_t* text, size_t length) noexcept
     const uint64_t a = load64(p) & kLowBytes[len < 8 ? len : 8];
     const uint64_t b = load64(p + 8) & kLowBytes[len > 8 ? len - 8 : 0];
     return finish(a, b, kP0 ^ len, len);
-}
-
-uint64_t WordTypeHash::ofShort(uint64_t head0, uint64_t head1, size_t length) noexcept
-{
-    const size_t len = length * sizeof(char16_t);
-    return finish(head0, head1, kP0 ^ len, len);
 }
 
 FrequencyList::FrequencyList(std::initializer_list<std::pair<std::u16string_view, TCardinal>> entries)
@@ -249,159 +180,6 @@ void FrequencyList::rehash(size_t slotCount)
             i = (i + 1) & mask;
         slots_[i] = Slot { index, static_cast<uint32_t>(hashes_[index] >> 32) };
     }
-}
-
-// ---- CountingTable ----
-
-CountingTable::CountingTable()
-    : slots_(16, Slot { 0, kEmpty, 0, 0, {} })
-    , mask_(15)
-{
-}
-
-uint64_t CountingTable::word(const Slot& slot, int k)
-{
-    uint64_t value;
-    std::memcpy(&value, slot.head + 4 * k, 8);
-    return value;
-}
-
-void CountingTable::setWord(Slot& slot, int k, uint64_t value)
-{
-    std::memcpy(slot.head + 4 * k, &value, 8);
-}
-
-void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(type.data());
-    const size_t bytes = type.size() * sizeof(char16_t);
-    uint64_t head0 = 0;
-    uint64_t head1 = 0;
-    if (type.size() > kInline) {
-        head0 = load64(p);
-    } else if (bytes >= 8) {
-        head0 = load64(p);
-        head1 = loadPartial(p + 8, bytes - 8);
-    } else {
-        head0 = loadPartial(p, bytes);
-    }
-    add(type, hash, count, position, head0, head1);
-}
-
-void CountingTable::addPadded(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(type.data());
-    const size_t bytes = type.size() * sizeof(char16_t);
-    const uint64_t head0 = load64(p) & kLowBytes[bytes < 8 ? bytes : 8];
-    const uint64_t head1 = type.size() > kInline ? 0 : load64(p + 8) & kLowBytes[bytes > 8 ? bytes - 8 : 0];
-    add(type, hash, count, position, head0, head1);
-}
-
-void CountingTable::addShort(uint64_t head0, uint64_t head1, size_t length, uint64_t hash, uint64_t position)
-{
-    char16_t type[kInline];
-    std::memcpy(type, &head0, 8);
-    std::memcpy(type + 4, &head1, 8);
-    add({ type, length }, hash, 1, position, head0, head1);
-}
-
-void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position,
-    uint64_t head0, uint64_t head1)
-{
-    const bool isLong = type.size() > kInline;
-    const uint16_t length = isLong ? kLong : static_cast<uint16_t>(type.size());
-    const auto tag = static_cast<uint16_t>(hash >> 48);
-    size_t i = static_cast<size_t>(hash) & mask_;
-    for (;; i = (i + 1) & mask_) {
-        Slot& slot = slots_[i];
-        if (slot.length == kEmpty)
-            break;
-        if (slot.length != length || slot.tag != tag || word(slot, 0) != head0)
-            continue;
-        if (isLong ? typeOf(slot) != type : word(slot, 1) != head1)
-            continue;
-        slot.count += count;
-        if (position < slot.position)
-            slot.position = position;
-        return;
-    }
-
-    Slot& slot = slots_[i];
-    slot.count = count;
-    slot.length = length;
-    slot.tag = tag;
-    slot.position = position;
-    setWord(slot, 0, head0);
-    setWord(slot, 1, head1);
-    if (isLong) {
-        if (type.size() > UINT32_MAX)
-            throw std::length_error("word type too long");
-        const size_t at = long_.size();
-        const auto size = static_cast<uint32_t>(type.size());
-        long_.resize(at + 2 + type.size());
-        std::memcpy(long_.data() + at, &size, 4);
-        std::memcpy(long_.data() + at + 2, type.data(), type.size() * sizeof(char16_t));
-        setWord(slot, 1, at);
-    }
-    // Keep at most two thirds of the slots in use, so that probes stay short.
-    if (++size_ * 3 > slots_.size() * 2)
-        grow();
-}
-
-void CountingTable::prefetchLong(uint64_t hash, uint64_t head0) const
-{
-    const auto tag = static_cast<uint16_t>(hash >> 48);
-    for (size_t i = static_cast<size_t>(hash) & mask_;; i = (i + 1) & mask_) {
-        const Slot& slot = slots_[i];
-        if (slot.length == kEmpty)
-            return;
-        if (slot.length == kLong && slot.tag == tag && word(slot, 0) == head0) {
-            __builtin_prefetch(long_.data() + word(slot, 1));
-            return;
-        }
-    }
-}
-
-std::u16string_view CountingTable::typeOf(const Slot& slot) const
-{
-    if (slot.length != kLong)
-        return { slot.head, slot.length };
-    const uint64_t at = word(slot, 1);
-    uint32_t size;
-    std::memcpy(&size, long_.data() + at, 4);
-    return { long_.data() + at + 2, size };
-}
-
-void CountingTable::grow()
-{
-    std::vector<Slot> slots(slots_.size() * 2, Slot { 0, kEmpty, 0, 0, {} });
-    const size_t mask = slots.size() - 1;
-    const WordTypeHash hasher;
-    for (const Slot& slot : slots_) {
-        if (slot.length == kEmpty)
-            continue;
-        size_t i = static_cast<size_t>(hasher(typeOf(slot))) & mask;
-        while (slots[i].length != kEmpty)
-            i = (i + 1) & mask;
-        slots[i] = slot;
-    }
-    slots_ = std::move(slots);
-    mask_ = mask;
-}
-
-void CountingTable::clear()
-{
-    std::fill(slots_.begin(), slots_.end(), Slot { 0, kEmpty, 0, 0, {} });
-    long_.clear();
-    size_ = 0;
-}
-
-void CountingTable::mergeInto(CountingTable& table) const
-{
-    const WordTypeHash hasher;
-    forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
-        table.add(type, hasher(type), count, position);
-    });
 }
 
 uint32_t tokenTotal(const FrequencyList& list)

@@ -267,6 +267,9 @@ struct FailedFile
 
 constexpr size_t kMinBlock = size_t { 1 } << 20;
 constexpr size_t kMaxBlock = size_t { 16 } << 20;
+// The blocks of a file that is cut anyway: small enough that the few blocks held at once stay in the
+// memory they were first read into, large enough that handing them over costs next to nothing.
+constexpr size_t kCutBlock = size_t { 4 } << 20;
 
 /// Reads the files of the cleaned list one after the other, in blocks of whole lines, and counts the
 /// blocks on a pool of threads. In the end the word types of all tables join `Slovnik` in the order of
@@ -319,7 +322,7 @@ private:
         // Many files keep every thread busy by themselves: each is best read in one block.
         if (names_.size() >= 2 * size_t { threads_ })
             return kMaxBlock;
-        return std::clamp<size_t>(static_cast<size_t>(reader.size() / threads_), kMinBlock, kMaxBlock);
+        return std::clamp<size_t>(static_cast<size_t>(reader.size() / threads_), kMinBlock, kCutBlock);
     }
 
     void count()

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "countingtable.h"
 #include "frequencylist.h"
 #include "tokenunits.h"
 
@@ -36,11 +37,19 @@ public:
         push(text, length, hasher_({ text, length }), Kind::Text);
     }
 
-    /// A token of at most 8 code units, given as `WordTypeHash::ofShort` takes it.
-    void addShort(uint64_t head0, uint64_t head1, size_t length)
+    /// A token of 1 to 8 × `kWords` ASCII characters, given as its key (see `AsciiCounts`). These have
+    /// queues of their own, shorter, as their slots are smaller and mostly in cache.
+    template <size_t kWords> void addAscii(const typename AsciiCounts<kWords>::Key& key)
     {
-        const size_t k = push(nullptr, length, WordTypeHash::ofShort(head0, head1, length), Kind::Short);
-        heads_[k] = { head0, head1 };
+        AsciiQueue<kWords>& queue = asciiQueue<kWords>();
+        AsciiCounts<kWords>& counts = table_.ascii<kWords>();
+        const uint64_t hash = AsciiCounts<kWords>::hash(key);
+        counts.prefetch(hash);
+        auto& token = queue.tokens[queue.added & kAsciiMask];
+        if (queue.added >= kAsciiDepth)
+            counts.add(token.key, token.hash, 1, token.position);
+        token = { key, hash, position_++ };
+        ++queue.added;
     }
 
     /// A token whose text does not stay in place: counted at once, after the ones before it.
@@ -55,16 +64,51 @@ public:
         for (size_t i = added_ > kDepth ? added_ - kDepth : 0; i < added_; ++i)
             count(i & kMask);
         added_ = 0;
+        flushAscii<1>();
+        flushAscii<2>();
     }
 
 private:
     static constexpr size_t kDepth = 32;
     static constexpr size_t kMask = kDepth - 1;
+    static constexpr size_t kAsciiDepth = 16;
+    static constexpr size_t kAsciiMask = kAsciiDepth - 1;
 
-    enum class Kind : uint8_t { Text, Padded, Short };
+    enum class Kind : uint8_t { Text, Padded };
 
-    /// Queues a token; returns its place in the queue.
-    size_t push(const char16_t* text, size_t length, uint64_t hash, Kind kind)
+    template <size_t kWords> struct AsciiQueue
+    {
+        struct Token
+        {
+            typename AsciiCounts<kWords>::Key key;
+            uint64_t hash;
+            uint64_t position;
+        };
+        std::array<Token, kAsciiDepth> tokens {};
+        size_t added = 0;
+    };
+
+    template <size_t kWords> AsciiQueue<kWords>& asciiQueue()
+    {
+        if constexpr (kWords == 1)
+            return shortQueue_;
+        else
+            return mediumQueue_;
+    }
+
+    template <size_t kWords> void flushAscii()
+    {
+        AsciiQueue<kWords>& queue = asciiQueue<kWords>();
+        AsciiCounts<kWords>& counts = table_.ascii<kWords>();
+        for (size_t i = queue.added > kAsciiDepth ? queue.added - kAsciiDepth : 0; i < queue.added; ++i) {
+            const auto& token = queue.tokens[i & kAsciiMask];
+            counts.add(token.key, token.hash, 1, token.position);
+        }
+        queue.added = 0;
+    }
+
+    /// Queues a token.
+    void push(const char16_t* text, size_t length, uint64_t hash, Kind kind)
     {
         table_.prefetchSlot(hash);
         const size_t k = added_ & kMask;
@@ -85,7 +129,6 @@ private:
         positions_[k] = position_++;
         kinds_[k] = kind;
         ++added_;
-        return k;
     }
 
     void count(size_t k)
@@ -96,9 +139,6 @@ private:
             break;
         case Kind::Padded:
             table_.addPadded({ texts_[k], lengths_[k] }, hashes_[k], 1, positions_[k]);
-            break;
-        case Kind::Short:
-            table_.addShort(heads_[k][0], heads_[k][1], lengths_[k], hashes_[k], positions_[k]);
             break;
         }
     }
@@ -112,7 +152,8 @@ private:
     std::array<uint64_t, kDepth> hashes_ {};
     std::array<uint64_t, kDepth> positions_ {};
     std::array<Kind, kDepth> kinds_ {};
-    std::array<std::array<uint64_t, 2>, kDepth> heads_ {}; // of a short token
+    AsciiQueue<1> shortQueue_;
+    AsciiQueue<2> mediumQueue_;
 };
 
 /// Running text: the longest runs of word characters of [p, end), each written over in place as

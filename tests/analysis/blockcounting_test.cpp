@@ -209,6 +209,10 @@ TEST(BlockCounting, RunningTextFromItsBytesCountsAsDecoded)
             "\xE2\x84\xAA"
             "elvin kelvin K\xE2\x84\xAA",
             {} },
+        { "ASCII words also cut from runs that are decoded",
+            "Overthinking\xE2\x80\x99s overthinking s \xE2\x84\xAA"
+            "ilometres kilometres Kilometres OVERTHINKING\xC2\xA0",
+            {} },
         { "words of 7 to 17 letters",
             "Bookend bookends Overthink Headquarters headquarter "
             "Internationalizat internationalization INTERNATIONAL",

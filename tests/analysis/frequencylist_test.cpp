@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/countingtable.h"
 #include "analysis/frequencylist.h"
 
 namespace orvalis {
@@ -53,21 +54,33 @@ TEST(CountingTable, CountsShortLongAndEmptyTypes)
     uint64_t position = 10;
     for (const std::u16string& type : { longType, eight, nine, std::u16string(), longType, nine, eight })
         table.add(type, hash(type), 1, position++);
+    // Counted by their keys, as the counting from bytes does: the same types as above.
+    const AsciiCounts<1>::Key eightKey { 0x6867666564636261u };
+    table.ascii<1>().add(eightKey, AsciiCounts<1>::hash(eightKey), 1, position++);
+    const AsciiCounts<2>::Key nineKey { 0x6867666564636261u, 0x69u };
+    table.ascii<2>().add(nineKey, AsciiCounts<2>::hash(nineKey), 1, position++);
     table.add(u"w", hash(u"w"), 0xFFFFFFFFu, 3);
     table.add(u"w", hash(u"w"), 2, 1); // wraps; the earlier position wins
     EXPECT_EQ(rows(table),
         (std::vector<Row> {
-            { u"", 1, 13 }, { eight, 2, 11 }, { nine, 2, 12 }, { u"w", 1, 1 }, { longType, 2, 10 } }));
+            { u"", 1, 13 }, { eight, 3, 11 }, { nine, 3, 12 }, { u"w", 1, 1 }, { longType, 2, 10 } }));
 
     // Many types: the table grows and still finds every one; merging adds counts and keeps the
     // smaller position.
     CountingTable other;
     std::map<std::u16string, uint32_t> reference;
     for (uint32_t i = 0; i < 20000; ++i) {
-        // Every type comes back every 5000 additions; some are longer than a slot holds.
+        // Every type comes back every 5000 additions; some are longer than a slot holds. Half of them
+        // are ASCII, of 1 to 17 characters, kept by their bytes.
         const uint32_t k = i % 5000;
-        const std::u16string type
-            = u"t" + std::u16string(k % 13, u'y') + std::u16string(1, char16_t(0x100 + k));
+        std::u16string type;
+        if (k % 2 == 0) {
+            type = u"t" + std::u16string(k % 13, u'y') + std::u16string(1, char16_t(0x100 + k));
+        } else {
+            for (uint32_t rest = k; rest != 0; rest /= 26)
+                type += char16_t(u'a' + rest % 26);
+            type += std::u16string(k % 15, u'-');
+        }
         other.add(type, hash(type), 1, 100 + i);
         ++reference[type];
     }
