@@ -102,6 +102,7 @@ public:
 
 private:
     static constexpr size_t kFirstSlots = 1024;
+    static constexpr size_t kMegabyte = size_t { 1 } << 20;
 
     struct Slot
     {
@@ -157,7 +158,15 @@ private:
 
     void grow()
     {
-        std::vector<Slot, LargeAllocator<Slot>> slots(slots_.size() * 2, Slot {});
+        size_t count = slots_.size() * 2;
+        // A table of a megabyte or more goes straight to the size that lies on huge pages (see
+        // `allocateLarge`): filling it then costs a few page faults, not one per 4 KiB. The texts and
+        // positions follow in step.
+        if (count * sizeof(Slot) >= kMegabyte)
+            while (count * sizeof(Slot) < 4 * kMegabyte)
+                count *= 2;
+        std::vector<Slot, LargeAllocator<Slot>> slots(count, Slot {});
+        types_.reserve(count * 2 / 3 + 1);
         const size_t mask = slots.size() - 1;
         for (const Slot& slot : slots_) {
             if (slot.key[0] == 0)

@@ -15,6 +15,7 @@
 #include <sched.h>
 
 #include "filenames.h"
+#include "largememory.h"
 #include "namelist.h"
 
 namespace orvalis {
@@ -496,7 +497,7 @@ private:
             std::u16string_view text;
             uint32_t count;
         };
-        std::vector<Type> types;
+        std::vector<Type, LargeAllocator<Type>> types;
         size_t total = 0;
         for (const auto& table : workers)
             total += table->size();
