@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "largememory.h"
+
 namespace orvalis {
 
 /// Closes a descriptor at the end of its scope.
@@ -45,9 +47,10 @@ private:
     int fd_;
 };
 
+/// Frees a block of `allocateBytes`.
 struct FreeDeleter
 {
-    void operator()(char* p) const { std::free(p); }
+    void operator()(char* p) const { freeLarge(p); }
 };
 
 /// A file's bytes; the buffer is not zeroed before the file fills it.

@@ -164,7 +164,7 @@ void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageS
                 if (!settings.contains)
                     PridejDoReference(explore, reference);
                 // One lookup of the explored word types serves the check and the statistics.
-                std::vector<SharedType> shared = sharedTypes(explore, reference);
+                SharedTypes shared = sharedTypes(explore, reference);
                 if (settings.contains && !containedIn(explore, reference, shared))
                     sink.show(msg::kNotContained);
                 else

@@ -283,13 +283,13 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
     const uint32_t N = tokenTotal(reference);
     const uint32_t K = tokenTotal(explore);
     const Significance significance = significanceOf(settings, reference.size(), sink);
-    const std::vector<SharedType> shared = sharedTypes(explore, reference);
+    const SharedTypes shared = sharedTypes(explore, reference);
     evaluate(N, K, significance,
         ReferenceEntries { { reference.begin(), reference.size() }, reference.texts() }, shared, settings,
         results, presenter, batch, progress);
 }
 
-void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, std::vector<SharedType>&& shared,
+void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, SharedTypes&& shared,
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
     RunProgress* progress)
 {
@@ -299,21 +299,21 @@ void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, std:
     explore = FrequencyList();
     FrequencyList::Entries entries = std::move(reference).takeEntries();
     giveBackFreedMemory(); // before the rows are made
-    std::vector<SharedType> types = std::move(shared);
+    SharedTypes types = std::move(shared);
     const auto release = [&] {
         decltype(entries.entries)().swap(entries.entries);
-        std::vector<SharedType>().swap(types);
+        SharedTypes().swap(types);
     };
     evaluate(N, K, significance,
         ReferenceEntries { { entries.entries.data(), entries.entries.size() }, entries.texts, release },
         types, settings, results, presenter, nullptr, progress);
 }
 
-std::vector<SharedType> sharedTypes(const FrequencyList& explore, const FrequencyList& reference)
+SharedTypes sharedTypes(const FrequencyList& explore, const FrequencyList& reference)
 {
     // The explored word types are looked up in the reference list, not the other way round: the explored
     // text has far fewer word types to hash than the reference corpus.
-    std::vector<SharedType> shared;
+    SharedTypes shared;
     shared.reserve(explore.size());
     reference.lookupAll(explore, [&](const FrequencyList::Entry& entry, const FrequencyList::Entry* found) {
         if (found)

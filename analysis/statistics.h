@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frequencylist.h"
+#include "largememory.h"
 #include "messagesink.h"
 #include "progress.h"
 #include "results/resultslist.h"
@@ -92,8 +93,11 @@ struct SharedType
     uint32_t x;
 };
 
+/// Shared word types, as many as the explored text has, on huge pages when they take a megabyte or more.
+using SharedTypes = std::vector<SharedType, LargeAllocator<SharedType>>;
+
 /// The explored word types that the reference list holds, in the reference list's order.
-std::vector<SharedType> sharedTypes(const FrequencyList& explore, const FrequencyList& reference);
+SharedTypes sharedTypes(const FrequencyList& explore, const FrequencyList& reference);
 
 /// Whether the explored text can lie inside the reference corpus: no more tokens in all, and none of the
 /// shared word types (`sharedTypes`) more often than there.
@@ -103,7 +107,7 @@ bool containedIn(
 /// The same call in single mode, taking the two lists and their shared word types (`sharedTypes`): each
 /// list goes as soon as the statistics need no more of it (the explored list and the reference list's hash
 /// table at once), and the rows point at the reference list's texts instead of copying them.
-void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, std::vector<SharedType>&& shared,
+void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, SharedTypes&& shared,
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
     RunProgress* progress = nullptr);
 

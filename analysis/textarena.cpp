@@ -69,7 +69,7 @@ void TextArena::rollBack(const Mark& mark)
 
 void TextArena::Free::operator()(char16_t* p) const
 {
-    std::free(p);
+    freeLarge(p);
 }
 
 void TextArena::newBlock(size_t units)

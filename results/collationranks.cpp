@@ -84,7 +84,7 @@ using Entries = std::vector<Entry, LargeAllocator<Entry>>;
 
 struct FreeBytes
 {
-    void operator()(char* bytes) const { std::free(bytes); }
+    void operator()(char* bytes) const { freeLarge(bytes); }
 };
 using Bytes = std::unique_ptr<char[], FreeBytes>;
 

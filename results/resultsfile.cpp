@@ -79,7 +79,7 @@ private:
 
     struct Free
     {
-        void operator()(char* p) const { std::free(p); }
+        void operator()(char* p) const { freeLarge(p); }
     };
 
     int fd_;

@@ -356,7 +356,7 @@ TEST(SpocitejStatistiku, TakingTheListsGivesTheSameRowsAndTheTextsOutliveThem)
             for (size_t i = 0; i < kept.Data.count(); ++i)
                 texts.emplace_back(kept.Data.text(i));
             FrequencyList referenceCopy = reference, exploreCopy = explore;
-            std::vector<SharedType> shared = sharedTypes(exploreCopy, referenceCopy);
+            SharedTypes shared = sharedTypes(exploreCopy, referenceCopy);
             SpocitejStatistiku(std::move(exploreCopy), std::move(referenceCopy), std::move(shared), settings,
                 taken, sink, &sink);
             EXPECT_TRUE(referenceCopy.empty());
