@@ -28,6 +28,7 @@ public:
         : slots_(kFirstSlots, Slot {})
         , mask_(kFirstSlots - 1)
     {
+        types_.reserve(kFirstSlots * 2 / 3 + 1);
     }
 
     static uint64_t hash(const Key& key) noexcept
@@ -102,7 +103,6 @@ public:
 
 private:
     static constexpr size_t kFirstSlots = 1024;
-    static constexpr size_t kMegabyte = size_t { 1 } << 20;
 
     struct Slot
     {
@@ -158,14 +158,9 @@ private:
 
     void grow()
     {
-        size_t count = slots_.size() * 2;
-        // A table of a megabyte or more goes straight to the size that lies on huge pages (see
-        // `allocateLarge`): filling it then costs a few page faults, not one per 4 KiB. The texts and
-        // positions follow in step.
-        if (count * sizeof(Slot) >= kMegabyte)
-            while (count * sizeof(Slot) < 4 * kMegabyte)
-                count *= 2;
+        const size_t count = slots_.size() * 2;
         std::vector<Slot, LargeAllocator<Slot>> slots(count, Slot {});
+        // The types' room grows in step, so that they are not moved between two growths of the slots.
         types_.reserve(count * 2 / 3 + 1);
         const size_t mask = slots.size() - 1;
         for (const Slot& slot : slots_) {
