@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -251,15 +252,17 @@ Survey survey(const std::filesystem::path& file, size_t blockBytes, TextBlock& b
     return found;
 }
 
-/// The second reading of a file found well-formed by the first: block by block, each parsed.
+/// The second reading of a file found well-formed by the first: block by block, each parsed. A file that
+/// changed in between (malformed now, or of another length) fails it.
 class SecondReading
 {
 public:
-    SecondReading(const std::filesystem::path& file, size_t blockBytes, TextBlock& block)
+    SecondReading(const std::filesystem::path& file, size_t blockBytes, TextBlock& block, uint64_t fileBytes)
         : reader_(file, Decoding::Utf8, {})
         , file_(file)
         , blockBytes_(blockBytes)
         , block_(block)
+        , fileBytes_(fileBytes)
     {
     }
 
@@ -268,7 +271,7 @@ public:
     {
         parsed.clear();
         const bool more = reader_.next(block_, blockBytes_);
-        if (!more && reader_.malformed())
+        if (!more && (reader_.malformed() || reader_.bytesRead() != fileBytes_))
             throwCannotOpen(file_, "The file changed while it was read.");
         const bool last = !more || block_.endAtNul();
         if (more)
@@ -283,6 +286,7 @@ private:
     const std::filesystem::path& file_;
     const size_t blockBytes_;
     TextBlock& block_;
+    const uint64_t fileBytes_; // as the first reading found it
     std::u16string scratch_;
     uint64_t read_ = 0;
 };
@@ -294,10 +298,11 @@ class Pipeline
 {
 public:
     /// `block`: the buffer to read into, which the helper uses until the pipeline ends.
-    Pipeline(const std::filesystem::path& file, size_t blockBytes, TextBlock& block)
+    Pipeline(const std::filesystem::path& file, size_t blockBytes, TextBlock& block, uint64_t fileBytes)
         : file_(file)
         , blockBytes_(blockBytes)
         , block_(block)
+        , fileBytes_(fileBytes)
         , memory_(static_cast<char*>(allocateOnHugePages(kSlots * slotBytes(blockBytes))))
         , slots_ { Slot(memory_.get(), blockBytes), Slot(memory_.get() + slotBytes(blockBytes), blockBytes),
             Slot(memory_.get() + 2 * slotBytes(blockBytes), blockBytes) }
@@ -380,7 +385,7 @@ private:
             }
             try {
                 if (!reading)
-                    reading.emplace(file_, blockBytes_, block_);
+                    reading.emplace(file_, blockBytes_, block_, fileBytes_);
                 slot.last = !reading->next(slot.parsed);
             } catch (...) {
                 slot.failed = std::current_exception();
@@ -399,6 +404,7 @@ private:
     const std::filesystem::path& file_;
     const size_t blockBytes_;
     TextBlock& block_;
+    const uint64_t fileBytes_;
     std::unique_ptr<char[], FreeDeleter> memory_;
     Slot slots_[kSlots];
     std::mutex mutex_;
@@ -411,9 +417,10 @@ private:
 
 /// The same on this thread alone, for a small file or a single core.
 template <class Take>
-void readInOrder(const std::filesystem::path& file, size_t blockBytes, TextBlock& block, Take&& take)
+void readInOrder(
+    const std::filesystem::path& file, size_t blockBytes, TextBlock& block, uint64_t fileBytes, Take&& take)
 {
-    SecondReading reading(file, blockBytes, block);
+    SecondReading reading(file, blockBytes, block, fileBytes);
     Parsed parsed;
     for (bool more = true; more;) {
         more = reading.next(parsed);
@@ -426,6 +433,13 @@ void readInOrder(const std::filesystem::path& file, size_t blockBytes, TextBlock
 void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& file,
     const std::function<void(size_t bytes)>& onBytes, size_t blockBytes)
 {
+    // A pipe (or what else has no size of its own) can be read only once: whole, then.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        const Bytes bytes = readBytes(file);
+        readFrequencyListBytes(Slovnik, bytes.view(), onBytes);
+        return;
+    }
     // A first reading settles whether the text counts at all (malformed UTF-8 anywhere empties it) and
     // how many word types it may bring, so that the list takes room for them once.
     TextBlock block;
@@ -439,9 +453,9 @@ void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& 
             progress.taken(parsed.bytes);
         };
         if (found.fileBytes >= kWorthTwoThreads && std::thread::hardware_concurrency() >= 2)
-            Pipeline(file, blockBytes, block).consume(take);
+            Pipeline(file, blockBytes, block, found.fileBytes).consume(take);
         else
-            readInOrder(file, blockBytes, block, take);
+            readInOrder(file, blockBytes, block, found.fileBytes, take);
     }
     // What follows a U+0000 counts as taken: it is never read.
     progress.finish(found.fileBytes);

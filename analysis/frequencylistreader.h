@@ -19,8 +19,8 @@ namespace orvalis {
 /// text is well-formed and how many lines it has, then for the word types, which a helper thread cuts
 /// and decodes while this one adds them to the list. `onBytes`, when given, is told how many of the
 /// file's bytes were taken, a few megabytes at a time; the calls add up to the file's size. Throws
-/// "Cannot open file ..." as `readTextFile` does, and when the file changed between the two readings so
-/// that its text is no longer well-formed.
+/// "Cannot open file ..." as `readTextFile` does, and when the file changed between the two readings (its
+/// length, or its text no longer well-formed). A pipe, which can be read only once, is read whole.
 void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& file,
     const std::function<void(size_t bytes)>& onBytes = {}, size_t blockBytes = size_t { 128 } << 10);
 

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "analysis/frequencylistreader.h"
 #include "analysis/linecounting.h"
@@ -155,6 +160,35 @@ TEST(FrequencyListReader, StopsWhenTheProgressSaysSo)
             Cancel);
         EXPECT_LT(list.size(), lines);
     }
+}
+
+TEST(FrequencyListReader, ReadsAPipeOnce)
+{
+    // A pipe cannot be read twice: its bytes are read whole, as they come.
+    std::string bytes;
+    for (int i = 0; bytes.size() < (size_t { 2 } << 20); ++i)
+        bytes += "w" + std::to_string(i % 70000) + "\t3\r\n";
+    test::TempDir dir;
+    const auto fifo = dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A writer's end of our own, open before the reader comes, closed once everything is written.
+    const int writer = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    std::thread writing([&] {
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(writer, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += static_cast<size_t>(n);
+        }
+        ::close(writer);
+    });
+    FrequencyList list;
+    size_t reported = 0;
+    readFrequencyListFile(list, fifo, [&](size_t n) { reported += n; });
+    writing.join();
+    EXPECT_TRUE(ordered(list) == lineByLine(bytes));
+    EXPECT_EQ(reported, bytes.size());
 }
 
 TEST(FrequencyListReader, AddsToTheListItIsGiven)
