@@ -29,13 +29,13 @@ void freeLarge(void* p) noexcept;
 /// How much of the blocks given back is kept for reuse.
 inline constexpr size_t kKeptForReuse = size_t { 64 } << 20;
 
-/// An uninitialised block of `bytes`, to be given back with `freeLarge`. One of 1 MiB or more lies on
-/// huge pages (`allocateOnHugePages`): in 4 KiB pages, filling it would take 256 page faults or more,
-/// each dearer than clearing the rest of a huge page. A smaller one comes from malloc. Throws
-/// std::bad_alloc.
+/// An uninitialised block of `bytes`, to be given back with `freeLarge`. One of 2 MiB or more lies on
+/// huge pages (`allocateOnHugePages`): in 4 KiB pages, filling it would take 512 page faults or more,
+/// each dearer than clearing the rest of a huge page. A smaller one comes from malloc, so that small
+/// blocks do not take a whole huge page each. Throws std::bad_alloc.
 inline void* allocateLarge(size_t bytes)
 {
-    if (bytes >= kHugePage / 2)
+    if (bytes >= kHugePage)
         return allocateOnHugePages(bytes);
     void* p = std::malloc(bytes == 0 ? 1 : bytes);
     if (!p)

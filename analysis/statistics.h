@@ -93,7 +93,7 @@ struct SharedType
     uint32_t x;
 };
 
-/// Shared word types, as many as the explored text has, on huge pages when they take a megabyte or more.
+/// Shared word types, room for as many as the explored text has: on huge pages when that is 2 MiB or more.
 using SharedTypes = std::vector<SharedType, LargeAllocator<SharedType>>;
 
 /// The explored word types that the reference list holds, in the reference list's order.
