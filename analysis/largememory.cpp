@@ -109,4 +109,14 @@ void freeLarge(void* p) noexcept
     ::munmap(p, bytes);
 }
 
+void releaseKeptBlocks() noexcept
+{
+    HugeBlocks& blocks = hugeBlocks();
+    const std::lock_guard lock(blocks.mutex);
+    for (const Block& kept : blocks.kept)
+        ::munmap(kept.start, kept.bytes);
+    blocks.kept.clear();
+    blocks.keptBytes = 0;
+}
+
 } // namespace orvalis

@@ -26,6 +26,11 @@ void* allocateOnHugePages(size_t bytes);
 /// pages is kept for the next ones (at most `kKeptForReuse` bytes of them), the rest unmapped.
 void freeLarge(void* p) noexcept;
 
+/// Unmaps the blocks of huge pages kept for reuse: at the end of a phase whose blocks the next large
+/// ones are not likely to take (the reading and counting of a corpus), so that later peaks do not count
+/// them.
+void releaseKeptBlocks() noexcept;
+
 /// How much of the blocks given back is kept for reuse.
 inline constexpr size_t kKeptForReuse = size_t { 64 } << 20;
 

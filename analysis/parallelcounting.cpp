@@ -552,6 +552,8 @@ void countFiles(
     FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format)
 {
     Counting(Slovnik, names, options, format).run();
+    // The blocks read and the workers' tables are gone; what comes next is of another size.
+    releaseKeptBlocks();
 }
 
 } // namespace orvalis

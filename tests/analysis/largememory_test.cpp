@@ -46,6 +46,13 @@ TEST(LargeMemory, BlocksGivenBackAreUsedAgainWhole)
     EXPECT_TRUE(filledWith(c, 2 * mib, 'c'));
     freeLarge(c);
     freeLarge(d);
+
+    // Released, the kept blocks lend nothing more: the next block has fresh, cleared pages.
+    releaseKeptBlocks();
+    char* e = static_cast<char*>(allocateOnHugePages(6 * mib));
+    EXPECT_TRUE(filledWith(e, 6 * mib, '\0'));
+    freeLarge(e);
+    releaseKeptBlocks();
 }
 
 TEST(LargeMemory, MoreThanIsKeptAndSmallBlocks)
