@@ -472,11 +472,25 @@ void readFrequencyListBytes(
     breaks.count(text);
     Slovnik.reserve(Slovnik.size() + static_cast<size_t>(breaks.lines()) + 1);
     Slovnik.reserveText(text.size());
+    // A few megabytes of lines at a time: progress is reported (and a cancel taken) between them, and
+    // only their word types wait decoded beside the list.
+    Progress progress(onBytes);
     Parsed parsed;
     std::u16string scratch;
-    parseLines(text, parsed, scratch);
-    insert(Slovnik, parsed);
-    Progress progress(onBytes);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.size();
+        if (text.size() - at > kReportStep) {
+            const char* from = text.data() + at + kReportStep;
+            const void* lf = std::memchr(from, '\n', text.size() - at - kReportStep);
+            if (lf)
+                end = static_cast<size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+        }
+        parsed.clear();
+        parseLines(text.substr(at, end - at), parsed, scratch);
+        insert(Slovnik, parsed);
+        progress.taken(end - at);
+        at = end;
+    }
     progress.finish(fileBytes.size());
 }
 

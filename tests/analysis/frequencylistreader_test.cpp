@@ -160,6 +160,10 @@ TEST(FrequencyListReader, StopsWhenTheProgressSaysSo)
             Cancel);
         EXPECT_LT(list.size(), lines);
     }
+    // The bytes of a pipe too, between stretches of a few megabytes.
+    FrequencyList list;
+    EXPECT_THROW(readFrequencyListBytes(list, bytes, [](size_t) { throw Cancel {}; }), Cancel);
+    EXPECT_LT(list.size(), lines);
 }
 
 TEST(FrequencyListReader, ReadsAPipeOnce)
