@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/counting.h"
-#include "analysis/wordchars.h"
+#include "analysis/counting/counting.h"
+#include "analysis/text/wordchars.h"
 #include "bench/englishtext.h"
 
 namespace {

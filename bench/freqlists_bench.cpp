@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/counting.h"
-#include "analysis/messagesink.h"
-#include "analysis/statistics.h"
+#include "analysis/base/messagesink.h"
+#include "analysis/counting/counting.h"
+#include "analysis/statistics/statistics.h"
 #include "results/resultslist.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/counting.h"
-#include "analysis/kwic.h"
+#include "analysis/counting/counting.h"
+#include "analysis/kwic/kwic.h"
 #include "bench/englishtext.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/fastlimits.h"
-#include "analysis/grouplimits.h"
-#include "analysis/statistics.h"
+#include "analysis/statistics/fastlimits.h"
+#include "analysis/statistics/grouplimits.h"
+#include "analysis/statistics/statistics.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/frequencylist.h"
-#include "analysis/messagesink.h"
-#include "analysis/statistics.h"
+#include "analysis/base/messagesink.h"
+#include "analysis/frequencylists/frequencylist.h"
+#include "analysis/statistics/statistics.h"
 #include "results/resultslist.h"
 
 namespace {

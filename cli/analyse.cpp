@@ -1,4 +1,4 @@
-#include "analyse.h"
+#include "cli/analyse.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,17 +11,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/correction.h"
-#include "analysis/error.h"
-#include "analysis/messages.h"
-#include "analysis/numformat.h"
-#include "analysis/progress.h"
-#include "analysis/run.h"
-#include "analysis/text.h"
-#include "commands.h"
-#include "names.h"
-#include "plot.h"
-#include "progressbar.h"
+#include "analysis/base/error.h"
+#include "analysis/base/messages.h"
+#include "analysis/base/progress.h"
+#include "analysis/run/run.h"
+#include "analysis/statistics/correction.h"
+#include "analysis/text/numformat.h"
+#include "analysis/text/utf.h"
+#include "cli/commands.h"
+#include "cli/names.h"
+#include "cli/plot.h"
+#include "cli/progressbar.h"
 #include "results/export.h"
 #include "results/outputmodel.h"
 #include "results/sorting.h"

@@ -1,7 +1,7 @@
 // The keyword analysis: the default command of orvalis-cli.
 #pragma once
 
-#include "environment.h"
+#include "cli/environment.h"
 
 namespace orvalis::cli {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "environment.h"
+#include "cli/environment.h"
 
 namespace orvalis::cli {
 

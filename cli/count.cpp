@@ -1,6 +1,6 @@
 // orvalis-cli count: files counted as a keyword run reads its reference corpus, written as a
 // frequency list that a later run (or another count) reads back in format 5.
-#include "count.h"
+#include "cli/count.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,13 +12,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/counting.h"
-#include "analysis/frequencylistfile.h"
-#include "analysis/messages.h"
-#include "analysis/progress.h"
-#include "analysis/text.h"
-#include "names.h"
-#include "progressbar.h"
+#include "analysis/base/messages.h"
+#include "analysis/base/progress.h"
+#include "analysis/counting/counting.h"
+#include "analysis/frequencylists/frequencylistwriter.h"
+#include "analysis/text/utf.h"
+#include "cli/names.h"
+#include "cli/progressbar.h"
 
 namespace orvalis::cli {
 

@@ -1,7 +1,7 @@
 // orvalis-cli count: files into a frequency list, or frequency lists added up.
 #pragma once
 
-#include "environment.h"
+#include "cli/environment.h"
 
 namespace orvalis::cli {
 

@@ -1,10 +1,10 @@
-#include "environment.h"
+#include "cli/environment.h"
 
 #include <clocale>
 #include <langinfo.h>
 
-#include "analysis/run.h"
-#include "analysis/text.h"
+#include "analysis/run/run.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis::cli {
 

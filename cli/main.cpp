@@ -2,11 +2,11 @@
 // named commands.
 #include <cstring>
 
-#include "analyse.h"
-#include "commands.h"
-#include "count.h"
-#include "environment.h"
-#include "kwic.h"
+#include "cli/analyse.h"
+#include "cli/commands.h"
+#include "cli/count.h"
+#include "cli/environment.h"
+#include "cli/kwiccommand.h"
 
 namespace orvalis::cli {
 

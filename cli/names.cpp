@@ -1,13 +1,13 @@
-#include "names.h"
+#include "cli/names.h"
 
 #include <filesystem>
 #include <map>
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/counting.h"
-#include "analysis/filenames.h"
-#include "analysis/textfile.h"
+#include "analysis/counting/counting.h"
+#include "analysis/files/filenames.h"
+#include "analysis/reading/textfile.h"
 
 namespace orvalis::cli {
 

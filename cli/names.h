@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis::cli {
 

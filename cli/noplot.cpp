@@ -1,5 +1,5 @@
 // A build without Qt: the plot options are there, and say that this build cannot draw.
-#include "plot.h"
+#include "cli/plot.h"
 
 namespace orvalis::cli {
 

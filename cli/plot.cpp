@@ -1,4 +1,4 @@
-#include "plotmodule.h"
+#include "cli/plotmodule.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 
 #include <dlfcn.h>
 
-#include "analysis/safewrite.h"
-#include "plotmodule.h"
+#include "analysis/files/safewrite.h"
+#include "cli/plotmodule.h"
 
 namespace orvalis::cli {
 

@@ -1,6 +1,6 @@
 // The entry of the drawing module. The module renders; the program writes the file, so that the module
 // needs nothing of the analysis beyond what the drawing reads.
-#include "plotmodule.h"
+#include "cli/plotmodule.h"
 
 #include <exception>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "plot.h"
+#include "cli/plot.h"
 
 namespace orvalis::cli {
 

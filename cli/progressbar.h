@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "analysis/progress.h"
+#include "analysis/base/progress.h"
 
 namespace orvalis::cli {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/frequencylist.h"
+#include "analysis/frequencylists/frequencylist.h"
 
 namespace orvalis::fuzz {
 

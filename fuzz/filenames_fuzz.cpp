@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/filenames.h"
+#include "analysis/files/filenames.h"
 
 using namespace orvalis;
 

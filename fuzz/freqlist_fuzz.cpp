@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/counting.h"
-#include "analysis/frequencylistfile.h"
-#include "analysis/textfile.h"
-#include "input.h"
+#include "analysis/counting/counting.h"
+#include "analysis/frequencylists/frequencylistwriter.h"
+#include "analysis/reading/textfile.h"
+#include "fuzz/input.h"
 
 using namespace orvalis;
 

@@ -11,9 +11,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "analysis/frequencylistreader.h"
-#include "analysis/linecounting.h"
-#include "analysis/textfile.h"
+#include "analysis/counting/plaincounting.h"
+#include "analysis/frequencylists/frequencylistreader.h"
+#include "analysis/reading/textfile.h"
 
 using namespace orvalis;
 

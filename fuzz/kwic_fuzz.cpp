@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/counting.h"
-#include "analysis/filenames.h"
-#include "analysis/kwic.h"
-#include "scratch.h"
+#include "analysis/counting/counting.h"
+#include "analysis/files/filenames.h"
+#include "analysis/kwic/kwic.h"
+#include "fuzz/scratch.h"
 
 using namespace orvalis;
 

@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "analysis/error.h"
+#include "analysis/base/error.h"
+#include "fuzz/scratch.h"
 #include "results/outputmodel.h"
 #include "results/resultsfile.h"
-#include "scratch.h"
 
 using namespace orvalis;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/numformat.h"
+#include "analysis/text/numformat.h"
 
 using namespace orvalis;
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/casefold.h"
-#include "analysis/counting.h"
-#include "analysis/textfile.h"
+#include "analysis/counting/counting.h"
+#include "analysis/reading/textfile.h"
+#include "analysis/text/casefold.h"
 
 using namespace orvalis;
 

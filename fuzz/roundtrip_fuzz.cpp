@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "input.h"
+#include "fuzz/input.h"
+#include "fuzz/scratch.h"
 #include "results/resultsfile.h"
 #include "results/tablemodel.h"
-#include "scratch.h"
 
 using namespace orvalis;
 

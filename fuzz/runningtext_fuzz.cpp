@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/casefold.h"
-#include "analysis/counting.h"
-#include "analysis/linecounting.h"
-#include "analysis/textfile.h"
-#include "counts.h"
-#include "scratch.h"
+#include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
+#include "analysis/reading/textfile.h"
+#include "analysis/text/casefold.h"
+#include "fuzz/counts.h"
+#include "fuzz/scratch.h"
 
 using namespace orvalis;
 

@@ -1,4 +1,4 @@
-#include "geometry.h"
+#include "plot/geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "labels.h"
-#include "plotmodel.h"
+#include "plot/labels.h"
+#include "plot/plotmodel.h"
 
 namespace orvalis::plot {
 

@@ -1,4 +1,4 @@
-#include "labels.h"
+#include "plot/labels.h"
 
 #include <algorithm>
 #include <cmath>

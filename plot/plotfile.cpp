@@ -1,4 +1,4 @@
-#include "plotfile.h"
+#include "plot/plotfile.h"
 
 #include <stdexcept>
 
@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "analysis/textfile.h"
+#include "analysis/reading/textfile.h"
 
 namespace orvalis::plot {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "render.h"
+#include "plot/render.h"
 
 namespace orvalis::plot {
 

@@ -1,12 +1,12 @@
-#include "plotmodel.h"
+#include "plot/plotmodel.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "analysis/correction.h"
-#include "analysis/numformat.h"
+#include "analysis/statistics/correction.h"
+#include "analysis/text/numformat.h"
 #include "results/measures.h"
 
 namespace orvalis::plot {

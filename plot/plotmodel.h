@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "plot/scale.h"
 #include "results/resultslist.h"
-#include "scale.h"
 
 // The confidence level and the correction of the run come with the results (their significance).
 

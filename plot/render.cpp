@@ -1,4 +1,4 @@
-#include "render.h"
+#include "plot/render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include <QRectF>
 
-#include "geometry.h"
-#include "plotmodel.h"
+#include "plot/geometry.h"
+#include "plot/plotmodel.h"
 
 class QPainter;
 

@@ -1,9 +1,9 @@
-#include "scale.h"
+#include "plot/scale.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/numformat.h"
+#include "analysis/text/numformat.h"
 
 namespace orvalis::plot {
 

@@ -1,4 +1,4 @@
-#include "collation.h"
+#include "results/collation.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
-#include "analysis/error.h"
+#include "analysis/base/error.h"
 
 namespace orvalis {
 

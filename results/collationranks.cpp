@@ -1,4 +1,4 @@
-#include "collationranks.h"
+#include "results/collationranks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/largememory.h"
-#include "analysis/parallelcounting.h"
+#include "analysis/counting/parallelcounting.h"
+#include "analysis/memory/largememory.h"
 
 namespace orvalis {
 

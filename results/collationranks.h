@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/largememory.h"
-#include "collation.h"
+#include "analysis/memory/largememory.h"
+#include "results/collation.h"
 
 namespace orvalis {
 

@@ -1,12 +1,12 @@
-#include "export.h"
+#include "results/export.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "export_csv.h"
-#include "export_xlsx.h"
-#include "measures.h"
+#include "results/export_csv.h"
+#include "results/export_xlsx.h"
+#include "results/measures.h"
 
 namespace orvalis {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exportsettings.h"
-#include "resultslist.h"
-#include "tablemodel.h"
+#include "results/exportsettings.h"
+#include "results/resultslist.h"
+#include "results/tablemodel.h"
 
 namespace orvalis {
 

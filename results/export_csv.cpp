@@ -1,9 +1,9 @@
-#include "export_csv.h"
+#include "results/export_csv.h"
 
 #include <charconv>
 
-#include "analysis/numformat.h"
-#include "analysis/textfile.h"
+#include "analysis/reading/textfile.h"
+#include "analysis/text/numformat.h"
 
 namespace orvalis {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/text.h"
-#include "export.h"
+#include "analysis/text/utf.h"
+#include "results/export.h"
 
 namespace orvalis {
 

@@ -1,14 +1,14 @@
-#include "export_xlsx.h"
+#include "results/export_xlsx.h"
 
 #include <algorithm>
 #include <cerrno>
 
 #include <xlsxwriter.h>
 
-#include "analysis/correction.h"
-#include "analysis/error.h"
-#include "analysis/textfile.h"
-#include "export_csv.h"
+#include "analysis/base/error.h"
+#include "analysis/reading/textfile.h"
+#include "analysis/statistics/correction.h"
+#include "results/export_csv.h"
 
 namespace orvalis {
 

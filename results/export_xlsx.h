@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export.h"
+#include "results/export.h"
 
 namespace orvalis {
 

@@ -1,8 +1,8 @@
-#include "exportsettings.h"
+#include "results/exportsettings.h"
 
 #include <ctime>
 
-#include "analysis/text.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis {
 

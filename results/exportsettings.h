@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/run.h"
-#include "resultslist.h"
+#include "analysis/run/run.h"
+#include "results/resultslist.h"
 
 namespace orvalis {
 

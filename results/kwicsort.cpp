@@ -1,12 +1,12 @@
-#include "kwicsort.h"
+#include "results/kwicsort.h"
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
 
-#include "analysis/counting.h"
-#include "analysis/tokenunits.h"
-#include "collationranks.h"
+#include "analysis/counting/counting.h"
+#include "analysis/text/tokenunits.h"
+#include "results/collationranks.h"
 
 namespace orvalis {
 

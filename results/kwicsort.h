@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/kwic.h"
-#include "collation.h"
+#include "analysis/kwic/kwic.h"
+#include "results/collation.h"
 
 namespace orvalis {
 

@@ -1,4 +1,4 @@
-#include "measures.h"
+#include "results/measures.h"
 
 #include <cmath>
 

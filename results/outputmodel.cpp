@@ -1,9 +1,9 @@
-#include "outputmodel.h"
+#include "results/outputmodel.h"
 
 #include <utility>
 
-#include "resultsfile.h"
-#include "sorting.h"
+#include "results/resultsfile.h"
+#include "results/sorting.h"
 
 namespace orvalis {
 

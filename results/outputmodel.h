@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "collation.h"
-#include "resultslist.h"
-#include "sorting.h"
-#include "tablemodel.h"
+#include "results/collation.h"
+#include "results/resultslist.h"
+#include "results/sorting.h"
+#include "results/tablemodel.h"
 
 namespace orvalis {
 

@@ -1,4 +1,4 @@
-#include "resultsfile.h"
+#include "results/resultsfile.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "analysis/error.h"
-#include "analysis/largememory.h"
-#include "analysis/numformat.h"
-#include "analysis/text.h"
-#include "analysis/textfile.h"
+#include "analysis/base/error.h"
+#include "analysis/memory/largememory.h"
+#include "analysis/reading/textfile.h"
+#include "analysis/text/numformat.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis {
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "resultslist.h"
-#include "tablemodel.h"
+#include "results/resultslist.h"
+#include "results/tablemodel.h"
 
 namespace orvalis {
 

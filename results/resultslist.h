@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/largememory.h"
-#include "analysis/textarena.h"
+#include "analysis/memory/largememory.h"
+#include "analysis/memory/textarena.h"
 
 namespace orvalis {
 

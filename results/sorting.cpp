@@ -1,4 +1,4 @@
-#include "sorting.h"
+#include "results/sorting.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/largememory.h"
-#include "analysis/parallelcounting.h"
-#include "collationranks.h"
-#include "quicksort.h"
+#include "analysis/counting/parallelcounting.h"
+#include "analysis/memory/largememory.h"
+#include "results/collationranks.h"
+#include "results/quicksort.h"
 
 namespace orvalis {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "collation.h"
-#include "resultslist.h"
+#include "results/collation.h"
+#include "results/resultslist.h"
 
 namespace orvalis {
 

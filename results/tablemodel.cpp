@@ -1,9 +1,9 @@
-#include "tablemodel.h"
+#include "results/tablemodel.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "analysis/numformat.h"
+#include "analysis/text/numformat.h"
 
 namespace orvalis {
 

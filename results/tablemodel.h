@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "columns.h"
-#include "resultslist.h"
+#include "results/columns.h"
+#include "results/resultslist.h"
 
 namespace orvalis {
 

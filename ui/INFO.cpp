@@ -1,4 +1,4 @@
-#include "INFO.h"
+#include "ui/INFO.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "OVL.h"
+#include "ui/OVL.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,17 +12,17 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "INFO.h"
-#include "Vysledkova.h"
-#include "analysis/correction.h"
-#include "analysis/messages.h"
-#include "filedialogs.h"
-#include "filedrop.h"
-#include "icons.h"
-#include "kwicwindow.h"
-#include "prompts.h"
-#include "runner.h"
-#include "sizing.h"
+#include "analysis/base/messages.h"
+#include "analysis/statistics/correction.h"
+#include "ui/INFO.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/filedrop.h"
+#include "ui/icons.h"
+#include "ui/kwicwindow.h"
+#include "ui/prompts.h"
+#include "ui/runner.h"
+#include "ui/sizing.h"
 
 namespace orvalis {
 

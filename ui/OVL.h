@@ -7,9 +7,9 @@
 
 #include <QWidget>
 
-#include "analysis/run.h"
-#include "analysis/text.h"
-#include "regional.h"
+#include "analysis/run/run.h"
+#include "analysis/text/utf.h"
+#include "ui/regional.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "Vysledkova.h"
+#include "ui/Vysledkova.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -15,20 +15,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "analysis/filenames.h"
-#include "busycursor.h"
-#include "columnsizing.h"
-#include "filedialogs.h"
-#include "model/resultstablemodel.h"
-#include "placement.h"
-#include "plotwindow.h"
-#include "prompts.h"
-#include "regional.h"
+#include "analysis/files/filenames.h"
 #include "results/export.h"
-#include "sizing.h"
-#include "sortbox.h"
-#include "tablecells.h"
-#include "tablecopy.h"
+#include "ui/busycursor.h"
+#include "ui/columnsizing.h"
+#include "ui/filedialogs.h"
+#include "ui/model/resultstablemodel.h"
+#include "ui/placement.h"
+#include "ui/plotwindow.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
+#include "ui/sizing.h"
+#include "ui/sortbox.h"
+#include "ui/tablecells.h"
+#include "ui/tablecopy.h"
 
 namespace orvalis {
 

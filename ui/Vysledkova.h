@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-#include "analysis/run.h"
-#include "analysis/statistics.h"
+#include "analysis/run/run.h"
+#include "analysis/statistics/statistics.h"
 #include "results/exportsettings.h"
 #include "results/outputmodel.h"
 

@@ -1,4 +1,4 @@
-#include "columnsizing.h"
+#include "ui/columnsizing.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
-#include "filedialogs.h"
+#include "ui/filedialogs.h"
 
 #include <QFileDialog>
 #include <QUrl>
 
-#include "filedrop.h"
+#include "ui/filedrop.h"
 
 #include "results/export.h"
 

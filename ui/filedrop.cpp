@@ -1,11 +1,11 @@
-#include "filedrop.h"
+#include "ui/filedrop.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QUrl>
 
-#include "analysis/filenames.h"
+#include "analysis/files/filenames.h"
 
 namespace orvalis {
 

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "analysis/text.h"
+#include "analysis/text/utf.h"
 
 class QMimeData;
 class QPlainTextEdit;

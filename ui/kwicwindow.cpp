@@ -1,4 +1,4 @@
-#include "kwicwindow.h"
+#include "ui/kwicwindow.h"
 
 #include <algorithm>
 #include <exception>
@@ -22,14 +22,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "OVL.h"
-#include "Vysledkova.h"
-#include "analysis/counting.h"
-#include "analysis/kwicfile.h"
-#include "filedialogs.h"
-#include "prompts.h"
+#include "analysis/counting/counting.h"
+#include "analysis/kwic/kwicwriter.h"
 #include "results/columns.h"
-#include "runner.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/prompts.h"
+#include "ui/runner.h"
 
 namespace orvalis {
 

@@ -8,11 +8,11 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
-#include "analysis/kwic.h"
-#include "analysis/text.h"
-#include "regional.h"
+#include "analysis/kwic/kwic.h"
+#include "analysis/text/utf.h"
 #include "results/collation.h"
 #include "results/kwicsort.h"
+#include "ui/regional.h"
 
 class QComboBox;
 class QLabel;

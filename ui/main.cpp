@@ -1,13 +1,13 @@
 // orvalis: the desktop application.
 #include <QApplication>
 
-#include "INFO.h"
-#include "OVL.h"
-#include "Vysledkova.h"
-#include "filedialogs.h"
-#include "icons.h"
-#include "prompts.h"
-#include "regional.h"
+#include "ui/INFO.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/icons.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "plotwindow.h"
+#include "ui/plotwindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -12,11 +12,11 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "Vysledkova.h"
-#include "filedialogs.h"
-#include "model/resultstablemodel.h"
 #include "plot/plotfile.h"
-#include "prompts.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/model/resultstablemodel.h"
+#include "ui/prompts.h"
 
 namespace orvalis {
 

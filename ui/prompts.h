@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "analysis/messagesink.h"
+#include "analysis/base/messagesink.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "regional.h"
+#include "ui/regional.h"
 
 #include <clocale>
 #include <langinfo.h>
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QLocale>
 
-#include "analysis/run.h"
+#include "analysis/run/run.h"
 
 namespace orvalis {
 

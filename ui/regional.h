@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/textfile.h"
+#include "analysis/reading/textfile.h"
 
 namespace orvalis {
 

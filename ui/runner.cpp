@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "ui/runner.h"
 
 #include <algorithm>
 #include <atomic>

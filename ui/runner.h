@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "analysis/messagesink.h"
-#include "analysis/progress.h"
-#include "analysis/statistics.h"
+#include "analysis/base/messagesink.h"
+#include "analysis/base/progress.h"
+#include "analysis/statistics/statistics.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,4 +1,4 @@
-#include "sortbox.h"
+#include "ui/sortbox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "tablecells.h"
+#include "ui/tablecells.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "tablecopy.h"
+#include "ui/tablecopy.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
-#include "filedialogs.h"
-#include "prompts.h"
+#include "ui/filedialogs.h"
+#include "ui/prompts.h"
 
 namespace orvalis {
 

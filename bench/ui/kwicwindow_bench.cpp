@@ -2,7 +2,7 @@
 // painted) and the re-sort by the first word to the right, each timed up to the table painted.
 #include <benchmark/benchmark.h>
 
-#include "headlessmain.h"
+#include "bench/ui/headlessmain.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -15,13 +15,13 @@
 #include <QComboBox>
 #include <QTableView>
 
-#include "INFO.h"
-#include "OVL.h"
-#include "Vysledkova.h"
-#include "filedialogs.h"
-#include "kwicwindow.h"
-#include "prompts.h"
-#include "regional.h"
+#include "ui/INFO.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/kwicwindow.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
 
 namespace orvalis {
 namespace {

@@ -2,7 +2,7 @@
 // Each step is timed as the user waits for it, up to the table painted.
 #include <benchmark/benchmark.h>
 
-#include "headlessmain.h"
+#include "bench/ui/headlessmain.h"
 
 #include <cstdio>
 #include <memory>
@@ -13,11 +13,11 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "Vysledkova.h"
 #include "bench/randomresults.h"
-#include "filedialogs.h"
-#include "prompts.h"
-#include "regional.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
 
 namespace orvalis {
 namespace {

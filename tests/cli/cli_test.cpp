@@ -3,9 +3,9 @@
 
 #include <tuple>
 
-#include "analysis/numformat.h"
-#include "analysis/statistics.h"
-#include "support/testsupport.h"
+#include "analysis/statistics/statistics.h"
+#include "analysis/text/numformat.h"
+#include "tests/support/testsupport.h"
 
 namespace orvalis {
 namespace {

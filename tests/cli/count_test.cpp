@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace orvalis {
 namespace {

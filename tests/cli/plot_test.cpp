@@ -1,7 +1,7 @@
 // orvalis-cli --plot: both kinds into SVG and PNG beside the usual output, headless, and usage errors.
 #include <gtest/gtest.h>
 
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace orvalis {
 namespace {

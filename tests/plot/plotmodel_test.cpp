@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "plot/plotmodel.h"
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace orvalis::plot {
 namespace {

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "analysis/error.h"
+#include "analysis/base/error.h"
 #include "results/export.h"
 #include "results/export_csv.h"
 #include "results/export_xlsx.h"
 #include "results/measures.h"
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace orvalis {
 namespace {
@@ -69,7 +69,8 @@ TEST(Csv, BytesOfATable)
     table.blocks.push_back(exportBlock(results));
     exportTable(dir.path() / "out.csv", table);
     EXPECT_EQ(readBytes(dir.path() / "out.csv"),
-        "\xEF\xBB\xBF" + kHeader + "\r\n\"a,b\",1.5,0,5,0,7,,,,,,\r\n\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,,\r\n"
+        "\xEF\xBB\xBF" + kHeader
+            + "\r\n\"a,b\",1.5,0,5,0,7,,,,,,\r\n\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,,\r\n"
             + "\"line\nbreak\",1,0,2,0,2,,,,,,\r\n");
 
     // Batch mode: the file first, quoted where it must be, block after block.
@@ -79,7 +80,9 @@ TEST(Csv, BytesOfATable)
     table.blocks[1].rows.resize(1);
     exportTable(dir.path() / "batch.CSV", table);
     EXPECT_EQ(readBytes(dir.path() / "batch.CSV"),
-        "\xEF\xBB\xBF" "File," + kHeader + "\r\n\"one,txt\",\"a,b\",1.5,0,5,0,7,,,,,,\r\n"
+        "\xEF\xBB\xBF"
+        "File,"
+            + kHeader + "\r\n\"one,txt\",\"a,b\",1.5,0,5,0,7,,,,,,\r\n"
             + "\"one,txt\",\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,,\r\n"
             + "\"one,txt\",\"line\nbreak\",1,0,2,0,2,,,,,,\r\n" + "two.txt,\"a,b\",1.5,0,5,0,7,,,,,,\r\n");
 }
@@ -104,8 +107,8 @@ TEST(Csv, MeasuresReadBackToTheSameDoubles)
         fields.push_back(record.substr(at));
         ASSERT_EQ(fields.size(), 12u);
         const Measures m = computeMeasures(r.Data.record(i), r.D, r.Subd);
-        const std::optional<double> expected[]
-            = { m.perMillionReference, m.perMillionExplored, m.logRatio, m.percentDiff, m.logLikelihood, m.logLikelihoodP };
+        const std::optional<double> expected[] = { m.perMillionReference, m.perMillionExplored, m.logRatio,
+            m.percentDiff, m.logLikelihood, m.logLikelihoodP };
         for (size_t k = 0; k < 6; ++k) {
             ASSERT_TRUE(expected[k]);
             double back = 0;
@@ -184,8 +187,8 @@ std::string readBack(const std::filesystem::path& workbook)
     TempDir dir;
     const auto script = dir.write("read.py", kReadBack);
     const auto out = dir.path() / "out.txt";
-    const std::string command
-        = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' >'" + out.string() + "' 2>&1";
+    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "' >'"
+        + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string text = readBytes(out);
     EXPECT_EQ(status, 0) << text;
@@ -214,7 +217,10 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
     const std::string text = readBack(dir.path() / "out.xlsx");
     EXPECT_NE(text.find("ROWS 3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("ROW B 2.0 2.0 8.0 0.0 4.0 20000.0 800000.0"), std::string::npos) << text;
-    EXPECT_NE(text.find("ROW \xC4\x8D" "al, \"x\" 1.0 50.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROW \xC4\x8D"
+                        "al, \"x\" 1.0 50.0"),
+        std::string::npos)
+        << text;
     EXPECT_NE(text.find("ROW 12 0.0 48.0 0.0 1.0 8.0"), std::string::npos) << text; // a type stays text
     for (const char* line : { "SET Program = Orvalis 9.9", "SET Date and time = 2026-01-02 03:04:05",
              "SET Texts to explore = /a/explore.txt", "SET Reference corpus = /a/ref1.txt\n/a/ref2.txt",
@@ -234,9 +240,11 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
     exportTable(dir.path() / "batch.xlsx", table);
     const std::string batch = readBack(dir.path() / "batch.xlsx");
     EXPECT_NE(batch.find("ROWS 6\n"), std::string::npos) << batch;
-    EXPECT_NE(batch.find("SET Loaded results file = " + (dir.path() / "saved.tsv").string()), std::string::npos)
+    EXPECT_NE(
+        batch.find("SET Loaded results file = " + (dir.path() / "saved.tsv").string()), std::string::npos)
         << batch;
-    EXPECT_NE(batch.find("SET File = two.txt\nSET Tokens in the reference corpus (N) = 110"), std::string::npos)
+    EXPECT_NE(
+        batch.find("SET File = two.txt\nSET Tokens in the reference corpus (N) = 110"), std::string::npos)
         << batch;
     EXPECT_EQ(batch.find("Correction"), std::string::npos) << batch;
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/error.h"
+#include "analysis/base/error.h"
 #include "results/outputmodel.h"
 #include "results/resultsfile.h"
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <sys/resource.h>
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/frequencylist.h"
-#include "analysis/messagesink.h"
-#include "analysis/statistics.h"
-#include "analysis/text.h"
+#include "analysis/base/messagesink.h"
+#include "analysis/frequencylists/frequencylist.h"
+#include "analysis/statistics/statistics.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis::test {
 

@@ -20,12 +20,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "analysis/filenames.h"
-#include "columnsizing.h"
-#include "filedrop.h"
-#include "placement.h"
-#include "program.h"
-#include "tablecells.h"
+#include "analysis/files/filenames.h"
+#include "tests/ui/program.h"
+#include "ui/columnsizing.h"
+#include "ui/filedrop.h"
+#include "ui/placement.h"
+#include "ui/tablecells.h"
 
 namespace orvalis {
 

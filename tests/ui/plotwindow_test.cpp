@@ -11,11 +11,11 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Vysledkova.h"
-#include "filedialogs.h"
-#include "plotwindow.h"
-#include "prompts.h"
-#include "regional.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/plotwindow.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
 
 namespace orvalis {
 

@@ -13,12 +13,12 @@
 #include <functional>
 #include <memory>
 
-#include "INFO.h"
-#include "OVL.h"
-#include "Vysledkova.h"
-#include "filedialogs.h"
-#include "prompts.h"
-#include "regional.h"
+#include "ui/INFO.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
 
 namespace orvalis {
 

@@ -2,8 +2,8 @@
 #include <QCoreApplication>
 #include <QtTest>
 
-#include "analysis/run.h"
-#include "regional.h"
+#include "analysis/run/run.h"
+#include "ui/regional.h"
 
 namespace orvalis {
 

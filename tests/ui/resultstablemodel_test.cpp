@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "model/resultstablemodel.h"
 #include "results/outputmodel.h"
+#include "ui/model/resultstablemodel.h"
 
 namespace orvalis {
 

@@ -9,14 +9,14 @@
 #include <QThread>
 #include <QTimer>
 
-#include "INFO.h"
-#include "OVL.h"
-#include "Vysledkova.h"
-#include "filedialogs.h"
-#include "icons.h"
-#include "kwicwindow.h"
-#include "prompts.h"
-#include "regional.h"
+#include "ui/INFO.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/icons.h"
+#include "ui/kwicwindow.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
 
 namespace {
 

@@ -27,19 +27,19 @@
 #include <memory>
 #include <thread>
 
-#include "INFO.h"
-#include "OVL.h"
-#include "Vysledkova.h"
-#include "analysis/counting.h"
-#include "analysis/error.h"
-#include "analysis/messages.h"
-#include "filedialogs.h"
-#include "kwicwindow.h"
-#include "model/resultstablemodel.h"
-#include "program.h"
-#include "prompts.h"
-#include "regional.h"
-#include "runner.h"
+#include "analysis/base/error.h"
+#include "analysis/base/messages.h"
+#include "analysis/counting/counting.h"
+#include "tests/ui/program.h"
+#include "ui/INFO.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/kwicwindow.h"
+#include "ui/model/resultstablemodel.h"
+#include "ui/prompts.h"
+#include "ui/regional.h"
+#include "ui/runner.h"
 
 namespace orvalis {
 

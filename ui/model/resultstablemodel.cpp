@@ -1,4 +1,4 @@
-#include "resultstablemodel.h"
+#include "ui/model/resultstablemodel.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "plot/plotfile.h"
-#include "support/testsupport.h"
+#include "tests/support/testsupport.h"
 
 namespace orvalis::plot {
 namespace {

@@ -1,0 +1,36 @@
+#include "analysis/base/error.h"
+
+#include <cstring>
+
+namespace orvalis {
+
+std::string systemReason(int err)
+{
+    // strerrordesc_np gives the English text whatever LC_MESSAGES says.
+    if (const char* text = strerrordesc_np(err))
+        return text;
+    return "Unknown error " + std::to_string(err);
+}
+
+namespace {
+
+std::string fullPath(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(file, ec);
+    return (ec ? file : absolute).lexically_normal().string();
+}
+
+} // namespace
+
+void throwCannotOpen(const std::filesystem::path& file, const std::string& reason)
+{
+    throw Error("Cannot open file \"" + fullPath(file) + "\". " + reason);
+}
+
+void throwCannotCreate(const std::filesystem::path& file, const std::string& reason)
+{
+    throw Error("Cannot create file \"" + fullPath(file) + "\". " + reason);
+}
+
+} // namespace orvalis

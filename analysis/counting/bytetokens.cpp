@@ -1,0 +1,211 @@
+#include "analysis/counting/bytetokens.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "analysis/base/error.h"
+#include "analysis/text/bytemasks.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr size_t kWindow = kMaskWindow;
+constexpr size_t kStretch = size_t { 1 } << 16; // bytes cut between calls of `beforeStretch`
+constexpr size_t kScratch = size_t { 1 } << 16; // code units of tokens held until the pipe is flushed
+constexpr size_t kPadding = 16; // code units after a token that may be read, or written by `widen`
+constexpr size_t kNone = SIZE_MAX;
+
+/// Writes the ASCII letters at `s` as code units at `out`, folded to lower case when `fold` (for a
+/// letter that is setting bit 20), 16 at a time: up to 15 code units after them are written too, from
+/// bytes after them that must be readable.
+void widen(const uint8_t* s, size_t length, bool fold, char16_t* out)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i caseBit = fold ? _mm_set1_epi8(0x20) : zero;
+    for (size_t k = 0; k < length; k += 16) {
+        const __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)), caseBit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#else
+    const uint8_t caseBit = fold ? 0x20 : 0;
+    for (size_t k = 0; k < length; ++k)
+        out[k] = static_cast<char16_t>(s[k] | caseBit);
+#endif
+}
+
+/// Cuts one text into tokens: the runs of bytes that may belong to a token, between ASCII separators,
+/// found 64 bytes at a time; a run of ASCII letters is a token, any other run is decoded and cut as
+/// decoded text is.
+class ByteRuns
+{
+public:
+    ByteRuns(TokenPipe& pipe, std::string_view bytes, Encoding encoding, bool fold,
+        const std::filesystem::path& file)
+        : pipe_(pipe)
+        , s_(reinterpret_cast<const uint8_t*>(bytes.data()))
+        , n_(bytes.size())
+        , bytes_(bytes)
+        , encoding_(encoding)
+        , fold_(fold)
+        , units_(tokenUnits(fold))
+        , file_(file)
+        , scratch_(std::min(kScratch, n_ + kPadding) + kPadding, u'\0')
+    {
+    }
+
+    void run(const std::function<void()>& beforeStretch)
+    {
+        size_t open = kNone; // where the run that goes on into the next window began
+        bool openHigh = false; // whether that run holds a byte of 80 or above so far
+        uint8_t last[kWindow];
+        for (size_t base = 0; base < n_; base += kWindow) {
+            if (base % kStretch == 0)
+                beforeStretch();
+            const ByteMasks m = classifyBytes<false>(maskWindowAt(s_, n_, base, last));
+            const uint64_t word = m.word;
+            unsigned from = 0;
+            if (open != kNone) {
+                const uint64_t ends = ~word;
+                if (ends == 0) {
+                    openHigh |= m.high != 0;
+                    continue;
+                }
+                from = static_cast<unsigned>(__builtin_ctzll(ends));
+                token(open, base + from, openHigh || (m.high & bitsBelow(from)) != 0);
+                open = kNone;
+            }
+            for (uint64_t starts = word & ~bitsBelow(from); starts != 0;) {
+                const auto begin = static_cast<unsigned>(__builtin_ctzll(starts));
+                const uint64_t ends = ~word & ~bitsBelow(begin);
+                if (ends == 0) {
+                    open = base + begin;
+                    openHigh = (m.high >> begin) != 0;
+                    break;
+                }
+                const auto end = static_cast<unsigned>(__builtin_ctzll(ends));
+                token(base + begin, base + end, (m.high & ~bitsBelow(begin) & bitsBelow(end)) != 0);
+                starts = word & ~bitsBelow(end);
+            }
+        }
+        if (open != kNone)
+            token(open, n_, openHigh);
+        // The tokens' texts go with the scratch.
+        pipe_.flush();
+    }
+
+private:
+    /// The run [begin, end): a token when it is all ASCII letters, else decoded and cut.
+    [[gnu::always_inline]] void token(size_t begin, size_t end, bool high)
+    {
+        // The most common tokens by far, counted without a call.
+        if (!high && end - begin <= 8 && std::endian::native == std::endian::little)
+            asciiToken<1>(begin, end - begin);
+        else
+            otherToken(begin, end, high);
+    }
+
+    [[gnu::noinline]] void otherToken(size_t begin, size_t end, bool high)
+    {
+        const size_t length = end - begin;
+        if (!high && length <= 16 && std::endian::native == std::endian::little) {
+            asciiToken<2>(begin, length);
+            return;
+        }
+        char16_t* const out = room(length);
+        if (!high) {
+            if (n_ - begin >= (length + 15) / 16 * 16) {
+                widen(s_ + begin, length, fold_, out);
+            } else {
+                const uint8_t caseBit = fold_ ? 0x20 : 0;
+                for (size_t k = 0; k < length; ++k)
+                    out[k] = static_cast<char16_t>(s_[begin + k] | caseBit);
+            }
+            pipe_.addPadded(out, length);
+            used_ += length;
+            return;
+        }
+        // A byte never gives more than one code unit: UTF-8 takes 4 for a pair.
+        Decoder decoder(TextLayout { encoding_, 0, 0, {} }, bytes_.substr(begin, length));
+        const size_t capacity = length + 2;
+        size_t units = 0;
+        for (size_t got; (got = decoder.next(out + units, capacity - units)) != 0;)
+            units += got;
+        pipeWordRuns(pipe_, units_, out, out + units);
+        used_ += units;
+    }
+
+    /// A token of 1 to 8 × `kWords` ASCII letters, straight from its bytes.
+    template <size_t kWords> void asciiToken(size_t begin, size_t length)
+    {
+        typename AsciiCounts<kWords>::Key key {};
+        // Whole words where the text goes on (a copy of constant size is one load each).
+        if (n_ - begin >= 8 * kWords)
+            std::memcpy(key.data(), s_ + begin, 8 * kWords);
+        else
+            std::memcpy(key.data(), s_ + begin, length);
+        for (size_t k = 0; k < kWords; ++k) {
+            const size_t bytes = length - 8 * k; // of the token in this word, at least 1
+            const uint64_t mask = bytes >= 8 ? ~uint64_t { 0 } : (uint64_t { 1 } << (8 * bytes)) - 1;
+            key[k] &= mask;
+            if (fold_)
+                key[k] |= 0x2020202020202020u & mask;
+        }
+        pipe_.addAscii<kWords>(key);
+    }
+
+    /// Scratch room for a token of up to `length` code units, with its padding. Where the scratch is
+    /// full, the pipe counts the tokens that use it first.
+    char16_t* room(size_t length)
+    {
+        const size_t need = (length + 15) / 16 * 16 + kPadding;
+        if (scratch_.size() - used_ < need) {
+            pipe_.flush();
+            used_ = 0;
+            if (scratch_.size() < need) {
+                try {
+                    scratch_.assign(need, u'\0');
+                } catch (const std::bad_alloc&) {
+                    throwCannotOpen(file_, kFileTooLarge);
+                }
+            }
+        }
+        return scratch_.data() + used_;
+    }
+
+    TokenPipe& pipe_;
+    const uint8_t* const s_;
+    const size_t n_;
+    const std::string_view bytes_;
+    const Encoding encoding_;
+    const bool fold_;
+    const TokenUnits& units_;
+    const std::filesystem::path& file_;
+    std::vector<char16_t> scratch_; // the tokens not yet counted
+    size_t used_ = 0;
+};
+
+} // namespace
+
+bool cutsFromBytes(Encoding encoding)
+{
+    return encoding == Encoding::Utf8 || encoding == Encoding::Cp1252;
+}
+
+void pipeWordRunBytes(TokenPipe& pipe, std::string_view bytes, Encoding encoding, bool fold,
+    const std::filesystem::path& file, const std::function<void()>& beforeStretch)
+{
+    ByteRuns(pipe, bytes, encoding, fold, file).run(beforeStretch);
+}
+
+} // namespace orvalis

@@ -1,0 +1,95 @@
+#include "analysis/counting/counting.h"
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "analysis/counting/parallelcounting.h"
+#include "analysis/files/filenames.h"
+#include "analysis/files/namelist.h"
+#include "analysis/frequencylists/frequencylistreader.h"
+
+namespace orvalis {
+
+namespace {
+
+void NactiText(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
+{
+    countFiles(Slovnik, names, options, Format { Decoding::ByteOrderMark, true, Cut::WordRuns });
+}
+
+void NactiArabskyText(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
+{
+    countFiles(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::ArabicRuns });
+}
+
+void NactiRadky(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
+{
+    countFiles(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::Lines });
+}
+
+void NactiOddelene(
+    FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, char16_t delimiter)
+{
+    countFiles(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::Delimited, delimiter });
+}
+
+/// A frequency list holds about one word type per line: counted on threads, each type would be added
+/// twice. Its files are read here, one after the other, straight into `Slovnik`.
+void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
+{
+    RunProgress* const progress = options.progress;
+    std::function<void(size_t)> onBytes;
+    if (progress) {
+        startProgress(names, *progress);
+        onBytes = [progress](size_t bytes) {
+            progress->advance(bytes);
+            progress->throwIfCancelled();
+        };
+    }
+    for (const std::u16string& name : names) {
+        if (progress)
+            progress->throwIfCancelled();
+        readFrequencyListFile(Slovnik, nameToPath(name), onBytes);
+    }
+}
+
+} // namespace
+
+void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token)
+{
+    // One probe; the key is copied only for a new word type.
+    if (auto [entry, added] = Slovnik.try_emplace(token, TCardinal { 1 }); !added)
+        ++entry->second.H;
+}
+
+void zmer(
+    FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options)
+{
+    cleanNameList(JmenavStupuAktualne);
+    const NameList& names = JmenavStupuAktualne;
+    switch (DruhVstupu) {
+    case StandardText:
+        NactiText(Slovnik, names, options);
+        break;
+    case ArabicText:
+        NactiArabskyText(Slovnik, names, options);
+        break;
+    case WordsByLines:
+        NactiRadky(Slovnik, names, options);
+        break;
+    case WordsBySpaces:
+        NactiOddelene(Slovnik, names, options, u' ');
+        break;
+    case WordsByTabs:
+        NactiOddelene(Slovnik, names, options, u'\t');
+        break;
+    case Concordance:
+        NactiKonkordanci(Slovnik, names, options);
+        break;
+    default:
+        break; // an unknown format reads nothing
+    }
+}
+
+} // namespace orvalis

@@ -1,0 +1,172 @@
+#include "analysis/counting/plaincounting.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "analysis/counting/counting.h"
+#include "analysis/text/arabic.h"
+#include "analysis/text/numformat.h"
+#include "analysis/text/wordchars.h"
+
+namespace orvalis {
+
+namespace {
+
+/// Tokens of running text: longest runs of word characters. Line breaks are no word characters, so
+/// a whole text gives the same tokens as its lines one by one.
+void countWordRuns(FrequencyList& Slovnik, std::u16string_view text)
+{
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        while (p != end && !JePismeno(*p))
+            ++p;
+        const char16_t* const start = p;
+        while (p != end && JePismeno(*p))
+            ++p;
+        if (p != start)
+            PridejSlovo(Slovnik, std::u16string_view(start, static_cast<size_t>(p - start)));
+    }
+}
+
+/// Arabic running text: runs of word characters, each as `arabicTokenUnit` has it. As above, line
+/// breaks separate like any other non-word character.
+void countArabicRuns(FrequencyList& Slovnik, std::u16string_view text, std::u16string& token)
+{
+    token.clear();
+    for (const char16_t c : text) {
+        if (JePismeno(c)) {
+            if (const char16_t unit = arabicTokenUnit(c))
+                token.push_back(unit);
+        } else if (!token.empty()) {
+            PridejSlovo(Slovnik, token);
+            token.clear();
+        }
+    }
+    if (!token.empty())
+        PridejSlovo(Slovnik, token);
+}
+
+/// The cutting of formats 3 and 4 over a text that is the lines joined, each followed by CR LF. The
+/// token under construction carries over from one line to the next.
+class DelimitedCutter
+{
+public:
+    DelimitedCutter(FrequencyList& Slovnik, char16_t delimiter)
+        : slovnik_(Slovnik)
+        , delimiter_(delimiter)
+    {
+    }
+
+    void line(std::u16string_view text)
+    {
+        feed(text);
+        feed(u"\r\n");
+    }
+
+    void finish()
+    {
+        if (!token_.empty())
+            PridejSlovo(slovnik_, token_);
+        token_.clear();
+    }
+
+private:
+    void feed(std::u16string_view text)
+    {
+        for (size_t cut; (cut = text.find(delimiter_)) != std::u16string_view::npos;) {
+            if (token_.empty()) {
+                PridejSlovo(slovnik_, text.substr(0, cut));
+            } else {
+                token_.append(text.substr(0, cut));
+                PridejSlovo(slovnik_, token_);
+                token_.clear();
+            }
+            text.remove_prefix(cut + 1);
+        }
+        token_.append(text);
+    }
+
+    FrequencyList& slovnik_;
+    char16_t delimiter_;
+    std::u16string token_;
+};
+
+} // namespace
+
+void countConcordanceLine(FrequencyList& Slovnik, std::u16string_view line)
+{
+    const size_t tab = line.find(u'\t');
+    const std::u16string_view type
+        = tab == std::u16string_view::npos ? std::u16string_view() : line.substr(0, tab);
+    const std::u16string_view frequency
+        = tab == std::u16string_view::npos ? std::u16string_view() : line.substr(tab + 1);
+    const std::optional<int32_t> number = parseInteger(frequency);
+    if (!number || *number < 1)
+        return;
+    const auto count = static_cast<uint32_t>(*number);
+    if (auto [entry, added] = Slovnik.try_emplace(type, TCardinal { count }); !added)
+        entry->second.H += count;
+}
+
+void countText(FrequencyList& Slovnik, const Lines& lines)
+{
+    for (const std::u16string& line : lines)
+        countWordRuns(Slovnik, line);
+}
+
+void countArabicText(FrequencyList& Slovnik, const Lines& lines)
+{
+    std::u16string token;
+    for (const std::u16string& line : lines)
+        countArabicRuns(Slovnik, line, token);
+}
+
+void countLines(FrequencyList& Slovnik, const Lines& lines)
+{
+    for (const std::u16string& line : lines)
+        PridejSlovo(Slovnik, line);
+}
+
+void countDelimited(FrequencyList& Slovnik, const Lines& lines, char16_t delimiter)
+{
+    DelimitedCutter cutter(Slovnik, delimiter);
+    for (const std::u16string& line : lines)
+        cutter.line(line);
+    cutter.finish();
+}
+
+void countConcordance(FrequencyList& Slovnik, const Lines& lines)
+{
+    for (const std::u16string& line : lines)
+        countConcordanceLine(Slovnik, line);
+}
+
+void countLinesAs(FrequencyList& Slovnik, const Lines& lines, int DruhVstupu)
+{
+    switch (DruhVstupu) {
+    case StandardText:
+        countText(Slovnik, lines);
+        break;
+    case ArabicText:
+        countArabicText(Slovnik, lines);
+        break;
+    case WordsByLines:
+        countLines(Slovnik, lines);
+        break;
+    case WordsBySpaces:
+        countDelimited(Slovnik, lines, u' ');
+        break;
+    case WordsByTabs:
+        countDelimited(Slovnik, lines, u'\t');
+        break;
+    case Concordance:
+        countConcordance(Slovnik, lines);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace orvalis

@@ -1,0 +1,112 @@
+#include "analysis/frequencylists/frequencylistwriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "analysis/reading/textfile.h"
+#include "analysis/text/utf.h"
+
+namespace orvalis {
+
+namespace {
+
+// The largest count one line of a frequency list holds.
+constexpr uint32_t kLineMaximum = 2147483647;
+
+bool lineCanHold(std::u16string_view type)
+{
+    return type.find_first_of(u"\t\r\n") == std::u16string_view::npos;
+}
+
+void appendLine(std::string& out, const std::string& type, uint32_t count)
+{
+    out += type;
+    out += '\t';
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    out.append(digits, end);
+    out += '\n';
+}
+
+} // namespace
+
+FrequencyListSummary formatFrequencyList(
+    const FrequencyList& list, const std::function<void(std::string_view bytes)>& put)
+{
+    FrequencyListSummary summary;
+    std::vector<const FrequencyList::Entry*> entries;
+    entries.reserve(list.size());
+    for (const auto& entry : list) {
+        if (entry.second.H == 0) {
+            ++summary.zeroTypes;
+        } else if (!lineCanHold(entry.first)) {
+            ++summary.leftOutTypes;
+            summary.leftOutTokens += entry.second.H;
+        } else {
+            entries.push_back(&entry);
+        }
+    }
+    // std::u16string compares code unit by code unit, as unsigned 16-bit values.
+    std::sort(
+        entries.begin(), entries.end(), [](const FrequencyList::Entry* a, const FrequencyList::Entry* b) {
+            if (a->second.H != b->second.H)
+                return a->second.H > b->second.H;
+            return a->first < b->first;
+        });
+
+    constexpr size_t kPiece = size_t { 1 } << 20;
+    std::string out;
+    out.reserve(kPiece + 4096);
+    if (!entries.empty() && entries.front()->first.starts_with(u'\uFEFF'))
+        out += "\xEF\xBB\xBF";
+    for (const FrequencyList::Entry* entry : entries) {
+        const std::string type = toUtf8(entry->first);
+        uint32_t count = entry->second.H;
+        for (; count > kLineMaximum; count -= kLineMaximum)
+            appendLine(out, type, kLineMaximum);
+        appendLine(out, type, count);
+        ++summary.types;
+        summary.tokens += entry->second.H;
+        if (out.size() >= kPiece) {
+            put(out);
+            out.clear();
+        }
+    }
+    if (!out.empty())
+        put(out);
+    return summary;
+}
+
+FrequencyListSummary writeFrequencyList(const std::filesystem::path& file, const FrequencyList& list)
+{
+    FrequencyListSummary summary;
+    writeFileSafely(file, [&](int fd, const std::filesystem::path&) {
+        // Through a stream of its own on a copy of the descriptor, which the safe write closes itself.
+        const int copy = ::dup(fd);
+        std::FILE* out = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+        if (!out) {
+            const int err = errno;
+            if (copy >= 0)
+                ::close(copy);
+            return err;
+        }
+        int err = 0;
+        errno = 0;
+        summary = formatFrequencyList(list, [&](std::string_view bytes) {
+            if (err == 0 && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+                err = errno != 0 ? errno : EIO;
+        });
+        if (std::fclose(out) != 0 && err == 0)
+            err = errno != 0 ? errno : EIO;
+        return err;
+    });
+    return summary;
+}
+
+} // namespace orvalis

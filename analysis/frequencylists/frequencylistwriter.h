@@ -1,0 +1,40 @@
+// A frequency list as a file that the reader of ready frequency lists (format 5) takes back exactly.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "analysis/frequencylists/frequencylist.h"
+
+namespace orvalis {
+
+/// What a written frequency list holds, and what it had to leave out.
+struct FrequencyListSummary
+{
+    uint64_t types = 0; // word types written
+    uint64_t tokens = 0; // their tokens
+    uint64_t leftOutTypes = 0; // word types with a tab or a line break, which a line cannot hold
+    uint64_t leftOutTokens = 0; // their tokens
+    uint64_t zeroTypes = 0; // word types whose count wrapped to exactly 0 modulo 2^32
+};
+
+/// The list in format 5, handed to `put` piece by piece: one line per word type, the type, a tab and
+/// its count in decimal, UTF-8 without byte-order mark, each line ended by LF; sorted by count,
+/// highest first, then by word type in UTF-16 code-unit order, so that the same counts give the same
+/// bytes whatever order the list was filled in. So that reading the list back gives every written
+/// type its exact count:
+/// - a count above 2147483647, the largest one line holds, is written on two or three lines of the
+///   same type, which the reader adds up;
+/// - when the first type begins with U+FEFF, the text begins with a byte-order mark, which the reader
+///   skips instead of the type's first character;
+/// - types with a tab, CR or LF, and types whose count is 0, are left out and counted in the summary.
+FrequencyListSummary formatFrequencyList(
+    const FrequencyList& list, const std::function<void(std::string_view bytes)>& put);
+
+/// Writes the list as `formatFrequencyList` forms it, replacing the file safely (a failure leaves the
+/// old file as it was). Throws "Cannot create file ..." on any failure.
+FrequencyListSummary writeFrequencyList(const std::filesystem::path& file, const FrequencyList& list);
+
+} // namespace orvalis

@@ -1,0 +1,397 @@
+#include "analysis/kwic/kwic.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "analysis/base/error.h"
+#include "analysis/counting/counting.h"
+#include "analysis/files/filenames.h"
+#include "analysis/kwic/kwicblocks.h"
+#include "analysis/kwic/kwicbytes.h"
+#include "analysis/reading/textblock.h"
+#include "analysis/text/arabic.h"
+#include "analysis/text/casefold.h"
+#include "analysis/text/tokenunits.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr size_t kDefaultBlock = size_t { 1 } << 20;
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+/// The word type as the tokens of the format are compared with it.
+std::u16string searchedType(int format, std::u16string_view wordType, bool fold)
+{
+    std::u16string type(wordType);
+    if (fold)
+        foldCase(type);
+    if (format == ArabicText) {
+        std::u16string normalised;
+        for (const char16_t c : type)
+            if (const char16_t unit = arabicTokenUnit(c))
+                normalised.push_back(unit);
+        type = std::move(normalised);
+    }
+    return type;
+}
+
+/// The text of one explored file as the contexts show it: its lines joined by one space each, every tab
+/// shown as a space. Holds only what the hits still to come can need; positions count from the file's
+/// start.
+class ContextText
+{
+public:
+    explicit ContextText(size_t width)
+        : width_(width)
+    {
+    }
+
+    uint64_t end() const { return base_ + text_.size(); }
+
+    /// Appends a line (after the space that joins it to the line before).
+    void appendLine(std::u16string_view line)
+    {
+        if (lines_++ != 0)
+            text_.push_back(u' ');
+        const size_t from = text_.size();
+        text_.append(line);
+        std::replace(text_.begin() + static_cast<std::ptrdiff_t>(from), text_.end(), u'\t', u' ');
+    }
+
+    /// The `width_` characters before `position`, fewer at the file's start.
+    std::u16string_view before(uint64_t position) const
+    {
+        const size_t at = index(position);
+        size_t i = at;
+        for (size_t n = 0; n < width_ && i > 0; ++n) {
+            --i;
+            if (i > 0 && isLowSurrogate(text_[i]) && isHighSurrogate(text_[i - 1]))
+                --i;
+        }
+        return std::u16string_view(text_).substr(i, at - i);
+    }
+
+    std::u16string_view span(uint64_t from, uint64_t to) const
+    {
+        return std::u16string_view(text_).substr(index(from), static_cast<size_t>(to - from));
+    }
+
+    /// The `width_` characters after `position`; false while the text does not reach that far yet
+    /// (unless `all`, at the end of the file's text: then what there is).
+    bool after(uint64_t position, bool all, std::u16string_view& out) const
+    {
+        const size_t at = index(position);
+        size_t i = at;
+        size_t n = 0;
+        for (; n < width_ && i < text_.size(); ++n)
+            i += (isHighSurrogate(text_[i]) && i + 1 < text_.size() && isLowSurrogate(text_[i + 1])) ? 2 : 1;
+        if (n < width_ && !all)
+            return false;
+        out = std::u16string_view(text_).substr(at, i - at);
+        return true;
+    }
+
+    /// Lets go of the text before `position` (the contexts of tokens that start at or after it still
+    /// fit), when that is worth the moving.
+    void keepFrom(uint64_t position)
+    {
+        const uint64_t margin = 2 * uint64_t { width_ } + 2;
+        position = position > margin ? position - margin : 0;
+        if (position <= base_)
+            return;
+        const size_t drop = index(std::min(position, end()));
+        if (drop < (size_t { 1 } << 16) || drop < text_.size() / 2)
+            return;
+        text_.erase(0, drop);
+        base_ += drop;
+    }
+
+private:
+    size_t index(uint64_t position) const { return static_cast<size_t>(position - base_); }
+
+    const size_t width_;
+    std::u16string text_;
+    uint64_t base_ = 0; // the position of text_[0]
+    uint64_t lines_ = 0;
+};
+
+/// Finds the hits of one file's text, given piece by piece in whole lines, cut as the format's reader
+/// cuts it.
+class FileSearch
+{
+public:
+    FileSearch(int format, const std::u16string& type, bool fold, size_t width, uint32_t file, KwicHits& hits)
+        : format_(format)
+        , type_(type)
+        , fold_(fold)
+        , units_(tokenUnits(fold))
+        , delimiter_(format == WordsByTabs ? u'\t' : u' ')
+        , file_(file)
+        , context_(width)
+        , hits_(hits)
+        , start_(hits.mark())
+    {
+    }
+
+    /// Forgets the hits found in the file.
+    void discard() { hits_.rollBack(start_); }
+
+    void piece(std::span<const char16_t> piece)
+    {
+        forEachLine(std::u16string_view(piece.data(), piece.size()), [&](std::u16string_view line) {
+            ++line_;
+            const uint64_t start = context_.end() + (line_ == 1 ? 0 : 1);
+            context_.appendLine(line);
+            switch (format_) {
+            case StandardText:
+                wordRuns(line, start);
+                break;
+            case ArabicText:
+                arabicRuns(line, start);
+                break;
+            case WordsByLines:
+                if (sameType(line))
+                    hit(start, start + line.size(), line_);
+                break;
+            default:
+                delimited(line, start);
+                break;
+            }
+        });
+        complete(false);
+        uint64_t keep = context_.end();
+        if (!pending_.empty())
+            keep = std::min(keep, pending_.front().end);
+        if (delimits() && tokenLength_ <= type_.size())
+            keep = std::min(keep, tokenStart_);
+        context_.keepFrom(keep);
+    }
+
+    /// The end of the file's text.
+    void finish()
+    {
+        if (delimits() && tokenLength_ != 0) {
+            tokenLine_ = std::min(tokenLine_, line_); // a token of the last line break alone
+            delimitedToken(context_.end());
+        }
+        complete(true);
+    }
+
+private:
+    struct Pending
+    {
+        size_t hit;
+        uint64_t end;
+    };
+
+    bool delimits() const { return format_ == WordsBySpaces || format_ == WordsByTabs; }
+
+    bool sameType(std::u16string_view token) const
+    {
+        if (token.size() != type_.size())
+            return false;
+        if (!fold_)
+            return token == type_;
+        for (size_t i = 0; i < token.size(); ++i)
+            if (foldCase(token[i]) != type_[i])
+                return false;
+        return true;
+    }
+
+    void wordRuns(std::u16string_view line, uint64_t start)
+    {
+        const char16_t* const begin = line.data();
+        matchWordRuns(
+            units_, begin, begin + line.size(), type_, [&](const char16_t* from, const char16_t* to) {
+                hit(start + static_cast<uint64_t>(from - begin), start + static_cast<uint64_t>(to - begin),
+                    line_);
+            });
+    }
+
+    void arabicRuns(std::u16string_view line, uint64_t start)
+    {
+        const TokenUnits& units = units_;
+        const char16_t* const begin = line.data();
+        const char16_t* const end = begin + line.size();
+        for (const char16_t* p = begin; p != end;) {
+            while (p != end && units[*p] == 0)
+                ++p;
+            const char16_t* const from = p;
+            size_t matched = 0; // units of the normalised token, all equal to the type's so far
+            bool same = true;
+            for (char16_t c; p != end && (c = units[*p]) != 0; ++p) {
+                const char16_t unit = arabicTokenUnit(c);
+                if (unit == 0 || !same)
+                    continue;
+                same = matched < type_.size() && type_[matched] == unit;
+                ++matched;
+            }
+            if (same && matched == type_.size() && matched != 0)
+                hit(start + static_cast<uint64_t>(from - begin), start + static_cast<uint64_t>(p - begin),
+                    line_);
+        }
+    }
+
+    // Formats 3 and 4: the lines are joined, each followed by CR LF, and only the delimiter cuts. The
+    // token is kept only while it may still be the word type.
+    void delimited(std::u16string_view line, uint64_t start)
+    {
+        size_t from = 0;
+        for (size_t cut; (cut = line.find(delimiter_, from)) != std::u16string_view::npos;) {
+            addToToken(line.substr(from, cut - from));
+            delimitedToken(start + cut);
+            tokenStart_ = start + cut + 1;
+            // A token that starts with a line break stands on the next line.
+            tokenLine_ = cut + 1 == line.size() ? line_ + 1 : line_;
+            from = cut + 1;
+        }
+        addToToken(line.substr(from));
+        addToToken(u"\r\n");
+    }
+
+    void addToToken(std::u16string_view part)
+    {
+        tokenLength_ += part.size();
+        if (tokenLength_ <= type_.size())
+            token_.append(part);
+    }
+
+    void delimitedToken(uint64_t end)
+    {
+        if (tokenLength_ == type_.size()) {
+            if (fold_)
+                foldCase(token_);
+            if (token_ == type_)
+                hit(tokenStart_, end, tokenLine_);
+        }
+        token_.clear();
+        tokenLength_ = 0;
+    }
+
+    void hit(uint64_t begin, uint64_t end, uint64_t line)
+    {
+        hits_.add(file_, line, context_.before(begin), context_.span(begin, end));
+        pending_.push_back({ hits_.size() - 1, end });
+    }
+
+    /// Gives the waiting hits their right context, as far as the text reaches (`all`: to its end).
+    void complete(bool all)
+    {
+        size_t done = 0;
+        for (std::u16string_view right; done < pending_.size(); ++done) {
+            if (!context_.after(pending_[done].end, all, right))
+                break;
+            hits_.setRight(pending_[done].hit, right);
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+    }
+
+    const int format_;
+    const std::u16string& type_;
+    const bool fold_;
+    const TokenUnits& units_;
+    const char16_t delimiter_;
+    const uint32_t file_;
+    ContextText context_;
+    uint64_t line_ = 0;
+    KwicHits& hits_;
+    const KwicHits::Mark start_;
+    std::vector<Pending> pending_; // hits whose right context is not yet read, in text order
+    // Formats 3 and 4: the token under construction (only while no longer than the word type).
+    std::u16string token_;
+    size_t tokenLength_ = 0;
+    uint64_t tokenStart_ = 0;
+    uint64_t tokenLine_ = 1;
+};
+
+} // namespace
+
+std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSensitive)
+{
+    if (format != StandardText && format != ArabicText)
+        return {};
+    std::u16string quoted;
+    quoted.reserve(wordType.size() + 2);
+    quoted.append(1, u'"').append(wordType).append(1, u'"');
+    if (wordType.empty())
+        return quoted + u" cannot be a word of running text: it is empty.";
+    const TokenUnits& units = tokenUnits(!caseSensitive);
+    if (std::any_of(wordType.begin(), wordType.end(), [&](char16_t c) { return units[c] == 0; }))
+        return quoted + kNotAWordOfText;
+    return {};
+}
+
+void findInContext(
+    NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicHits& hits)
+{
+    if (format == Concordance)
+        throw Error(toUtf8(kNoContextInFrequencyList));
+    cleanNameList(names);
+    if (format < StandardText || format > WordsByTabs
+        || !kwicNotice(format, wordType, options.caseSensitive).empty())
+        return;
+    const bool fold = !options.caseSensitive;
+    const std::u16string type = searchedType(format, wordType, fold);
+    const Decoding decoding = format == StandardText ? Decoding::ByteOrderMark : Decoding::Utf8;
+    const size_t blockBytes = options.blockBytes != 0 ? options.blockBytes : kDefaultBlock;
+    RunProgress* const progress = options.progress;
+    if (progress)
+        progress->startPhase(RunPhase::ReadingExplore, totalBytes(names));
+
+    const auto searchDecoded = [&](size_t index) {
+        if (progress)
+            progress->throwIfCancelled();
+        TextBlockReader reader(nameToPath(names[index]), decoding, options.ansiCodePage);
+        const auto file = static_cast<uint32_t>(index);
+        auto search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
+        uint64_t reported = 0;
+        bool ended = false; // a U+0000 has ended the text: the rest is only read
+        TextBlock block;
+        // A file that fails or is cancelled halfway leaves none of its hits behind.
+        try {
+            while (reader.next(block, blockBytes)) {
+                reportRead(progress, reader, reported);
+                if (reader.restarted()) {
+                    search->discard();
+                    search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
+                    ended = false;
+                }
+                if (ended)
+                    continue;
+                ended = block.endAtNul();
+                if (block.decode([&](std::span<char16_t> piece) { search->piece(piece); }))
+                    ended = true;
+            }
+        } catch (...) {
+            search->discard();
+            throw;
+        }
+        if (progress && reader.size() > reported)
+            progress->advance(reader.size() - reported);
+        if (reader.malformed()) {
+            search->discard();
+            return;
+        }
+        search->finish();
+    };
+    if (format == StandardText && options.fromBytes) {
+        searchRunningText(names, type, options, hits, searchDecoded);
+        return;
+    }
+    for (size_t index = 0; index < names.size(); ++index)
+        searchDecoded(index);
+}
+
+} // namespace orvalis

@@ -1,0 +1,380 @@
+#include "analysis/kwic/kwicblocks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "analysis/counting/bytetokens.h"
+#include "analysis/counting/parallelcounting.h"
+#include "analysis/files/fileaccess.h"
+#include "analysis/files/filenames.h"
+#include "analysis/kwic/kwicbytes.h"
+#include "analysis/reading/textblock.h"
+#include "analysis/reading/textdecoding.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr size_t kMinBlock = size_t { 1 } << 20;
+constexpr size_t kMaxBlock = size_t { 4 } << 20;
+
+/// An entry of the queue that the joining goes through in order: a block, or a mark in a file's reading.
+struct Task
+{
+    enum class Kind { FileStart, Block, Restart, FileEnd };
+
+    Kind kind = Kind::Block;
+    uint32_t file = 0;
+    TextBlock block;
+    bool afterCr = false; // the block before ended with CR
+    std::shared_ptr<std::atomic<bool>> dropped; // the reading the block belongs to was given up
+    KwicBlock found;
+    bool malformed = false; // FileEnd: the text is empty
+    std::exception_ptr error;
+    bool done = false; // guarded by the pool's mutex
+};
+
+/// Thrown on a worker when the pool stops early; its block is dropped.
+struct Aborted
+{
+};
+
+/// Worker threads that search blocks, taken in the order they come.
+class SearchPool
+{
+public:
+    SearchPool(unsigned threads, std::u16string_view type, const KwicOptions& options)
+        : type_(type)
+        , options_(options)
+    {
+        workers_.reserve(threads);
+        try {
+            for (unsigned i = 0; i < threads; ++i)
+                workers_.emplace_back([this] { run(); });
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+
+    ~SearchPool() { stop(); }
+
+    SearchPool(const SearchPool&) = delete;
+    SearchPool& operator=(const SearchPool&) = delete;
+
+    void submit(Task* task)
+    {
+        if (workers_.empty()) {
+            // One thread: searched at once, on this one.
+            search(*task);
+            task->done = true;
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(task);
+        }
+        work_.notify_one();
+    }
+
+    void waitFor(const Task& task)
+    {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return task.done; });
+    }
+
+private:
+    void stop()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        aborted_.store(true, std::memory_order_relaxed);
+        work_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+        workers_.clear();
+    }
+
+    void run()
+    {
+        for (;;) {
+            Task* task = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (stopping_)
+                    return;
+                task = queue_.front();
+                queue_.pop_front();
+            }
+            search(*task);
+            {
+                const std::lock_guard lock(mutex_);
+                task->done = true;
+            }
+            done_.notify_all();
+        }
+    }
+
+    void search(Task& task)
+    {
+        if (task.dropped->load(std::memory_order_relaxed))
+            return;
+        try {
+            const KwicBytesQuery query { type_, !options_.caseSensitive, options_.width, task.file };
+            searchBlockBytes(
+                task.block.bytes(), task.block.encoding(), task.afterCr, query, task.found, [this] {
+                    if (aborted_.load(std::memory_order_relaxed))
+                        throw Aborted {};
+                    if (options_.progress)
+                        options_.progress->throwIfCancelled();
+                });
+        } catch (...) {
+            task.error = std::current_exception();
+        }
+    }
+
+    const std::u16string_view type_;
+    const KwicOptions& options_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<Task*> queue_;
+    bool stopping_ = false;
+    std::atomic<bool> aborted_ { false };
+};
+
+/// True when the file's text is in an encoding that `cutsFromBytes`, as its first bytes tell; false
+/// also when it cannot be told without reading the file (a pipe) or it cannot be opened.
+bool searchableInBytes(const std::filesystem::path& file, const AnsiCodePage& ansi)
+{
+    try {
+        const OpenedFile opened = openForReading(file);
+        char start[4];
+        ssize_t n;
+        do
+            n = ::pread(opened.fd.get(), start, sizeof start, 0);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return false;
+        const Settled settled
+            = settleEncoding(std::string_view(start, static_cast<size_t>(n)), Decoding::ByteOrderMark, ansi);
+        return cutsFromBytes(settled.encoding);
+    } catch (...) {
+        return false;
+    }
+}
+
+/// Reads the files one after the other in blocks, has the pool search them, and joins what it found
+/// in order.
+class Search
+{
+public:
+    Search(const NameList& names, std::u16string_view type, const KwicOptions& options, KwicHits& hits,
+        const std::function<void(size_t index)>& searchDecoded)
+        : names_(names)
+        , type_(type)
+        , options_(options)
+        , threads_(options.threads != 0 ? options.threads : usableThreads())
+        , join_(hits, options.width)
+        , searchDecoded_(searchDecoded)
+    {
+    }
+
+    void run()
+    {
+        // Declared after the tasks, so that its threads have stopped before the tasks go. On one core
+        // the blocks are searched by the reading thread itself.
+        SearchPool pool(threads_ > 1 ? threads_ : 0, type_, options_);
+        try {
+            std::exception_ptr readError;
+            try {
+                readFiles(pool);
+            } catch (const Cancelled&) {
+                throw;
+            } catch (...) {
+                if (joinFailed_)
+                    throw;
+                // The files before the one that could not be read keep their hits.
+                readError = std::current_exception();
+            }
+            while (!pending_.empty())
+                joinFirst(pool);
+            if (readError)
+                std::rethrow_exception(readError);
+        } catch (...) {
+            join_.dropFile();
+            throw;
+        }
+    }
+
+private:
+    size_t blockBytes(const TextBlockReader& reader) const
+    {
+        if (options_.blockBytes != 0)
+            return options_.blockBytes;
+        return std::clamp<size_t>(
+            static_cast<size_t>(reader.size() / (8 * size_t { threads_ })), kMinBlock, kMaxBlock);
+    }
+
+    void readFiles(SearchPool& pool)
+    {
+        RunProgress* const progress = options_.progress;
+        for (size_t index = 0; index < names_.size(); ++index) {
+            if (progress)
+                progress->throwIfCancelled();
+            const std::filesystem::path path = nameToPath(names_[index]);
+            if (!searchableInBytes(path, options_.ansiCodePage)) {
+                while (!pending_.empty())
+                    joinFirst(pool);
+                searchDecoded_(index);
+                continue;
+            }
+            readFile(pool, path, static_cast<uint32_t>(index));
+        }
+    }
+
+    void readFile(SearchPool& pool, const std::filesystem::path& path, uint32_t index)
+    {
+        RunProgress* const progress = options_.progress;
+        TextBlockReader reader(path, Decoding::ByteOrderMark, options_.ansiCodePage, BlockEnd::Separator);
+        auto dropped = std::make_shared<std::atomic<bool>>(false);
+        const auto mark = [&](Task::Kind kind) {
+            auto task = std::make_unique<Task>();
+            task->kind = kind;
+            task->file = index;
+            task->dropped = dropped;
+            task->done = true;
+            pending_.push_back(std::move(task));
+        };
+        mark(Task::Kind::FileStart);
+        uint64_t reported = 0;
+        bool ended = false; // a U+0000 has ended the text: the rest is only read
+        bool afterCr = false;
+        const size_t window = 2 * size_t { threads_ } + 2; // blocks read ahead of the joining
+        for (;;) {
+            while (pending_.size() >= window)
+                joinFirst(pool);
+            std::unique_ptr<Task> task = spareTask();
+            if (!reader.next(task->block, blockBytes(reader))) {
+                spare_.push_back(std::move(task));
+                break;
+            }
+            reportRead(progress, reader, reported);
+            if (reader.restarted()) {
+                // Not UTF-8 after all: what was found in the blocks before counts no more.
+                dropped->store(true, std::memory_order_relaxed);
+                dropped = std::make_shared<std::atomic<bool>>(false);
+                mark(Task::Kind::Restart);
+                ended = false;
+                afterCr = false;
+            }
+            if (ended) {
+                spare_.push_back(std::move(task));
+                continue;
+            }
+            ended = task->block.endAtNul();
+            task->file = index;
+            task->afterCr = afterCr;
+            task->dropped = dropped;
+            if (const std::string_view bytes = task->block.bytes(); !bytes.empty())
+                afterCr = bytes.back() == '\r';
+            pending_.push_back(std::move(task));
+            pool.submit(pending_.back().get());
+        }
+        if (progress && reader.size() > reported)
+            progress->advance(reader.size() - reported);
+        mark(Task::Kind::FileEnd);
+        pending_.back()->malformed = reader.malformed();
+    }
+
+    /// Waits for the first task, and joins what it found.
+    void joinFirst(SearchPool& pool)
+    {
+        Task& task = *pending_.front();
+        pool.waitFor(task);
+        switch (task.kind) {
+        case Task::Kind::FileStart:
+            join_.startFile();
+            break;
+        case Task::Kind::Restart:
+            join_.dropFile();
+            join_.startFile();
+            break;
+        case Task::Kind::FileEnd:
+            if (task.malformed)
+                join_.dropFile();
+            else
+                join_.endFile();
+            break;
+        case Task::Kind::Block:
+            if (task.error) {
+                joinFailed_ = true;
+                std::rethrow_exception(task.error);
+            }
+            if (!task.dropped->load(std::memory_order_relaxed)) {
+                join_.block(task.found);
+                // What it found is joined: its memory, for blocks and hits, takes the next block.
+                spare_.push_back(std::move(pending_.front()));
+            }
+            break;
+        }
+        pending_.pop_front();
+    }
+
+    /// A task for the next block, with the memory of one gone before where there is one.
+    std::unique_ptr<Task> spareTask()
+    {
+        if (spare_.empty())
+            return std::make_unique<Task>();
+        std::unique_ptr<Task> task = std::move(spare_.back());
+        spare_.pop_back();
+        task->kind = Task::Kind::Block;
+        task->error = nullptr;
+        task->done = false;
+        return task;
+    }
+
+    const NameList& names_;
+    const std::u16string_view type_;
+    const KwicOptions& options_;
+    const unsigned threads_;
+    KwicJoin join_;
+    const std::function<void(size_t index)>& searchDecoded_;
+    std::deque<std::unique_ptr<Task>> pending_; // tasks not yet joined, in order
+    std::vector<std::unique_ptr<Task>> spare_; // tasks whose memory can be used again
+    bool joinFailed_ = false; // a block could not be searched
+};
+
+} // namespace
+
+void reportRead(RunProgress* progress, const TextBlockReader& reader, uint64_t& reported)
+{
+    if (!progress)
+        return;
+    const uint64_t read = reader.bytesRead();
+    if (read > reported)
+        progress->advance(read - reported);
+    reported = std::max(reported, read);
+    progress->throwIfCancelled();
+}
+
+void searchRunningText(const NameList& names, std::u16string_view type, const KwicOptions& options,
+    KwicHits& hits, const std::function<void(size_t index)>& searchDecoded)
+{
+    Search(names, type, options, hits, searchDecoded).run();
+}
+
+} // namespace orvalis

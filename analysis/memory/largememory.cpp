@@ -1,0 +1,122 @@
+#include "analysis/memory/largememory.h"
+
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include <sys/mman.h>
+
+namespace orvalis {
+
+namespace {
+
+struct Block
+{
+    char* start;
+    size_t bytes; // a whole number of huge pages
+};
+
+/// The blocks of huge pages handed out, and those given back and kept for reuse.
+struct HugeBlocks
+{
+    std::mutex mutex;
+    std::unordered_map<void*, size_t> live; // by start: its bytes
+    std::vector<Block> kept; // the newest last
+    size_t keptBytes = 0;
+};
+
+HugeBlocks& hugeBlocks()
+{
+    // Never destroyed, so that blocks given back while the program ends still find it.
+    static HugeBlocks* const blocks = new HugeBlocks;
+    return *blocks;
+}
+
+/// Fresh pages for `bytes` (a whole number of huge pages), starting on a huge page.
+char* mapFresh(size_t bytes)
+{
+    // Mapped a huge page larger, then cut to a start on a huge page.
+    const size_t span = bytes + kHugePage;
+    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    char* const start = static_cast<char*>(raw);
+    char* const p = start + (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+    if (p != start)
+        ::munmap(start, static_cast<size_t>(p - start));
+    if (p + bytes != start + span)
+        ::munmap(p + bytes, static_cast<size_t>(start + span - (p + bytes)));
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
+} // namespace
+
+void* allocateOnHugePages(size_t bytes)
+{
+    const size_t rounded = (std::max<size_t>(bytes, 1) + kHugePage - 1) / kHugePage * kHugePage;
+    if (rounded < bytes || rounded > SIZE_MAX - kHugePage)
+        throw std::bad_alloc();
+    char* const p = mapFresh(rounded);
+    HugeBlocks& blocks = hugeBlocks();
+    const std::lock_guard lock(blocks.mutex);
+    // The pages of blocks given back take the place of fresh ones, the newest first: moving them costs
+    // no clearing and no page faults. What a block keeps beyond the new one's end stays kept.
+    for (size_t filled = 0; filled < rounded && !blocks.kept.empty();) {
+        Block& kept = blocks.kept.back();
+        const size_t take = std::min(kept.bytes, rounded - filled);
+        if (::mremap(kept.start, take, take, MREMAP_MAYMOVE | MREMAP_FIXED, p + filled) == MAP_FAILED)
+            break; // the rest stays fresh
+        filled += take;
+        kept.start += take;
+        kept.bytes -= take;
+        blocks.keptBytes -= take;
+        if (kept.bytes == 0)
+            blocks.kept.pop_back();
+    }
+    try {
+        blocks.live.emplace(p, rounded);
+    } catch (...) {
+        ::munmap(p, rounded);
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+void freeLarge(void* p) noexcept
+{
+    if (!p)
+        return;
+    HugeBlocks& blocks = hugeBlocks();
+    std::unique_lock lock(blocks.mutex);
+    const auto it = blocks.live.find(p);
+    if (it == blocks.live.end()) {
+        lock.unlock();
+        std::free(p); // a small block of malloc
+        return;
+    }
+    const size_t bytes = it->second;
+    blocks.live.erase(it);
+    if (blocks.keptBytes + bytes <= kKeptForReuse) {
+        try {
+            blocks.kept.push_back(Block { static_cast<char*>(p), bytes });
+            blocks.keptBytes += bytes;
+            return;
+        } catch (...) {
+        }
+    }
+    ::munmap(p, bytes);
+}
+
+void releaseKeptBlocks() noexcept
+{
+    HugeBlocks& blocks = hugeBlocks();
+    const std::lock_guard lock(blocks.mutex);
+    for (const Block& kept : blocks.kept)
+        ::munmap(kept.start, kept.bytes);
+    blocks.kept.clear();
+    blocks.keptBytes = 0;
+}
+
+} // namespace orvalis

@@ -1,0 +1,183 @@
+#include "analysis/run/run.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include <unicode/ucnv.h>
+
+#include "analysis/base/error.h"
+#include "analysis/base/messages.h"
+#include "analysis/reading/textfile.h"
+
+namespace orvalis {
+
+AnsiCodePage ansiCodePageForCodeset(std::string_view codeset)
+{
+    std::string upper(codeset);
+    std::transform(
+        upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    // A plain C or POSIX locale says ASCII; nobody means that for their texts, so it reads as a UTF-8 one.
+    if (upper.empty() || upper == "UTF-8" || upper == "UTF8" || upper == "ANSI_X3.4-1968" || upper == "ASCII"
+        || upper == "US-ASCII")
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(std::string(codeset).c_str(), &status);
+    const bool usable = U_SUCCESS(status) && converter != nullptr && ucnv_getMaxCharSize(converter) == 1;
+    if (converter)
+        ucnv_close(converter);
+    if (!usable)
+        return {};
+    return AnsiCodePage { std::string(codeset) };
+}
+
+std::filesystem::path batchOutputFile(const std::filesystem::path& folder)
+{
+    return folder / std::u16string_view(msg::kBatchOutputName);
+}
+
+void PridejDoReference(const FrequencyList& explore, FrequencyList& reference)
+{
+    reference.reserve(reference.size() + explore.size());
+    for (const auto& [type, box] : explore)
+        reference[type].H += box.H;
+}
+
+namespace {
+
+/// With the contains flag on, the explored text must lie inside the reference corpus: no more tokens in
+/// all, and no type more often than there. Types the reference lacks are not evaluated anyway.
+bool referenceContains(const FrequencyList& explore, const FrequencyList& reference)
+{
+    return containedIn(explore, reference, sharedTypes(explore, reference));
+}
+
+/// Batch mode: each line of the explore names analysed on its own, the batch output file rewritten
+/// after each. The statistics leave the results list empty with the last file's totals; that reaches
+/// `data` when the run ends or fails, but not when it is cancelled.
+void runBatch(const RunSettings& settings, FrequencyList& explore, const FrequencyList& reference,
+    const CountingOptions& counting, const StatisticsSettings& statistics, Results& data, MessageSink& sink,
+    const RunEnvironment& environment)
+{
+    const std::filesystem::path output = environment.batchOutputPath.empty()
+        ? batchOutputFile(environment.batchOutputFolder)
+        : environment.batchOutputPath;
+    RunProgress* progress = environment.progress;
+    Lines batchLines;
+    NameList oneName;
+    Results totals;
+    bool reachedStatistics = false;
+    auto keepTotals = [&] {
+        if (reachedStatistics) {
+            data.Data.clear();
+            data.D = totals.D;
+            data.Subd = totals.Subd;
+            data.significance = totals.significance;
+        }
+    };
+
+    try {
+        const size_t files = settings.exploreNames.size();
+        for (size_t i = 0; i < files; ++i) {
+            if (progress) {
+                progress->throwIfCancelled();
+                progress->setFile(static_cast<uint32_t>(i + 1), static_cast<uint32_t>(files));
+                progress->startPhase(RunPhase::ReadingExplore, 0);
+            }
+            explore.clear();
+            oneName.clear();
+            if (!settings.exploreNames[i].empty())
+                oneName.push_back(settings.exploreNames[i]);
+            zmer(explore, oneName, settings.exploreFormat, counting);
+            const size_t blockStart = batchLines.size();
+            if (explore.size() < 2 || reference.size() < 2) {
+                batchLines.emplace_back(msg::kNoData);
+            } else if (settings.contains && !referenceContains(explore, reference)) {
+                batchLines.emplace_back(msg::kNotContained);
+            } else {
+                Results rows;
+                const BatchBlock block { &batchLines, &oneName, environment.onBatchRows ? &rows : nullptr };
+                try {
+                    if (settings.contains) {
+                        SpocitejStatistiku(
+                            explore, reference, statistics, totals, sink, nullptr, &block, progress);
+                    } else {
+                        // Each file is compared with the reference corpus plus that file alone, so its
+                        // keywords do not depend on the files before it.
+                        FrequencyList merged = reference;
+                        PridejDoReference(explore, merged);
+                        SpocitejStatistiku(
+                            explore, merged, statistics, totals, sink, nullptr, &block, progress);
+                    }
+                } catch (const Cancelled&) {
+                    batchLines.resize(blockStart);
+                    throw;
+                }
+                reachedStatistics = true;
+                if (environment.onBatchRows)
+                    environment.onBatchRows(
+                        oneName.empty() ? std::u16string() : oneName.front(), std::move(rows));
+            }
+            writeTextFile(output, batchLines, LineBytes::FileNames); // the name lines as the names are
+        }
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        keepTotals();
+        throw;
+    }
+    keepTotals();
+}
+
+} // namespace
+
+void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
+    ResultsPresenter& presenter, const RunEnvironment& environment)
+{
+    if (!data)
+        data = std::make_unique<Results>();
+    RunProgress* progress = environment.progress;
+    if (progress)
+        progress->startPhase(RunPhase::Starting, 0);
+
+    if (settings.exploreNames.empty() || settings.referenceNames.empty()) {
+        sink.show(msg::kUseLoadButton);
+    } else {
+        CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
+        counting.progress = progress;
+        const StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
+            environment.decimalSeparator, settings.correction };
+        FrequencyList explore;
+        FrequencyList reference;
+        if (progress)
+            progress->startPhase(RunPhase::ReadingReference, 0);
+        zmer(reference, settings.referenceNames, settings.referenceFormat, counting);
+
+        if (!settings.batch) {
+            if (progress)
+                progress->startPhase(RunPhase::ReadingExplore, 0);
+            zmer(explore, settings.exploreNames, settings.exploreFormat, counting);
+            if (explore.size() < 2 || reference.size() < 2) {
+                sink.show(msg::kNoData);
+            } else {
+                if (!settings.contains)
+                    PridejDoReference(explore, reference);
+                // One lookup of the explored word types serves the check and the statistics.
+                SharedTypes shared = sharedTypes(explore, reference);
+                if (settings.contains && !containedIn(explore, reference, shared))
+                    sink.show(msg::kNotContained);
+                else
+                    SpocitejStatistiku(std::move(explore), std::move(reference), std::move(shared),
+                        statistics, *data, sink, &presenter, progress);
+            }
+        } else {
+            runBatch(settings, explore, reference, counting, statistics, *data, sink, environment);
+        }
+    }
+
+    if (settings.batch)
+        sink.show(msg::kDone);
+}
+
+} // namespace orvalis

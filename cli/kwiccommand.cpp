@@ -1,0 +1,106 @@
+// orvalis-cli kwic: the keyword-in-context lines of a word type in the texts to explore.
+#include "cli/kwiccommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/kwic/kwic.h"
+#include "analysis/kwic/kwicwriter.h"
+#include "analysis/text/utf.h"
+#include "cli/names.h"
+#include "cli/progressbar.h"
+
+namespace orvalis::cli {
+
+int kwicMain(int argc, char** argv, const LocaleSettings& locale)
+{
+    CLI::App app { "The keyword-in-context lines of a word type: every token that a keyword run counts for "
+                   "it in the texts to explore, with the text around it. Writes UTF-8 lines of File, Line, "
+                   "Left, Keyword and Right, separated by tabs, after a header line.",
+        "orvalis-cli kwic" };
+    std::string word;
+    std::vector<std::string> explore;
+    std::optional<std::string> exploreList, output;
+    std::string exploreFormat = "0";
+    bool ignoreCase = false, quiet = false;
+    long long width = static_cast<long long>(kDefaultKwicWidth);
+
+    app.add_option("WORD", word, "The word type, as the results list shows it")->required();
+    app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
+    app.add_option(
+        "--explore-list", exploreList, "Further texts to explore: a UTF-8 file of names, one per line");
+    app.add_option("--explore-format", exploreFormat,
+           "Format of the texts to explore: 0-4 or text, arabic, lines, spaces, tabs")
+        ->check(checkFormat);
+    app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
+    app.add_option("--width", width, "Characters of context on each side of the keyword")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                    ? std::string()
+                    : std::string("must be a whole number, 0 or more");
+            },
+            "W"))
+        ->capture_default_str();
+    app.add_option("-o,--output", output, "Write the lines here (UTF-8, LF) instead of stdout");
+    app.add_flag("-q,--quiet", quiet, "No progress bar (drawn on a terminal when a search takes a while)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+
+    try {
+        NameList names = toNames(explore);
+        if (exploreList)
+            appendNames(names, *exploreList);
+        if (names.empty()) {
+            std::cerr << "No texts to explore: give them with -e or --explore-list.\n"
+                      << "Run with --help for more information.\n";
+            return 2;
+        }
+        const int format = parseFormat(exploreFormat);
+        const std::u16string type = fromUtf8(word);
+
+        KwicOptions options;
+        options.caseSensitive = !ignoreCase;
+        options.ansiCodePage = locale.ansiCodePage;
+        options.width = static_cast<size_t>(width);
+        RunProgress progress;
+        options.progress = &progress;
+        KwicHits hits;
+        {
+            ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
+            if (const std::u16string notice = kwicNotice(format, type, options.caseSensitive);
+                !notice.empty())
+                bar.print(toUtf8(notice));
+            findInContext(names, format, type, options, hits);
+            bar.stop();
+        }
+
+        const auto hitAt = [&](size_t i) -> const KwicHit& { return hits[i]; };
+        if (output) {
+            saveKwicFile(std::filesystem::path(*output), names, hits.size(), hitAt);
+        } else {
+            writeKwicLines(names, hits.size(), hitAt,
+                [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
+            if (std::fflush(stdout) != 0)
+                return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace orvalis::cli

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/statistics/fastlimits.h"
+#include "analysis/statistics/literallimits.h"
+#include "analysis/statistics/statistics.h"
+
+namespace orvalis {
+namespace {
+
+// The sanitizer and unoptimised builds run the literal computation several times slower.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr int kRandomSets = 10'000;
+constexpr int kAdversarialCases = 300;
+constexpr int kTinyTailSets = 3'000;
+#else
+constexpr int kRandomSets = 100'000;
+constexpr int kAdversarialCases = 3'000;
+constexpr int kTinyTailSets = 30'000;
+#endif
+
+struct Tally
+{
+    long calls = 0;
+    long fallbacks = 0;
+    long mismatches = 0;
+    std::string firstMismatch;
+
+    // Compares the fast limits with the literal ones and counts the groups the fast path left to the
+    // literal computation (which SpocitejMezeRychle then returns as they are).
+    void check(uint32_t N, uint32_t K, uint32_t n, double alpha)
+    {
+        const Meze literal = SpocitejMeze(N, K, n, alpha);
+        ++calls;
+        if (!certifiedLimits(N, K, n, alpha)) {
+            ++fallbacks;
+            return;
+        }
+        const Meze fast = SpocitejMezeRychle(N, K, n, alpha);
+        if (!(fast == literal)) {
+            if (mismatches++ == 0) {
+                char text[200];
+                std::snprintf(text, sizeof text, "N=%u K=%u n=%u alpha=%.17g: fast %u %u, literal %u %u", N,
+                    K, n, alpha, fast.LCL, fast.UCL, literal.LCL, literal.UCL);
+                firstMismatch = text;
+            }
+        }
+    }
+
+    void report(const char* what) const
+    {
+        std::printf("%s: %ld groups, %ld mismatches, %ld fallbacks (%.3g %%)\n", what, calls, mismatches,
+            fallbacks, 100.0 * static_cast<double>(fallbacks) / static_cast<double>(calls));
+    }
+};
+
+// What the literal computation compares with alpha: S_i, 1 - (S_i - c_i) and the
+// stop value 1 - (S_i - c_{i+1}), from the start count on; and the smallest c of the first phase.
+struct Trace
+{
+    Meze limits;
+    int64_t start = 0;
+    double smallestC = 1.0;
+    std::vector<double> sums, upper, stops;
+};
+
+Trace traceLiteral(uint32_t N, uint32_t K, uint32_t n, double alpha)
+{
+    struct Recorder
+    {
+        Trace& trace;
+        void phaseOne(double c) { trace.smallestC = std::min(trace.smallestC, c); }
+        void start(int64_t s) { trace.start = s; }
+        void sum(double S, double upperTail)
+        {
+            trace.sums.push_back(S);
+            trace.upper.push_back(upperTail);
+        }
+        void stop(double stopValue) { trace.stops.push_back(stopValue); }
+    };
+    Trace trace;
+    Recorder recorder { trace };
+    trace.limits = detail::literalLimits(N, K, n, alpha, recorder);
+    return trace;
+}
+
+// Where alpha is below the literal computation's rounding error in S (up to about 4K ulp of 1), its
+// 1 - (S - c) may never fall below alpha and its walk runs on to n + 1: such levels are tried only on
+// groups with smaller counts.
+bool literalAffordable(uint32_t n, double alpha)
+{
+    return alpha >= 1e-6 || n <= 100'000;
+}
+
+// A count spread evenly over the orders of magnitude of [lo, hi].
+uint32_t logUniform(std::mt19937_64& rng, double lo, double hi)
+{
+    const double x = std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi + 1))(rng));
+    return static_cast<uint32_t>(std::clamp(std::floor(x), lo, hi));
+}
+
+// A random group: corpus sizes over the whole 32-bit range, samples mostly small so that the literal
+// side stays bounded, and a share of groups whose count is near N, whose sample is nearly the whole
+// corpus, or both (counts forced up from below).
+struct Group
+{
+    uint32_t N, K, n;
+};
+
+Group randomGroup(std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const uint32_t N = logUniform(rng, 2, 4294967295.0);
+    const double u = unit(rng);
+    const double maxK = u < 0.05 ? 1e6 : u < 0.15 ? 1e5 : 1e4;
+    uint32_t K = logUniform(rng, 1, std::min<double>(N, maxK));
+    if (N <= maxK && unit(rng) < 0.1)
+        K = N - logUniform(rng, 1, N) + 1;
+    uint32_t n = logUniform(rng, 1, N);
+    if (unit(rng) < 0.1)
+        n = N - logUniform(rng, 1, N) + 1;
+    return { N, K, n };
+}
+
+TEST(SpocitejMezeRychle, SpecifiedLimitsAtLevel95)
+{
+    struct Case
+    {
+        uint32_t N, K, n, lcl, ucl;
+    };
+    const Case cases[] = {
+        { 1000, 100, 10, 0, 4 },
+        { 100, 20, 5, 0, 4 },
+        { 200, 50, 20, 1, 10 },
+        { 100000, 10000, 500, 36, 64 },
+        { 1000000, 100000, 7000, 650, 750 },
+        { 110, 10, 52, 1, 9 },
+        { 110, 10, 10, 0, 4 },
+        { 110, 10, 48, 1, 8 },
+        { 10, 8, 10, 7, 9 },
+        { 20, 20, 7, 6, 8 },
+        { 10, 8, 9, 6, 9 },
+        { 4, 3, 2, 0, 3 },
+    };
+    for (const auto& c : cases) {
+        const auto fast = certifiedLimits(c.N, c.K, c.n, 0.025);
+        ASSERT_TRUE(fast.has_value()) << c.N << ' ' << c.K << ' ' << c.n;
+        EXPECT_EQ(fast->LCL, c.lcl) << c.N << ' ' << c.K << ' ' << c.n;
+        EXPECT_EQ(fast->UCL, c.ucl) << c.N << ' ' << c.K << ' ' << c.n;
+    }
+}
+
+TEST(SpocitejMezeRychle, InputsOutsideTheCertifiedRangeTakeTheLiteralComputation)
+{
+    const double nan = std::nan("");
+    const double alphas[] = { 0.0, -0.1, 0.5, 0.75, 1.0, 2.0, 1e-250, nan };
+    for (const double alpha : alphas) {
+        EXPECT_FALSE(certifiedLimits(1000, 100, 10, alpha).has_value()) << alpha;
+        EXPECT_EQ(SpocitejMezeRychle(1000, 100, 10, alpha), SpocitejMeze(1000, 100, 10, alpha)) << alpha;
+    }
+    // A count above the total, an empty sample, a sample larger than the corpus (a reference that
+    // does not contain the explored text).
+    const Group odd[] = { { 100, 20, 130 }, { 100, 0, 10 }, { 5, 7, 9 } };
+    for (const auto& g : odd) {
+        EXPECT_FALSE(certifiedLimits(g.N, g.K, g.n, 0.025).has_value());
+        EXPECT_EQ(SpocitejMezeRychle(g.N, g.K, g.n, 0.025), SpocitejMeze(g.N, g.K, g.n, 0.025));
+    }
+    // The literal computation does not come back from this one (its walk starts above n + 1).
+    EXPECT_FALSE(certifiedLimits(100, 150, 10, 0.025).has_value());
+}
+
+TEST(SpocitejMezeRychle, EqualsTheLiteralOnEverySmallCorpus)
+{
+    const double alphas[] = { 0.025, 0.005, 0.05, 0.1, 0.25, 0.4999, 1e-6 };
+    Tally tally;
+    for (uint32_t N = 1; N <= 60; ++N)
+        for (uint32_t K = 0; K <= N; ++K)
+            for (uint32_t n = 1; n <= N; ++n)
+                for (const double alpha : alphas)
+                    tally.check(N, K, n, alpha);
+    tally.report("small corpora");
+    EXPECT_EQ(tally.mismatches, 0) << tally.firstMismatch;
+    // Besides the empty samples only exact ties of small rationals with alpha are left to the literal.
+    const long emptySamples = 60 * 61 / 2 * static_cast<long>(std::size(alphas));
+    EXPECT_LT(tally.fallbacks - emptySamples, tally.calls / 1000);
+}
+
+TEST(SpocitejMezeRychle, EqualsTheLiteralOnRandomGroups)
+{
+    std::mt19937_64 rng(20240611);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double levels[] = { 0.025, 0.005, 0.05 };
+    Tally usual, any;
+    for (int k = 0; k < kRandomSets; ++k) {
+        const Group g = randomGroup(rng);
+        // A usual level, and one anywhere in (0, 0.5), tiny ones included.
+        usual.check(g.N, g.K, g.n, levels[k % 3]);
+        const double alpha = unit(rng) < 0.2 ? std::pow(10.0, -unit(rng) * 30) : 0.5 * unit(rng);
+        if (literalAffordable(g.n, alpha))
+            any.check(g.N, g.K, g.n, alpha);
+    }
+    usual.report("random groups, usual levels");
+    any.report("random groups, any level");
+    EXPECT_EQ(usual.mismatches, 0) << usual.firstMismatch;
+    EXPECT_EQ(any.mismatches, 0) << any.firstMismatch;
+    // Levels below the literal computation's rounding error (about 1e-8 at a million tokens) cannot be
+    // told apart from its noise and go to the literal; usual levels almost never do.
+    EXPECT_LT(usual.fallbacks, usual.calls / 1000);
+}
+
+// Levels corrected for multiple comparisons: alpha from 1e-6 down to 1e-12, among them the Bonferroni
+// and the Sidak level of 95 % for 10^3 to 10^7 word types, computed as the statistics compute them.
+double tinyTail(std::mt19937_64& rng, int kind)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double m = std::floor(std::pow(10.0, 3 + 4 * unit(rng)));
+    switch (kind % 3) {
+    case 0:
+        return std::pow(10.0, -6 - 6 * unit(rng));
+    case 1:
+        return 0.025 / m;
+    default:
+        return -std::expm1(std::log1p(-2 * 0.025) / m) / 2;
+    }
+}
+
+TEST(SpocitejMezeRychle, EqualsTheLiteralAtCorrectedTails)
+{
+    std::mt19937_64 rng(1112);
+    Tally tally;
+    for (int k = 0; k < kTinyTailSets; ++k) {
+        const Group g = randomGroup(rng);
+        const double alpha = tinyTail(rng, k);
+        if (literalAffordable(g.n, alpha))
+            tally.check(g.N, g.K, g.n, alpha);
+    }
+    tally.report("random groups, alpha 1e-6 to 1e-12");
+    EXPECT_EQ(tally.mismatches, 0) << tally.firstMismatch;
+    EXPECT_GT(tally.calls, kTinyTailSets / 2);
+}
+
+// alpha set to the very values the literal computation compares it with, and one ulp to either side:
+// where its decisions flip. The fast path must leave these to the literal or agree with it.
+TEST(SpocitejMezeRychle, EqualsTheLiteralWhereItsDecisionsFlip)
+{
+    std::mt19937_64 rng(77);
+    const double levels[] = { 0.025, 0.005, 0.05, 0.2 };
+    Tally tally;
+    long normalPhases = 0, cases = 0;
+    const auto probe = [&](uint32_t N, uint32_t K, uint32_t n, double base) {
+        const Trace trace = traceLiteral(N, K, n, base);
+        ASSERT_EQ(trace.limits, SpocitejMeze(N, K, n, base)) << N << ' ' << K << ' ' << n;
+        ++cases;
+        // The first phase stays among normal doubles, which the error bounds take for granted.
+        normalPhases += trace.smallestC >= 1e-300;
+        EXPECT_GE(trace.smallestC, 1e-300) << N << ' ' << K << ' ' << n;
+
+        std::vector<double> values;
+        const size_t steps = trace.sums.size();
+        const auto near = [&](size_t crossing) {
+            for (size_t k = crossing > 2 ? crossing - 2 : 0; k < std::min(steps, crossing + 3); ++k) {
+                values.push_back(trace.sums[k]);
+                values.push_back(trace.upper[k]);
+                values.push_back(trace.stops[k]);
+            }
+        };
+        const int64_t lclStep = static_cast<int64_t>(trace.limits.LCL) + 1 - trace.start;
+        const int64_t uclStep = static_cast<int64_t>(trace.limits.UCL) - trace.start;
+        near(static_cast<size_t>(std::max<int64_t>(0, lclStep)));
+        near(static_cast<size_t>(std::max<int64_t>(0, uclStep)));
+        // And a few decision values of other levels along the walk.
+        for (int k = 0; k < 4; ++k) {
+            const size_t at = std::uniform_int_distribution<size_t>(0, steps - 1)(rng);
+            values.push_back(trace.sums[at]);
+            values.push_back(trace.upper[at]);
+        }
+        for (const double v : values) {
+            if (!(v > 1e-300 && v < 0.5) || !literalAffordable(n, v))
+                continue;
+            for (const double alpha : { std::nextafter(v, 0.0), v, std::nextafter(v, 1.0) })
+                tally.check(N, K, n, alpha);
+        }
+    };
+    for (int k = 0; k < kAdversarialCases; ++k) {
+        Group g = randomGroup(rng);
+        g.K = std::min<uint32_t>(g.K, 20'000);
+        probe(g.N, g.K, g.n, levels[k % 4]);
+        // And where a corrected level puts them, far in the tails.
+        const double tiny = tinyTail(rng, k);
+        if (k % 3 == 0 && literalAffordable(g.n, tiny))
+            probe(g.N, g.K, g.n, tiny);
+    }
+    // Whole-vocabulary sizes: the first phase of these runs a million steps.
+    const Group large[] = { { 100'000'000, 1'000'000, 5'000 }, { 100'000'000, 1'000'000, 7'000'000 },
+        { 4'000'000'000u, 1'000'000, 123'456'789 }, { 10'000'000, 1'000'000, 9'500'000 } };
+    for (const auto& g : large)
+        probe(g.N, g.K, g.n, 0.025);
+    probe(100'000'000, 1'000'000, 5'000, 0.025 / 1e6);
+    probe(100'000'000, 1'000'000, 60'000, 0.025 / 1e6);
+    tally.report("decision values");
+    EXPECT_EQ(normalPhases, cases);
+    EXPECT_EQ(tally.mismatches, 0) << tally.firstMismatch;
+}
+
+} // namespace
+} // namespace orvalis
