@@ -100,7 +100,7 @@ void BM_LiteralLimitsAll(benchmark::State& state)
         const double start = cpuSeconds();
         for (size_t k = 0; k < kSamples; ++k) {
             const uint32_t n = counts[k * (counts.size() - 1) / (kSamples - 1)];
-            const Meze m = SpocitejMeze(N, K, n, 0.025);
+            const ConfidenceLimits m = SpocitejMeze(N, K, n, 0.025);
             sum += m.LCL + m.UCL;
         }
         seconds = (cpuSeconds() - start) / kSamples * static_cast<double>(counts.size());

@@ -17,7 +17,7 @@
 
 namespace {
 
-using orvalis::Meze;
+using orvalis::ConfidenceLimits;
 
 struct Vocabulary
 {
@@ -82,7 +82,7 @@ double literalSecondsPerGroup(const Vocabulary& v, uint32_t K, size_t samples)
     const double start = cpuSeconds();
     for (size_t k = 0; k < samples; ++k) {
         const uint32_t n = v.counts[k * (v.counts.size() - 1) / std::max<size_t>(1, samples - 1)];
-        const Meze m = orvalis::SpocitejMeze(v.N, K, n, kAlphas[0]);
+        const ConfidenceLimits m = orvalis::SpocitejMeze(v.N, K, n, kAlphas[0]);
         sink += m.LCL + m.UCL;
     }
     const double seconds = cpuSeconds() - start;
@@ -114,7 +114,7 @@ void BM_LimitsOfAllGroups(benchmark::State& state)
         const double start = cpuSeconds();
         uint64_t sink = 0;
         for (const uint32_t n : v.counts) {
-            const Meze m = orvalis::SpocitejMezeRychle(v.N, K, n, alpha);
+            const ConfidenceLimits m = orvalis::fastConfidenceLimits(v.N, K, n, alpha);
             sink += m.LCL + m.UCL;
         }
         benchmark::DoNotOptimize(sink);
@@ -180,13 +180,13 @@ void BM_TailAgainstUncorrected(benchmark::State& state)
     for (auto _ : state) {
         for (int k = 0; k < 3; ++k) {
             const double startCpu = processCpuSeconds(), startWall = wallSeconds();
-            std::vector<Meze> limits;
+            std::vector<ConfidenceLimits> limits;
             if (k < 2) {
                 limits = orvalis::limitsOfGroups(v.N, K, v.counts, k == 0 ? kAlphas[0] : alpha, threads);
             } else {
                 limits.reserve(v.counts.size());
                 for (const uint32_t n : v.counts)
-                    limits.push_back(orvalis::SpocitejMezeRychle(v.N, K, n, alpha));
+                    limits.push_back(orvalis::fastConfidenceLimits(v.N, K, n, alpha));
             }
             benchmark::DoNotOptimize(limits.data());
             cpu[k] += processCpuSeconds() - startCpu;

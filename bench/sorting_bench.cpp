@@ -33,7 +33,7 @@ ResultsList makeDistinctList(size_t rows)
     return list;
 }
 
-void sortBench(benchmark::State& state, int key, bool Sestupne, bool distinct = false)
+void sortBench(benchmark::State& state, int key, bool descending, bool distinct = false)
 {
     const size_t rows = static_cast<size_t>(state.range(0));
     const ResultsList original = distinct ? makeDistinctList(rows) : makeList(rows);
@@ -42,7 +42,7 @@ void sortBench(benchmark::State& state, int key, bool Sestupne, bool distinct = 
         state.PauseTiming();
         ResultsList list = original;
         state.ResumeTiming();
-        sortResults(list, key, Sestupne, collator);
+        sortResults(list, key, descending, collator);
         benchmark::DoNotOptimize(list.text(0));
         state.PauseTiming();
         list = ResultsList {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/casefold.h"
 #include "fuzz/counts.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/frequencylists/frequencylistwriter.h"
 #include "analysis/reading/textfile.h"
 #include "fuzz/input.h"

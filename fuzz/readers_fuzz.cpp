@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/casefold.h"
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include "analysis/files/safewrite.h"
 #include "analysis/reading/textfile.h"
 
 namespace orvalis::plot {

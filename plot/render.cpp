@@ -138,17 +138,17 @@ Drawn drawInterval(QPainter& p, const IntervalPlot& plot, const QRectF& frame)
     const double radius = 5;
     drawLegend(p, frame.left() + 16, frame.top() + heading,
         {
-            { [](QPainter& p, QPointF c) {
-                 p.setPen(Qt::NoPen);
-                 p.setBrush(kBar);
-                 p.drawRect(QRectF(c.x() - 10, c.y() - 4, 20, 8));
+            { [](QPainter& painter, QPointF c) {
+                 painter.setPen(Qt::NoPen);
+                 painter.setBrush(kBar);
+                 painter.drawRect(QRectF(c.x() - 10, c.y() - 4, 20, 8));
              },
                 QStringLiteral("confidence interval (lower to upper limit)") },
-            { [&](QPainter& p, QPointF c) { drawMarker(p, Side::Above, c, radius); },
+            { [&](QPainter& painter, QPointF c) { drawMarker(painter, Side::Above, c, radius); },
                 q(sideText(Side::Above)) },
-            { [&](QPainter& p, QPointF c) { drawMarker(p, Side::Inside, c, radius); },
+            { [&](QPainter& painter, QPointF c) { drawMarker(painter, Side::Inside, c, radius); },
                 q(sideText(Side::Inside)) },
-            { [&](QPainter& p, QPointF c) { drawMarker(p, Side::Below, c, radius); },
+            { [&](QPainter& painter, QPointF c) { drawMarker(painter, Side::Below, c, radius); },
                 q(sideText(Side::Below)) },
         });
     QFontMetricsF text(font(kTextSize));
@@ -268,10 +268,10 @@ Drawn drawScatter(QPainter& p, const ScatterPlot& plot, const QRectF& frame)
     const double heading = drawHeading(p, frame, plot.title, plot.subtitle);
     const double radius = ScatterGeometry::kPointRadius;
     auto dot = [radius](Side side) {
-        return [side, radius](QPainter& p, QPointF c) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(scatterColour(side));
-            p.drawEllipse(c, radius + 1, radius + 1);
+        return [side, radius](QPainter& painter, QPointF c) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(scatterColour(side));
+            painter.drawEllipse(c, radius + 1, radius + 1);
         };
     };
     drawLegend(p, frame.left() + 16, frame.top() + heading,
@@ -279,9 +279,9 @@ Drawn drawScatter(QPainter& p, const ScatterPlot& plot, const QRectF& frame)
             { dot(Side::Above), QStringLiteral("MR > 1 (more frequent than chance allows)") },
             { dot(Side::Inside), QStringLiteral("MR = 1") },
             { dot(Side::Below), QStringLiteral("MR < 1 (less frequent)") },
-            { [](QPainter& p, QPointF c) {
-                 p.setPen(QPen(kGrey, 1.4, Qt::DashLine));
-                 p.drawLine(QPointF(c.x() - 10, c.y()), QPointF(c.x() + 10, c.y()));
+            { [](QPainter& painter, QPointF c) {
+                 painter.setPen(QPen(kGrey, 1.4, Qt::DashLine));
+                 painter.drawLine(QPointF(c.x() - 10, c.y()), QPointF(c.x() + 10, c.y()));
              },
                 QStringLiteral("equal frequency") },
         });
@@ -356,10 +356,10 @@ Drawn drawScatter(QPainter& p, const ScatterPlot& plot, const QRectF& frame)
             continue;
         const QRectF box(placement->box.x, placement->box.y, placement->box.w, placement->box.h);
         if (placement->leader) {
-            const QPointF to(std::clamp(anchor.x(), box.left(), box.right()),
+            const QPointF foot(std::clamp(anchor.x(), box.left(), box.right()),
                 std::clamp(anchor.y(), box.top(), box.bottom()));
             p.setPen(QPen(kGrey, 0.9));
-            p.drawLine(anchor, to);
+            p.drawLine(anchor, foot);
         }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 215));

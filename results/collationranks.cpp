@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "analysis/counting/parallelcounting.h"
+#include "analysis/base/threads.h"
 #include "analysis/memory/largememory.h"
 
 namespace orvalis {

@@ -2,64 +2,12 @@
 // an Excel workbook.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "results/exportsettings.h"
-#include "results/resultslist.h"
-#include "results/tablemodel.h"
+#include "results/exporttable.h"
 
 namespace orvalis {
-
-/// One exported row: the word type and its record.
-struct ExportRow
-{
-    std::u16string_view type; // held by the results list or the table it came from
-    TDatova data;
-};
-
-/// The rows of one analysed text with the totals and the tail probability they were computed with.
-struct ExportBlock
-{
-    std::u16string file; // the explored file in batch mode
-    uint32_t D = 0;
-    uint32_t Subd = 0;
-    Significance significance;
-    std::vector<ExportRow> rows;
-};
-
-/// What an export writes: one block, or in batch mode one block per explored file, file by file.
-struct ExportTable
-{
-    bool batch = false; // a first column "File"
-    std::vector<ExportBlock> blocks;
-    ExportSettings settings;
-};
-
-/// The rows of a results list, in its order.
-ExportBlock exportBlock(const Results& results, std::u16string file = {});
-/// The rows of a table as it was last built, in its order.
-ExportBlock exportBlock(const TableModel& table);
-
-/// The column headers, with "File" first in batch mode.
-std::vector<std::u16string_view> exportHeader(bool batch);
-
-/// One cell: empty where the value is undefined, a text, a count or a real.
-struct ExportCell
-{
-    enum Kind { Empty, Text, Count, Real } kind = Empty;
-    std::u16string_view text;
-    double value = 0;
-};
-inline constexpr int kExportColumns = 12; // without the batch mode's "File"
-
-/// The cells of a row (without the batch mode's file), in the order of the header.
-std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, const ExportBlock& block);
 
 enum class ExportKind { Csv, Xlsx };
 

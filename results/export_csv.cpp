@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "analysis/files/safewrite.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/numformat.h"
 

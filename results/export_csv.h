@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/text/utf.h"
-#include "results/export.h"
+#include "results/exporttable.h"
 
 namespace orvalis {
 

@@ -6,6 +6,7 @@
 #include <xlsxwriter.h>
 
 #include "analysis/base/error.h"
+#include "analysis/files/safewrite.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/statistics/correction.h"
 #include "results/export_csv.h"

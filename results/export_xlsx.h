@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "results/export.h"
+#include "results/exporttable.h"
 
 namespace orvalis {
 

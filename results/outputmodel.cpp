@@ -28,10 +28,10 @@ bool OutputModel::ensureData()
     return true;
 }
 
-void OutputModel::SeradData(int PodleCeho, bool Sestupne)
+void OutputModel::SeradData(int PodleCeho, bool descending)
 {
     if (data_)
-        sortResults(data_->Data, PodleCeho, Sestupne, collator_, &sortKeys_);
+        sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
     table_.VyplnTabulku(data_ ? *data_ : noResults, decimalSeparator_);
 }
 
@@ -40,10 +40,10 @@ void OutputModel::save(const std::filesystem::path& file) const
     saveResultsFile(file, data_ ? *data_ : noResults, table_);
 }
 
-void OutputModel::sortAndSave(int PodleCeho, bool Sestupne, const std::filesystem::path& file)
+void OutputModel::sortAndSave(int PodleCeho, bool descending, const std::filesystem::path& file)
 {
     if (data_)
-        sortResults(data_->Data, PodleCeho, Sestupne, collator_, &sortKeys_);
+        sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
     saveResultsList(file, data_ ? *data_ : noResults, decimalSeparator_);
 }
 
@@ -53,14 +53,14 @@ void OutputModel::clearForLoad()
         data_->Data.clear();
 }
 
-void OutputModel::load(const std::filesystem::path& file, int PodleCeho, bool Sestupne)
+void OutputModel::load(const std::filesystem::path& file, int PodleCeho, bool descending)
 {
     ensureData();
     // Normally already empty (clearForLoad ran before the dialog); rows never mix with old ones.
     data_->Data.clear();
     data_->significance = {}; // a results file does not say how its limits were computed
     loadResultsFile(file, *data_, decimalSeparator_);
-    SeradData(PodleCeho, Sestupne);
+    SeradData(PodleCeho, descending);
 }
 
 } // namespace orvalis

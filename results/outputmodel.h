@@ -23,20 +23,20 @@ public:
     /// Creates the results list empty when it does not exist; true if it was created now.
     bool ensureData();
 
-    /// Sorts the results list by `PodleCeho` (-1, 0 to 5) in direction `Sestupne`, then rebuilds the table.
-    void SeradData(int PodleCeho, bool Sestupne);
+    /// Sorts the results list by `PodleCeho` (-1, 0 to 5) in direction `descending`, then rebuilds the table.
+    void SeradData(int PodleCeho, bool descending);
 
     /// Save, once the user has chosen the file.
     void save(const std::filesystem::path& file) const;
     /// SeradData then Save, for a front end that shows no table: the same file, without building the
     /// table (which stays as it was).
-    void sortAndSave(int PodleCeho, bool Sestupne, const std::filesystem::path& file);
+    void sortAndSave(int PodleCeho, bool descending, const std::filesystem::path& file);
 
     /// Load step 1: empties the results list (before the dialog is shown).
     void clearForLoad();
-    /// Load, once the user has chosen the file: reads it, then SeradData(PodleCeho, Sestupne).
+    /// Load, once the user has chosen the file: reads it, then SeradData(PodleCeho, descending).
     /// On failure throws, leaving the list as far as read and the table unchanged.
-    void load(const std::filesystem::path& file, int PodleCeho, bool Sestupne);
+    void load(const std::filesystem::path& file, int PodleCeho, bool descending);
 
     /// Releases the results list (the main window closing).
     void release() { data_.reset(); }

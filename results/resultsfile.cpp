@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/base/error.h"
+#include "analysis/files/safewrite.h"
 #include "analysis/memory/largememory.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/numformat.h"

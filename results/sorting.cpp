@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/counting/parallelcounting.h"
+#include "analysis/base/threads.h"
 #include "analysis/memory/largememory.h"
 #include "results/collationranks.h"
 #include "results/quicksort.h"
@@ -34,15 +34,15 @@ inline int32_t compareMr(double first, double second)
 
 // The difference of two counts in unsigned 32-bit arithmetic, read as signed. Descending takes the
 // difference the other way round, which is the two's-complement negation (INT32_MIN stays itself).
-inline int32_t compareCount(uint32_t first, uint32_t second, bool Sestupne)
+inline int32_t compareCount(uint32_t first, uint32_t second, bool descending)
 {
-    return static_cast<int32_t>(Sestupne ? second - first : first - second);
+    return static_cast<int32_t>(descending ? second - first : first - second);
 }
 
 int32_t compareField(
-    const ResultsList& list, size_t first, size_t second, bool Sestupne, uint32_t TDatova::*field)
+    const ResultsList& list, size_t first, size_t second, bool descending, uint32_t TDatova::*field)
 {
-    return compareCount(list.record(first).*field, list.record(second).*field, Sestupne);
+    return compareCount(list.record(first).*field, list.record(second).*field, descending);
 }
 
 // The quicksort over the rows' keys, each beside the index of its row: the keys and indices move
@@ -67,19 +67,19 @@ template <class KeyOf, class Compare> void sortByKeys(ResultsList& list, KeyOf k
     list.reorder(from);
 }
 
-void sortByMr(ResultsList& list, bool Sestupne)
+void sortByMr(ResultsList& list, bool descending)
 {
     const auto mr = [&list](size_t i) { return list.record(i).LPR; };
-    if (Sestupne)
+    if (descending)
         sortByKeys(list, mr, [](double a, double b) { return -compareMr(a, b); });
     else
         sortByKeys(list, mr, compareMr);
 }
 
-void sortByCount(ResultsList& list, bool Sestupne, uint32_t TDatova::*field)
+void sortByCount(ResultsList& list, bool descending, uint32_t TDatova::*field)
 {
     const auto count = [&list, field](size_t i) { return list.record(i).*field; };
-    if (Sestupne)
+    if (descending)
         sortByKeys(list, count, [](uint32_t a, uint32_t b) { return compareCount(a, b, true); });
     else
         sortByKeys(list, count, [](uint32_t a, uint32_t b) { return compareCount(a, b, false); });
@@ -150,34 +150,34 @@ void sortByText(ResultsList& list, const TextSortKeys::Keys& keys)
 
 } // namespace
 
-int32_t PorovnejLPR(const ResultsList& list, size_t first, size_t second, bool Sestupne)
+int32_t PorovnejLPR(const ResultsList& list, size_t first, size_t second, bool descending)
 {
     const int32_t result = compareMr(list.record(first).LPR, list.record(second).LPR);
-    return Sestupne ? -result : result;
+    return descending ? -result : result;
 }
 
-int32_t PorovnejF(const ResultsList& list, size_t first, size_t second, bool Sestupne)
+int32_t PorovnejF(const ResultsList& list, size_t first, size_t second, bool descending)
 {
-    return compareField(list, first, second, Sestupne, &TDatova::F);
+    return compareField(list, first, second, descending, &TDatova::F);
 }
 
-int32_t PorovnejFSub(const ResultsList& list, size_t first, size_t second, bool Sestupne)
+int32_t PorovnejFSub(const ResultsList& list, size_t first, size_t second, bool descending)
 {
-    return compareField(list, first, second, Sestupne, &TDatova::FSub);
+    return compareField(list, first, second, descending, &TDatova::FSub);
 }
 
-int32_t PorovnejLCL(const ResultsList& list, size_t first, size_t second, bool Sestupne)
+int32_t PorovnejLCL(const ResultsList& list, size_t first, size_t second, bool descending)
 {
-    return compareField(list, first, second, Sestupne, &TDatova::LCL);
+    return compareField(list, first, second, descending, &TDatova::LCL);
 }
 
-int32_t PorovnejUCL(const ResultsList& list, size_t first, size_t second, bool Sestupne)
+int32_t PorovnejUCL(const ResultsList& list, size_t first, size_t second, bool descending)
 {
-    return compareField(list, first, second, Sestupne, &TDatova::UCL);
+    return compareField(list, first, second, descending, &TDatova::UCL);
 }
 
 void sortResults(
-    ResultsList& list, int PodleCeho, bool Sestupne, const TextCollator& collator, TextSortKeys* keys)
+    ResultsList& list, int PodleCeho, bool descending, const TextCollator& collator, TextSortKeys* keys)
 {
     if (list.count() < 2)
         return;
@@ -194,19 +194,19 @@ void sortResults(
     }
     case -1:
     case 1:
-        sortByMr(list, Sestupne);
+        sortByMr(list, descending);
         break;
     case 2:
-        sortByCount(list, Sestupne, &TDatova::F);
+        sortByCount(list, descending, &TDatova::F);
         break;
     case 3:
-        sortByCount(list, Sestupne, &TDatova::FSub);
+        sortByCount(list, descending, &TDatova::FSub);
         break;
     case 4:
-        sortByCount(list, Sestupne, &TDatova::LCL);
+        sortByCount(list, descending, &TDatova::LCL);
         break;
     case 5:
-        sortByCount(list, Sestupne, &TDatova::UCL);
+        sortByCount(list, descending, &TDatova::UCL);
         break;
     default:
         break;

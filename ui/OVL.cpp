@@ -358,9 +358,9 @@ void TOrvalis::JedClick()
     // whose texts "Show in context" searches.
     struct Shown : ResultsPresenter
     {
-        Shown(TOrvalis& main, const RunSettings& settings)
-            : main(main)
-            , settings(settings)
+        Shown(TOrvalis& window, const RunSettings& runSettings)
+            : main(window)
+            , settings(runSettings)
         {
         }
         void showNewResults() override
@@ -376,7 +376,7 @@ void TOrvalis::JedClick()
         bool shown = false;
     } shown(*this, settings);
     GuiThreadPresenter presenter(background, shown);
-    std::unique_ptr<Results>& data = vysledek_->Data();
+    std::unique_ptr<Results>& results = vysledek_->Data();
     progress_ = &progress;
     // The run edits the name lists in place; the memos show them as it left them, also after a failure
     // or a cancel.
@@ -388,7 +388,7 @@ void TOrvalis::JedClick()
             vysledek_->setRunSettings(settings);
     };
     try {
-        background.run([&] { analysis_(settings, data, sink, presenter, environment); });
+        background.run([&] { analysis_(settings, results, sink, presenter, environment); });
     } catch (const Cancelled&) {
         // The user stopped it: nothing to report, and nothing changed.
         finish();

@@ -137,10 +137,10 @@ PlotWindow::PlotWindow(
 
     for (PlotView* view : { Interval, Scatter }) {
         view->describe = [this](size_t row) {
-            const auto& data = output_.Data();
-            if (!data || row >= data->Data.count())
+            const auto& shown = output_.Data();
+            if (!shown || row >= shown->Data.count())
                 return QString();
-            return QString::fromStdU16String(plot::describeRow(*data, row, decimalSeparator_));
+            return QString::fromStdU16String(plot::describeRow(*shown, row, decimalSeparator_));
         };
         connect(view, &PlotView::rowClicked, this, &PlotWindow::selectRow);
     }
@@ -165,12 +165,12 @@ void PlotWindow::showEvent(QShowEvent* event)
 void PlotWindow::refresh()
 {
     stale_ = false;
-    const auto& data = output_.Data();
+    const auto& shown = output_.Data();
     plot::PlotTexts texts;
     texts.decimalSeparator = decimalSeparator_;
     texts.order = plot::orderText(output_.ComboSort->currentIndex(), Sestupne);
     const Results empty;
-    const Results& results = data ? *data : empty;
+    const Results& results = shown ? *shown : empty;
     auto interval = std::make_shared<plot::Figure>();
     interval->interval = plot::makeIntervalPlot(results, kIntervalRows, texts);
     auto scatter = std::make_shared<plot::Figure>();

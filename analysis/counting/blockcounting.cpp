@@ -40,7 +40,7 @@ public:
         case Cut::ArabicRuns:
             arabicRuns(begin, end);
             break;
-        case Cut::Lines:
+        case Cut::WholeLines:
             if (fold_)
                 foldCase(begin, end);
             forEachLine(text, [&](std::u16string_view line) { pipe_.add(line.data(), line.size()); });

@@ -13,7 +13,7 @@
 namespace orvalis {
 
 /// How a reader cuts text into tokens.
-enum class Cut { WordRuns, ArabicRuns, Lines, Delimited };
+enum class Cut { WordRuns, ArabicRuns, WholeLines, Delimited };
 
 struct Format
 {

@@ -25,7 +25,7 @@ void NactiArabskyText(FrequencyList& Slovnik, const NameList& names, const Count
 
 void NactiRadky(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
 {
-    countFiles(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::Lines });
+    countFiles(Slovnik, names, options, Format { Decoding::Utf8, true, Cut::WholeLines });
 }
 
 void NactiOddelene(

@@ -4,34 +4,15 @@
 
 #include <string_view>
 
+#include "analysis/base/inputformat.h"
 #include "analysis/base/progress.h"
-#include "analysis/counting/plaincounting.h"
+#include "analysis/counting/countingoptions.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/utf.h"
 
 namespace orvalis {
-
-/// The input formats, by the index the file-list combo boxes give.
-enum InputFormat : int {
-    StandardText = 0,
-    ArabicText = 1,
-    WordsByLines = 2,
-    WordsBySpaces = 3,
-    WordsByTabs = 4,
-    Concordance = 5,
-};
-inline constexpr int kInputFormatCount = 6;
-
-struct CountingOptions
-{
-    bool caseSensitive = true;
-    AnsiCodePage ansiCodePage; // for format 0 files without a byte-order mark
-    RunProgress* progress = nullptr; // told the bytes read; a cancel stops the reading
-    unsigned threads = 0; // counting threads; 0: one per hardware thread
-    size_t blockBytes = 0; // how much of a file one thread counts at a time; 0: chosen by the file's size
-};
 
 /// Cleans the name list in place (empty lines dropped, ".txt" appended to names without an extension,
 /// names of no regular file dropped), then reads every remaining file in format `DruhVstupu` into

@@ -14,6 +14,7 @@
 
 #include <sched.h>
 
+#include "analysis/base/threads.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/memory/largememory.h"
@@ -25,8 +26,8 @@ namespace {
 /// One reading of a file (a file that is not UTF-8 after all is read twice).
 struct FileState
 {
-    FileState(size_t index, unsigned threads)
-        : index(index)
+    FileState(size_t listIndex, unsigned threads)
+        : index(listIndex)
         , deltas(threads)
     {
     }
@@ -273,14 +274,13 @@ constexpr size_t kMaxBlock = size_t { 16 } << 20;
 constexpr size_t kCutBlock = size_t { 4 } << 20;
 
 /// Reads the files of the cleaned list one after the other, in blocks of whole lines, and counts the
-/// blocks on a pool of threads. In the end the word types of all tables join `Slovnik` in the order of
+/// blocks on a pool of threads. In the end the word types of all tables join `list` in the order of
 /// their first tokens, as counting token by token would have added them.
 class Counting
 {
 public:
-    Counting(
-        FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format)
-        : slovnik_(Slovnik)
+    Counting(FrequencyList& list, const NameList& names, const CountingOptions& options, const Format& format)
+        : slovnik_(list)
         , names_(names)
         , options_(options)
         , format_(format)
@@ -487,7 +487,7 @@ private:
         committed_.resize(1);
     }
 
-    /// Adds the word types of all tables to `Slovnik` in the order of their first tokens: a type in
+    /// Adds the word types of all tables to `list` in the order of their first tokens: a type in
     /// several tables is added at its first position and counted up at the others.
     void finish(std::vector<std::unique_ptr<CountingTable>> workers)
     {
@@ -539,19 +539,10 @@ private:
 
 } // namespace
 
-unsigned usableThreads()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 void countFiles(
-    FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format)
+    FrequencyList& list, const NameList& names, const CountingOptions& options, const Format& format)
 {
-    Counting(Slovnik, names, options, format).run();
+    Counting(list, names, options, format).run();
     // The blocks read and the workers' tables are gone; what comes next is of another size.
     releaseKeptBlocks();
 }

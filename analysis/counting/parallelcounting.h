@@ -3,18 +3,16 @@
 #pragma once
 
 #include "analysis/counting/blockcounting.h"
-#include "analysis/counting/counting.h"
+#include "analysis/counting/countingoptions.h"
+#include "analysis/files/namelist.h"
+#include "analysis/frequencylists/frequencylist.h"
 
 namespace orvalis {
 
-/// The threads this process may run at once: the processors it is allowed on (one, when it is pinned to
-/// one core), else the hardware threads. More threads than that only take turns.
-unsigned usableThreads();
-
-/// Counts the files of a cleaned name list into `Slovnik` in the given format. The counts and the order
+/// Counts the files of a cleaned name list into `list` in the given format. The counts and the order
 /// of the word types are those of counting the files token by token, whatever the number of threads.
 /// Throws "Cannot open file ..." when a file cannot be read; the files before it stay counted.
 void countFiles(
-    FrequencyList& Slovnik, const NameList& names, const CountingOptions& options, const Format& format);
+    FrequencyList& list, const NameList& names, const CountingOptions& options, const Format& format);
 
 } // namespace orvalis

@@ -15,7 +15,7 @@ namespace {
 
 /// Tokens of running text: longest runs of word characters. Line breaks are no word characters, so
 /// a whole text gives the same tokens as its lines one by one.
-void countWordRuns(FrequencyList& Slovnik, std::u16string_view text)
+void countWordRuns(FrequencyList& list, std::u16string_view text)
 {
     const char16_t* p = text.data();
     const char16_t* const end = p + text.size();
@@ -26,13 +26,13 @@ void countWordRuns(FrequencyList& Slovnik, std::u16string_view text)
         while (p != end && JePismeno(*p))
             ++p;
         if (p != start)
-            PridejSlovo(Slovnik, std::u16string_view(start, static_cast<size_t>(p - start)));
+            PridejSlovo(list, std::u16string_view(start, static_cast<size_t>(p - start)));
     }
 }
 
 /// Arabic running text: runs of word characters, each as `arabicTokenUnit` has it. As above, line
 /// breaks separate like any other non-word character.
-void countArabicRuns(FrequencyList& Slovnik, std::u16string_view text, std::u16string& token)
+void countArabicRuns(FrequencyList& list, std::u16string_view text, std::u16string& token)
 {
     token.clear();
     for (const char16_t c : text) {
@@ -40,12 +40,12 @@ void countArabicRuns(FrequencyList& Slovnik, std::u16string_view text, std::u16s
             if (const char16_t unit = arabicTokenUnit(c))
                 token.push_back(unit);
         } else if (!token.empty()) {
-            PridejSlovo(Slovnik, token);
+            PridejSlovo(list, token);
             token.clear();
         }
     }
     if (!token.empty())
-        PridejSlovo(Slovnik, token);
+        PridejSlovo(list, token);
 }
 
 /// The cutting of formats 3 and 4 over a text that is the lines joined, each followed by CR LF. The
@@ -53,8 +53,8 @@ void countArabicRuns(FrequencyList& Slovnik, std::u16string_view text, std::u16s
 class DelimitedCutter
 {
 public:
-    DelimitedCutter(FrequencyList& Slovnik, char16_t delimiter)
-        : slovnik_(Slovnik)
+    DelimitedCutter(FrequencyList& list, char16_t delimiter)
+        : slovnik_(list)
         , delimiter_(delimiter)
     {
     }
@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-void countConcordanceLine(FrequencyList& Slovnik, std::u16string_view line)
+void countConcordanceLine(FrequencyList& list, std::u16string_view line)
 {
     const size_t tab = line.find(u'\t');
     const std::u16string_view type
@@ -106,63 +106,63 @@ void countConcordanceLine(FrequencyList& Slovnik, std::u16string_view line)
     if (!number || *number < 1)
         return;
     const auto count = static_cast<uint32_t>(*number);
-    if (auto [entry, added] = Slovnik.try_emplace(type, TCardinal { count }); !added)
+    if (auto [entry, added] = list.try_emplace(type, TCardinal { count }); !added)
         entry->second.H += count;
 }
 
-void countText(FrequencyList& Slovnik, const Lines& lines)
+void countText(FrequencyList& list, const Lines& lines)
 {
     for (const std::u16string& line : lines)
-        countWordRuns(Slovnik, line);
+        countWordRuns(list, line);
 }
 
-void countArabicText(FrequencyList& Slovnik, const Lines& lines)
+void countArabicText(FrequencyList& list, const Lines& lines)
 {
     std::u16string token;
     for (const std::u16string& line : lines)
-        countArabicRuns(Slovnik, line, token);
+        countArabicRuns(list, line, token);
 }
 
-void countLines(FrequencyList& Slovnik, const Lines& lines)
+void countLines(FrequencyList& list, const Lines& lines)
 {
     for (const std::u16string& line : lines)
-        PridejSlovo(Slovnik, line);
+        PridejSlovo(list, line);
 }
 
-void countDelimited(FrequencyList& Slovnik, const Lines& lines, char16_t delimiter)
+void countDelimited(FrequencyList& list, const Lines& lines, char16_t delimiter)
 {
-    DelimitedCutter cutter(Slovnik, delimiter);
+    DelimitedCutter cutter(list, delimiter);
     for (const std::u16string& line : lines)
         cutter.line(line);
     cutter.finish();
 }
 
-void countConcordance(FrequencyList& Slovnik, const Lines& lines)
+void countConcordance(FrequencyList& list, const Lines& lines)
 {
     for (const std::u16string& line : lines)
-        countConcordanceLine(Slovnik, line);
+        countConcordanceLine(list, line);
 }
 
-void countLinesAs(FrequencyList& Slovnik, const Lines& lines, int DruhVstupu)
+void countLinesAs(FrequencyList& list, const Lines& lines, int DruhVstupu)
 {
     switch (DruhVstupu) {
     case StandardText:
-        countText(Slovnik, lines);
+        countText(list, lines);
         break;
     case ArabicText:
-        countArabicText(Slovnik, lines);
+        countArabicText(list, lines);
         break;
     case WordsByLines:
-        countLines(Slovnik, lines);
+        countLines(list, lines);
         break;
     case WordsBySpaces:
-        countDelimited(Slovnik, lines, u' ');
+        countDelimited(list, lines, u' ');
         break;
     case WordsByTabs:
-        countDelimited(Slovnik, lines, u'\t');
+        countDelimited(list, lines, u'\t');
         break;
     case Concordance:
-        countConcordance(Slovnik, lines);
+        countConcordance(list, lines);
         break;
     default:
         break;

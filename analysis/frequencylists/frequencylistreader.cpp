@@ -357,8 +357,8 @@ private:
     // The slots' memory lies on huge pages, a page fault for all of it instead of one per 4 KiB.
     struct Slot
     {
-        Slot(char* memory, size_t blockBytes)
-            : memory(memory, slotBytes(blockBytes), std::pmr::new_delete_resource())
+        Slot(char* room, size_t blockBytes)
+            : memory(room, slotBytes(blockBytes), std::pmr::new_delete_resource())
             , parsed(&this->memory)
         {
             parsed.texts.reserve(blockBytes);
@@ -430,14 +430,14 @@ void readInOrder(
 
 } // namespace
 
-void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& file,
+void readFrequencyListFile(FrequencyList& list, const std::filesystem::path& file,
     const std::function<void(size_t bytes)>& onBytes, size_t blockBytes)
 {
     // A pipe (or what else has no size of its own) can be read only once: whole, then.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         const Bytes bytes = readBytes(file);
-        readFrequencyListBytes(Slovnik, bytes.view(), onBytes);
+        readFrequencyListBytes(list, bytes.view(), onBytes);
         return;
     }
     // A first reading settles whether the text counts at all (malformed UTF-8 anywhere empties it) and
@@ -446,10 +446,10 @@ void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& 
     const Survey found = survey(file, blockBytes, block);
     Progress progress(onBytes);
     if (!found.malformed) {
-        Slovnik.reserve(Slovnik.size() + static_cast<size_t>(found.lines) + 1);
-        Slovnik.reserveText(static_cast<size_t>(found.textBytes));
+        list.reserve(list.size() + static_cast<size_t>(found.lines) + 1);
+        list.reserveText(static_cast<size_t>(found.textBytes));
         const auto take = [&](const Parsed& parsed) {
-            insert(Slovnik, parsed);
+            insert(list, parsed);
             progress.taken(parsed.bytes);
         };
         if (found.fileBytes >= kWorthTwoThreads && std::thread::hardware_concurrency() >= 2)
@@ -462,7 +462,7 @@ void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& 
 }
 
 void readFrequencyListBytes(
-    FrequencyList& Slovnik, std::string_view fileBytes, const std::function<void(size_t bytes)>& onBytes)
+    FrequencyList& list, std::string_view fileBytes, const std::function<void(size_t bytes)>& onBytes)
 {
     const TextLayout layout = findLayout(fileBytes, Decoding::Utf8, {});
     std::string_view text = fileBytes.substr(layout.begin, layout.end - layout.begin);
@@ -470,8 +470,8 @@ void readFrequencyListBytes(
         text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
     LineBreaks breaks;
     breaks.count(text);
-    Slovnik.reserve(Slovnik.size() + static_cast<size_t>(breaks.lines()) + 1);
-    Slovnik.reserveText(text.size());
+    list.reserve(list.size() + static_cast<size_t>(breaks.lines()) + 1);
+    list.reserveText(text.size());
     // A few megabytes of lines at a time: progress is reported (and a cancel taken) between them, and
     // only their word types wait decoded beside the list.
     Progress progress(onBytes);
@@ -487,7 +487,7 @@ void readFrequencyListBytes(
         }
         parsed.clear();
         parseLines(text.substr(at, end - at), parsed, scratch);
-        insert(Slovnik, parsed);
+        insert(list, parsed);
         progress.taken(end - at);
         at = end;
     }

@@ -10,7 +10,7 @@
 
 namespace orvalis {
 
-/// Adds the word types of a frequency list file to `Slovnik`: each line `type<TAB>count` whose count
+/// Adds the word types of a frequency list file to `list`: each line `type<TAB>count` whose count
 /// reads as an integer of at least 1 adds that count to the type (a line without a tab, or with any other
 /// count, adds nothing). The file is read as every format 1 to 5 file is: strict UTF-8 after an optional
 /// byte-order mark (malformed bytes give the empty text), the text ending at its first U+0000, lines cut
@@ -21,11 +21,11 @@ namespace orvalis {
 /// file's bytes were taken, a few megabytes at a time; the calls add up to the file's size. Throws
 /// "Cannot open file ..." as `readTextFile` does, and when the file changed between the two readings (its
 /// length, or its text no longer well-formed). A pipe, which can be read only once, is read whole.
-void readFrequencyListFile(FrequencyList& Slovnik, const std::filesystem::path& file,
+void readFrequencyListFile(FrequencyList& list, const std::filesystem::path& file,
     const std::function<void(size_t bytes)>& onBytes = {}, size_t blockBytes = size_t { 128 } << 10);
 
 /// The same for a file's bytes already read.
-void readFrequencyListBytes(FrequencyList& Slovnik, std::string_view fileBytes,
-    const std::function<void(size_t bytes)>& onBytes = {});
+void readFrequencyListBytes(
+    FrequencyList& list, std::string_view fileBytes, const std::function<void(size_t bytes)>& onBytes = {});
 
 } // namespace orvalis

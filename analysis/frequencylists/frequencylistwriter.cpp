@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "analysis/files/safewrite.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/utf.h"
 

@@ -8,33 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/base/progress.h"
+#include "analysis/files/namelist.h"
 #include "analysis/kwic/kwichits.h"
-#include "analysis/reading/textfile.h"
+#include "analysis/kwic/kwicoptions.h"
 #include "analysis/text/utf.h"
 
 namespace orvalis {
-
-inline constexpr char16_t kNoContextInFrequencyList[] = u"A frequency list has no context to show.";
-/// Follows the word type in quotes.
-inline constexpr char16_t kNotAWordOfText[]
-    = u" cannot be a word of running text: it holds characters that are not letters.";
-
-/// Characters of context on each side of the keyword, unless the user asks for others.
-inline constexpr size_t kDefaultKwicWidth = 40;
-
-struct KwicOptions
-{
-    bool caseSensitive = true;
-    AnsiCodePage ansiCodePage; // for format 0 files without a byte-order mark
-    size_t width = kDefaultKwicWidth; // characters (code points) of context on each side
-    RunProgress* progress = nullptr; // told the bytes read; a cancel stops the search
-    size_t blockBytes = 0; // how much of a file is read at a time; 0: the default
-    unsigned threads = 0; // that search running text at once; 0: one per processor
-    // Running text in an encoding that leaves ASCII bytes alone (UTF-8, Windows-1252) is searched
-    // straight in its bytes; when false, it is decoded and cut as every other text is.
-    bool fromBytes = true;
-};
 
 /// Why the word type can have no hits in format `format`: the text that says so, or the empty text
 /// when it is searched. Running text (formats 0 and 1) has no token that is empty or that holds a code

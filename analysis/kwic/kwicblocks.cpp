@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/base/threads.h"
 #include "analysis/counting/bytetokens.h"
-#include "analysis/counting/parallelcounting.h"
 #include "analysis/files/fileaccess.h"
 #include "analysis/files/filenames.h"
 #include "analysis/kwic/kwicbytes.h"

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string_view>
 
-#include "analysis/kwic/kwic.h"
+#include "analysis/files/namelist.h"
+#include "analysis/kwic/kwichits.h"
+#include "analysis/kwic/kwicoptions.h"
 
 namespace orvalis {
 

@@ -1,5 +1,6 @@
 #include "analysis/kwic/kwicwriter.h"
 
+#include "analysis/files/safewrite.h"
 #include "analysis/reading/textfile.h"
 
 namespace orvalis {

@@ -238,34 +238,4 @@ size_t Decoder::nextIcu(char16_t* out, size_t capacity)
     return static_cast<size_t>(target - out);
 }
 
-std::u16string decodeText(std::string_view bytes, Decoding decoding, const AnsiCodePage& ansi)
-{
-    const TextLayout layout = findLayout(bytes, decoding, ansi);
-    Decoder decoder(layout, bytes.substr(layout.begin, layout.end - layout.begin));
-    std::u16string text(std::max<size_t>(bytes.size(), 16), u'\0');
-    size_t length = 0;
-    for (;;) {
-        if (text.size() - length < 2)
-            text.resize(text.size() * 2);
-        const size_t n = decoder.next(text.data() + length, text.size() - length);
-        if (n == 0)
-            break;
-        length += n;
-    }
-    text.resize(length);
-    return text;
-}
-
-std::u16string_view textBeforeNul(std::u16string_view text)
-{
-    return text.substr(0, text.find(u'\0'));
-}
-
-Lines cutLines(std::u16string_view text)
-{
-    Lines lines;
-    forEachLine(textBeforeNul(text), [&](std::u16string_view line) { lines.emplace_back(line); });
-    return lines;
-}
-
 } // namespace orvalis

@@ -16,7 +16,7 @@
 #include <unicode/ucnv.h>
 
 #include "analysis/base/error.h"
-#include "analysis/reading/textfile.h"
+#include "analysis/reading/encoding.h"
 
 namespace orvalis {
 

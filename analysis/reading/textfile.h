@@ -1,5 +1,5 @@
 // Reading text files, whole or piece by piece. Reading in blocks for counting on threads is in
-// textblock.h; the safe writing of text files (`writeTextFile`) in safewrite.h, included here.
+// textblock.h.
 #pragma once
 
 #include <cstdint>
@@ -10,24 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/files/safewrite.h"
+#include "analysis/reading/encoding.h"
 #include "analysis/text/utf.h"
 
 namespace orvalis {
-
-/// The 8-bit code page that stands in for files without a byte-order mark.
-struct AnsiCodePage
-{
-    /// ICU converter name of an 8-bit code page ("windows-1252", "ISO-8859-2", ...). Empty means the
-    /// user's locale is UTF-8: a file that is well-formed UTF-8 is read as UTF-8, any other as
-    /// Windows-1252.
-    std::string name;
-};
-
-enum class Decoding {
-    ByteOrderMark, // format 0: UTF-8 / UTF-16 LE / UTF-16 BE by their mark, else the ANSI code page
-    Utf8, // formats 1 to 5 and results files: a leading EF BB BF is skipped, strict UTF-8
-};
 
 /// Decodes a file's bytes. Malformed UTF-8 where UTF-8 is read gives the empty text.
 std::u16string decodeText(std::string_view bytes, Decoding decoding, const AnsiCodePage& ansi = {});

@@ -9,6 +9,7 @@
 
 #include "analysis/base/error.h"
 #include "analysis/base/messages.h"
+#include "analysis/files/safewrite.h"
 #include "analysis/reading/textfile.h"
 
 namespace orvalis {

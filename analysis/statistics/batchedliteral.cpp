@@ -131,8 +131,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void literalPhaseOn
 
 } // namespace detail
 
-void literalLimitsBatch(
-    uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha, std::span<Meze> limits)
+void literalLimitsBatch(uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha,
+    std::span<ConfidenceLimits> limits)
 {
     detail::NoLimitsTrace none;
     std::array<int64_t, kLiteralLanes> lane {};

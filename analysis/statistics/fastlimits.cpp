@@ -255,7 +255,7 @@ int64_t samplesAtStartZero(int64_t N, int64_t K, int64_t n)
 
 } // namespace
 
-std::optional<Meze> certifiedLimits(uint32_t N32, uint32_t K32, uint32_t n32, double alpha)
+std::optional<ConfidenceLimits> certifiedLimits(uint32_t N32, uint32_t K32, uint32_t n32, double alpha)
 {
     const int64_t N = N32, K = K32, n = n32;
     if (!(alpha >= kMinAlpha && alpha < 0.5) || K < 1 || n < 1 || K > N || n > N)
@@ -392,13 +392,13 @@ std::optional<Meze> certifiedLimits(uint32_t N32, uint32_t K32, uint32_t n32, do
         || !sure(G - alpha, boundG(G, uclCrossing - 1)))
         return std::nullopt;
 
-    Meze result;
+    ConfidenceLimits result;
     result.LCL = lclCrossing == 0 ? 0 : static_cast<uint32_t>(lclCrossing - 1);
     result.UCL = static_cast<uint32_t>(uclCrossing);
     return result;
 }
 
-Meze SpocitejMezeRychle(uint32_t N, uint32_t K, uint32_t n, double alpha)
+ConfidenceLimits fastConfidenceLimits(uint32_t N, uint32_t K, uint32_t n, double alpha)
 {
     if (const auto fast = certifiedLimits(N, K, n, alpha))
         return *fast;

@@ -25,12 +25,12 @@ template <typename Work> void onThreads(size_t threads, Work& work)
 
 } // namespace
 
-std::vector<Meze> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha,
-    unsigned threads, RunProgress* progress)
+std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts,
+    double alpha, unsigned threads, RunProgress* progress)
 {
     threads = std::max(1u, threads);
     const size_t groups = counts.size();
-    std::vector<Meze> limits(groups);
+    std::vector<ConfidenceLimits> limits(groups);
     std::vector<char> certified(groups, 0);
     if (progress)
         progress->startPhase(RunPhase::Statistics, groups);
@@ -76,7 +76,7 @@ std::vector<Meze> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_
     next = 0;
     auto literal = [&] {
         std::array<uint32_t, kLiteralLanes> batchCounts {};
-        std::array<Meze, kLiteralLanes> batchLimits {};
+        std::array<ConfidenceLimits, kLiteralLanes> batchLimits {};
         for (;;) {
             if (progress && progress->cancelled())
                 return;

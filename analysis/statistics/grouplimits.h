@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/base/progress.h"
-#include "analysis/statistics/statistics.h"
+#include "analysis/statistics/limits.h"
 
 namespace orvalis {
 
@@ -16,7 +16,7 @@ namespace orvalis {
 /// counts move share batches. Each result lands in its group's own place: the outcome does not depend
 /// on the number of threads. With `progress`, reports each group done there and stops early when
 /// cancelled (then throws `Cancelled`).
-std::vector<Meze> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha,
-    unsigned threads, RunProgress* progress = nullptr);
+std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts,
+    double alpha, unsigned threads, RunProgress* progress = nullptr);
 
 } // namespace orvalis

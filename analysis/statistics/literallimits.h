@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "analysis/statistics/statistics.h"
+#include "analysis/statistics/limits.h"
 
 namespace orvalis::detail {
 
@@ -63,11 +63,12 @@ template <typename Trace> PhaseOneEnd literalPhaseOne(uint32_t N32, uint32_t K32
 /// Phase 2: the walk upward from the start count, summing the point probabilities until both limits
 /// are decided.
 template <typename Trace>
-Meze literalPhaseTwo(uint32_t N32, uint32_t K32, uint32_t n32, double alpha, PhaseOneEnd from, Trace& trace)
+ConfidenceLimits literalPhaseTwo(
+    uint32_t N32, uint32_t K32, uint32_t n32, double alpha, PhaseOneEnd from, Trace& trace)
 {
     const auto d = [](int64_t v) { return static_cast<double>(v); };
     const int64_t N = N32, K = K32, n = n32;
-    Meze m;
+    ConfidenceLimits m;
     bool lclFound = false;
     bool uclFound = false;
     double S = 0.0;
@@ -98,7 +99,8 @@ Meze literalPhaseTwo(uint32_t N32, uint32_t K32, uint32_t n32, double alpha, Pha
 /// The limits in doubles, every product and quotient left to right as written. `trace` sees each
 /// point probability of phase 1, the start count, and in the walk each S with its 1 - (S - c) and
 /// each stop value 1 - (S - c') — the values the decisions compare with alpha. Expects K <= N, n <= N.
-template <typename Trace> Meze literalLimits(uint32_t N, uint32_t K, uint32_t n, double alpha, Trace& trace)
+template <typename Trace>
+ConfidenceLimits literalLimits(uint32_t N, uint32_t K, uint32_t n, double alpha, Trace& trace)
 {
     return literalPhaseTwo(N, K, n, alpha, literalPhaseOne(N, K, n, trace), trace);
 }

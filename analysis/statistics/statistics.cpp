@@ -12,29 +12,9 @@
 #include "analysis/base/messages.h"
 #include "analysis/statistics/correction.h"
 #include "analysis/statistics/grouplimits.h"
-#include "analysis/statistics/literallimits.h"
 #include "analysis/text/numformat.h"
 
 namespace orvalis {
-
-Meze SpocitejMeze(uint32_t N, uint32_t K, uint32_t n, double alpha)
-{
-    // Only totals that wrapped past 2^32 can give a sample or a type larger than the corpus; the
-    // hypergeometric model means nothing there, and the steps would not end. No evidence: MR 1.
-    if (K > N || n > N)
-        return Meze { 0, static_cast<uint32_t>(std::min<uint64_t>(uint64_t { n } + 1, UINT32_MAX)) };
-    detail::NoLimitsTrace none;
-    return detail::literalLimits(N, K, n, alpha, none);
-}
-
-double mrRule(uint32_t x, Meze limits)
-{
-    if (x >= limits.UCL)
-        return static_cast<double>(x) / static_cast<double>(limits.UCL);
-    if (x <= limits.LCL && limits.LCL > 0)
-        return static_cast<double>(x) / static_cast<double>(limits.LCL);
-    return 1.0;
-}
 
 namespace {
 
@@ -67,7 +47,7 @@ double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
 }
 
 // The limits of every group, in the order given.
-std::vector<Meze> groupLimits(
+std::vector<ConfidenceLimits> groupLimits(
     const std::vector<TPoleVystupni>& groups, uint32_t N, uint32_t K, double alpha, RunProgress* progress)
 {
     std::vector<uint32_t> counts(groups.size());
@@ -197,7 +177,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
     const std::vector<TPoleVystupni>& groups = grouping.order();
 
     // The limits first: they are the long part, and a cancel there leaves everything as it was.
-    const std::vector<Meze> limits = groupLimits(groups, N, K, significance.alpha, progress);
+    const std::vector<ConfidenceLimits> limits = groupLimits(groups, N, K, significance.alpha, progress);
 
     results.D = N;
     results.Subd = K;
@@ -217,7 +197,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
     // do not keep the whole list's texts alive.
     const bool borrow = reference.texts && 2 * evaluated >= reference.entries.size();
     const auto row = [&](uint32_t x, uint32_t n, uint32_t group) {
-        const Meze m = limits[group];
+        const ConfidenceLimits m = limits[group];
         return TDatova { mrRule(x, m), n - x, x, m.LCL, m.UCL };
     };
     const auto makeRows = [&](Results& to) {

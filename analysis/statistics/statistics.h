@@ -11,6 +11,7 @@
 #include "analysis/base/progress.h"
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/memory/largememory.h"
+#include "analysis/statistics/limits.h"
 #include "analysis/text/utf.h"
 #include "results/resultslist.h"
 
@@ -32,24 +33,6 @@ struct TPoleVystupni
     size_t first = 0; // where the group's word types begin
     size_t count = 0; // how many there are
 };
-
-/// Lower and upper confidence limit of one group.
-struct Meze
-{
-    uint32_t LCL = 0;
-    uint32_t UCL = 0;
-    bool operator==(const Meze&) const = default;
-};
-
-/// The confidence limits of the count of a type that occurs n times in N tokens, in a sample of K
-/// tokens, at tail probability alpha: the literal computation in doubles, every product and quotient
-/// left to right. Groups with n + K > N start at the smallest possible count n + K - N. Groups whose
-/// sample or count exceeds the corpus, possible only when totals wrapped past 2^32, get the limits
-/// 0 and n + 1: MR 1 for every count.
-Meze SpocitejMeze(uint32_t N, uint32_t K, uint32_t n, double alpha);
-
-/// MR of an observed count x against the group's limits.
-double mrRule(uint32_t x, Meze limits);
 
 /// Called when single mode has filled the results list: the front end shows the new results.
 class ResultsPresenter

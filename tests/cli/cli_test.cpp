@@ -181,7 +181,7 @@ TEST_F(Cli, CorrectionForMultipleComparisons)
     EXPECT_EQ(o.status, 0) << o.err;
     std::string rows;
     for (const auto& [word, n, x] : { std::tuple { "A", 52u, 2u }, { "B", 10u, 8u }, { "C", 48u, 0u } }) {
-        const Meze m = SpocitejMeze(110, 10, n, 0.025 / 3.0);
+        const ConfidenceLimits m = SpocitejMeze(110, 10, n, 0.025 / 3.0);
         rows += std::string(word) + "\t" + toUtf8(formatGeneral(mrRule(x, m), u'.')) + "\t"
             + std::to_string(n - x) + "\t" + std::to_string(x) + "\t" + std::to_string(m.LCL) + "\t"
             + std::to_string(m.UCL) + "\n";

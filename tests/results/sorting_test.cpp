@@ -127,7 +127,7 @@ void referenceSort(
     } while (I < R);
 }
 
-void referenceSort(ResultsList& list, int key, bool Sestupne, const TextCollator& collator)
+void referenceSort(ResultsList& list, int key, bool descending, const TextCollator& collator)
 {
     if (list.count() < 2)
         return;
@@ -138,14 +138,14 @@ void referenceSort(ResultsList& list, int key, bool Sestupne, const TextCollator
         break;
     case -1:
     case 1:
-        compare = [&](size_t a, size_t b) { return PorovnejLPR(list, a, b, Sestupne); };
+        compare = [&](size_t a, size_t b) { return PorovnejLPR(list, a, b, descending); };
         break;
     case 2:
     case 3:
     case 4:
     case 5:
         compare
-            = [&, f = countFields[key - 2].compare](size_t a, size_t b) { return f(list, a, b, Sestupne); };
+            = [&, f = countFields[key - 2].compare](size_t a, size_t b) { return f(list, a, b, descending); };
         break;
     default:
         return;
@@ -203,15 +203,15 @@ TEST(SortResults, MakesExactlyTheExchangesOfTheQuicksort)
     for (size_t n : { 2u, 3u, 5u, 17u, 64u, 300u, 1000u }) {
         for (bool wide : { false, true }) {
             for (int key = -1; key <= 5; ++key) {
-                for (bool Sestupne : { false, true }) {
+                for (bool descending : { false, true }) {
                     ResultsList fast = randomList(random, n, wide);
                     ResultsList reference = fast;
                     // Twice in a row: equal rows may move again, the same way in both.
                     for (int round = 0; round < 2; ++round) {
-                        sortResults(fast, key, Sestupne, collator);
-                        referenceSort(reference, key, Sestupne, collator);
+                        sortResults(fast, key, descending, collator);
+                        referenceSort(reference, key, descending, collator);
                         ASSERT_EQ(lprs(fast), lprs(reference))
-                            << "n=" << n << " key=" << key << " desc=" << Sestupne << " round=" << round;
+                            << "n=" << n << " key=" << key << " desc=" << descending << " round=" << round;
                         ASSERT_EQ(texts(fast), texts(reference));
                     }
                 }
@@ -222,10 +222,10 @@ TEST(SortResults, MakesExactlyTheExchangesOfTheQuicksort)
 
 // Sorts `kept` with the kept keys and `reference` by the quicksort written out; both must agree.
 void expectSortAsReference(ResultsList& kept, ResultsList& reference, TextSortKeys& keys,
-    const TextCollator& collator, int key, bool Sestupne, const char* what)
+    const TextCollator& collator, int key, bool descending, const char* what)
 {
-    sortResults(kept, key, Sestupne, collator, &keys);
-    referenceSort(reference, key, Sestupne, collator);
+    sortResults(kept, key, descending, collator, &keys);
+    referenceSort(reference, key, descending, collator);
     ASSERT_EQ(texts(kept), texts(reference)) << what << " key=" << key;
     ASSERT_EQ(lprs(kept), lprs(reference)) << what << " key=" << key;
 }
@@ -239,8 +239,8 @@ TEST(SortResults, LargeListsSortAsTheQuicksort)
     ResultsList fast = randomList(random, 120000, false);
     ResultsList reference = fast;
     TextSortKeys keys;
-    for (const auto& [key, Sestupne] : { std::pair { 0, false }, { 1, true }, { 0, true }, { 2, false } })
-        expectSortAsReference(fast, reference, keys, collator, key, Sestupne, "large");
+    for (const auto& [key, descending] : { std::pair { 0, false }, { 1, true }, { 0, true }, { 2, false } })
+        expectSortAsReference(fast, reference, keys, collator, key, descending, "large");
 }
 
 // Word types all different under the collation go straight to their places; one pair equal under it
@@ -280,8 +280,8 @@ TEST(SortResults, KeptCollationKeysSortAsFreshOnes)
     ResultsList kept = randomList(random, 500, false);
     ResultsList reference = kept;
     TextSortKeys keys;
-    const auto both = [&](int key, bool Sestupne, const char* what) {
-        expectSortAsReference(kept, reference, keys, collator, key, Sestupne, what);
+    const auto both = [&](int key, bool descending, const char* what) {
+        expectSortAsReference(kept, reference, keys, collator, key, descending, what);
     };
     for (int key : { 0, 1, 0, 3, 5, 0, 0, 2, 0 })
         both(key, key % 2 == 0, "sequence");
@@ -304,15 +304,15 @@ TEST(SortResults, TwoEqualRowsAreExchangedByEverySort)
 {
     const TextCollator collator("en_US");
     for (int key = -1; key <= 5; ++key) {
-        for (bool Sestupne : { false, true }) {
+        for (bool descending : { false, true }) {
             ResultsList list;
             list.append(u"Word", { 2.0, 3, 4, 5, 6 });
             list.append(u"word", { 2.0 + 0.5e-8, 3, 4, 5, 6 });
-            sortResults(list, key, Sestupne, collator);
-            EXPECT_EQ(list.text(0), u"word") << key << ' ' << Sestupne;
+            sortResults(list, key, descending, collator);
+            EXPECT_EQ(list.text(0), u"word") << key << ' ' << descending;
             EXPECT_EQ(list.record(0).LPR, 2.0 + 0.5e-8); // the record moves with its text
-            sortResults(list, key, Sestupne, collator);
-            EXPECT_EQ(list.text(0), u"Word") << key << ' ' << Sestupne;
+            sortResults(list, key, descending, collator);
+            EXPECT_EQ(list.text(0), u"Word") << key << ' ' << descending;
             EXPECT_EQ(list.record(0).LPR, 2.0);
         }
     }
@@ -328,7 +328,7 @@ TEST(SortResults, NumberKeysFollowTheDirection)
     struct Case
     {
         int key;
-        bool Sestupne;
+        bool descending;
         std::vector<std::u16string> order;
     };
     const Case cases[] = {
@@ -346,8 +346,8 @@ TEST(SortResults, NumberKeysFollowTheDirection)
         { 0, false, { u"fifty", u"one", u"thirty" } },
     };
     for (const Case& c : cases) {
-        sortResults(list, c.key, c.Sestupne, collator);
-        EXPECT_EQ(texts(list), c.order) << c.key << ' ' << c.Sestupne;
+        sortResults(list, c.key, c.descending, collator);
+        EXPECT_EQ(texts(list), c.order) << c.key << ' ' << c.descending;
     }
 }
 
@@ -384,12 +384,12 @@ TEST(SortResults, WordTypesByTheLocaleWithCaseIgnored)
     };
     for (const Case& c : cases) {
         const TextCollator collator(c.locale);
-        for (bool Sestupne : { false, true }) {
+        for (bool descending : { false, true }) {
             ResultsList list;
             for (const auto& w : words)
                 list.append(w, {});
-            sortResults(list, 0, Sestupne, collator);
-            EXPECT_EQ(texts(list), c.order) << c.locale << ' ' << Sestupne;
+            sortResults(list, 0, descending, collator);
+            EXPECT_EQ(texts(list), c.order) << c.locale << ' ' << descending;
         }
     }
 }

@@ -1077,7 +1077,8 @@ private slots:
         for (int r = 0; r < 3; ++r) {
             const QStringList cells = row(program.output, r);
             const uint32_t n = counts.at(cells.at(0));
-            const Meze m = SpocitejMeze(110, 10, n, 0.025 / 3), plain = SpocitejMeze(110, 10, n, 0.025);
+            const ConfidenceLimits m = SpocitejMeze(110, 10, n, 0.025 / 3),
+                                   plain = SpocitejMeze(110, 10, n, 0.025);
             QCOMPARE(cells.at(4), QString::number(m.LCL));
             QCOMPARE(cells.at(5), QString::number(m.UCL));
             wider = wider || m.LCL < plain.LCL || m.UCL > plain.UCL;

@@ -12,6 +12,7 @@
 #include "analysis/base/error.h"
 #include "analysis/base/progress.h"
 #include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/reading/textblock.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/casefold.h"

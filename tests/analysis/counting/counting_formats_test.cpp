@@ -8,6 +8,7 @@
 #include "analysis/base/error.h"
 #include "analysis/base/progress.h"
 #include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/text/casefold.h"
 #include "tests/support/testsupport.h"
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "tests/support/testsupport.h"
 
 namespace orvalis {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/frequencylists/frequencylistwriter.h"
 #include "analysis/reading/textfile.h"
 #include "tests/support/testsupport.h"

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "analysis/base/error.h"
+#include "analysis/files/safewrite.h"
 #include "analysis/reading/textfile.h"
 #include "tests/support/testsupport.h"
 

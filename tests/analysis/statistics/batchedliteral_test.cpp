@@ -134,7 +134,7 @@ TEST(LiteralLimitsBatch, EqualsTheLiteralWhereTheFastLimitsFallBack)
                         alphas.push_back(a);
         }
         for (const double a : alphas) {
-            std::vector<Meze> limits(counts.size());
+            std::vector<ConfidenceLimits> limits(counts.size());
             literalLimitsBatch(N, K, counts, a, limits);
             for (size_t g = 0; g < counts.size(); ++g)
                 ASSERT_EQ(limits[g], SpocitejMeze(N, K, counts[g], a))
@@ -147,7 +147,7 @@ TEST(LiteralLimitsBatch, EqualsTheLiteralWhereTheFastLimitsFallBack)
 TEST(LiteralLimitsBatch, WrappedTotalsTakeTheLiteralAnswer)
 {
     const uint32_t counts[] = { 10, 130, 50, 99 };
-    std::vector<Meze> limits(std::size(counts));
+    std::vector<ConfidenceLimits> limits(std::size(counts));
     for (const Group g : { Group { 100, 20, 0 }, Group { 5, 7, 0 }, Group { 100, 0, 0 } }) {
         literalLimitsBatch(g.N, g.K, counts, 0.025, limits);
         for (size_t k = 0; k < std::size(counts); ++k)
@@ -167,7 +167,7 @@ TEST(LimitsOfGroups, EqualTheLiteralOnAnyNumberOfThreads)
     counts.push_back(N);
     counts.push_back(N - K + 3);
     for (const double alpha : { 1e-9, 1e-10, 1e-11 }) {
-        const std::vector<Meze> one = limitsOfGroups(N, K, counts, alpha, 1);
+        const std::vector<ConfidenceLimits> one = limitsOfGroups(N, K, counts, alpha, 1);
         long fallbacks = 0;
         for (size_t g = 0; g < counts.size(); ++g) {
             ASSERT_EQ(one[g], SpocitejMeze(N, K, counts[g], alpha)) << counts[g] << ' ' << alpha;

@@ -86,11 +86,11 @@ TEST_F(Vocabulary, LimitsAtTheCorrectedAlphaEqualTheLiteralComputation)
         size_t wider = 0;
         for (const auto& row : results.Data.rows()) {
             const uint32_t n = reference.at(results.Data.textOf(row)).H;
-            const Meze m = SpocitejMeze(N, K, n, alpha);
+            const ConfidenceLimits m = SpocitejMeze(N, K, n, alpha);
             EXPECT_EQ(row.data.LCL, m.LCL) << n;
             EXPECT_EQ(row.data.UCL, m.UCL) << n;
             EXPECT_EQ(row.data.LPR, mrRule(row.data.FSub, m));
-            const Meze plain = SpocitejMeze(N, K, n, 0.005);
+            const ConfidenceLimits plain = SpocitejMeze(N, K, n, 0.005);
             EXPECT_LE(row.data.LCL, plain.LCL);
             EXPECT_GE(row.data.UCL, plain.UCL);
             wider += row.data.UCL > plain.UCL;
@@ -106,7 +106,7 @@ TEST_F(Vocabulary, NoneKeepsEveryResult)
     EXPECT_EQ(none.significance.comparisons, 300u);
     const uint32_t N = tokenTotal(reference), K = tokenTotal(explore);
     for (const auto& row : none.Data.rows()) {
-        const Meze m = SpocitejMeze(N, K, reference.at(none.Data.textOf(row)).H, 0.025);
+        const ConfidenceLimits m = SpocitejMeze(N, K, reference.at(none.Data.textOf(row)).H, 0.025);
         EXPECT_EQ(row.data.LCL, m.LCL);
         EXPECT_EQ(row.data.UCL, m.UCL);
     }
@@ -124,7 +124,7 @@ TEST(CorrectedLimits, FastPathEqualsLiteralAtCorrectedTails)
         for (uint64_t m : { 1000ull, 1000000ull }) {
             const double alpha = correctedAlpha(0.025, c, m);
             for (const auto& g : groups)
-                EXPECT_EQ(SpocitejMezeRychle(g.N, g.K, g.n, alpha), SpocitejMeze(g.N, g.K, g.n, alpha))
+                EXPECT_EQ(fastConfidenceLimits(g.N, g.K, g.n, alpha), SpocitejMeze(g.N, g.K, g.n, alpha))
                     << g.N << " " << g.K << " " << g.n << " alpha " << alpha;
         }
     }

@@ -33,16 +33,16 @@ struct Tally
     std::string firstMismatch;
 
     // Compares the fast limits with the literal ones and counts the groups the fast path left to the
-    // literal computation (which SpocitejMezeRychle then returns as they are).
+    // literal computation (which fastConfidenceLimits then returns as they are).
     void check(uint32_t N, uint32_t K, uint32_t n, double alpha)
     {
-        const Meze literal = SpocitejMeze(N, K, n, alpha);
+        const ConfidenceLimits literal = SpocitejMeze(N, K, n, alpha);
         ++calls;
         if (!certifiedLimits(N, K, n, alpha)) {
             ++fallbacks;
             return;
         }
-        const Meze fast = SpocitejMezeRychle(N, K, n, alpha);
+        const ConfidenceLimits fast = fastConfidenceLimits(N, K, n, alpha);
         if (!(fast == literal)) {
             if (mismatches++ == 0) {
                 char text[200];
@@ -64,7 +64,7 @@ struct Tally
 // stop value 1 - (S_i - c_{i+1}), from the start count on; and the smallest c of the first phase.
 struct Trace
 {
-    Meze limits;
+    ConfidenceLimits limits;
     int64_t start = 0;
     double smallestC = 1.0;
     std::vector<double> sums, upper, stops;
@@ -128,7 +128,7 @@ Group randomGroup(std::mt19937_64& rng)
     return { N, K, n };
 }
 
-TEST(SpocitejMezeRychle, SpecifiedLimitsAtLevel95)
+TEST(fastConfidenceLimits, SpecifiedLimitsAtLevel95)
 {
     struct Case
     {
@@ -156,26 +156,26 @@ TEST(SpocitejMezeRychle, SpecifiedLimitsAtLevel95)
     }
 }
 
-TEST(SpocitejMezeRychle, InputsOutsideTheCertifiedRangeTakeTheLiteralComputation)
+TEST(fastConfidenceLimits, InputsOutsideTheCertifiedRangeTakeTheLiteralComputation)
 {
     const double nan = std::nan("");
     const double alphas[] = { 0.0, -0.1, 0.5, 0.75, 1.0, 2.0, 1e-250, nan };
     for (const double alpha : alphas) {
         EXPECT_FALSE(certifiedLimits(1000, 100, 10, alpha).has_value()) << alpha;
-        EXPECT_EQ(SpocitejMezeRychle(1000, 100, 10, alpha), SpocitejMeze(1000, 100, 10, alpha)) << alpha;
+        EXPECT_EQ(fastConfidenceLimits(1000, 100, 10, alpha), SpocitejMeze(1000, 100, 10, alpha)) << alpha;
     }
     // A count above the total, an empty sample, a sample larger than the corpus (a reference that
     // does not contain the explored text).
     const Group odd[] = { { 100, 20, 130 }, { 100, 0, 10 }, { 5, 7, 9 } };
     for (const auto& g : odd) {
         EXPECT_FALSE(certifiedLimits(g.N, g.K, g.n, 0.025).has_value());
-        EXPECT_EQ(SpocitejMezeRychle(g.N, g.K, g.n, 0.025), SpocitejMeze(g.N, g.K, g.n, 0.025));
+        EXPECT_EQ(fastConfidenceLimits(g.N, g.K, g.n, 0.025), SpocitejMeze(g.N, g.K, g.n, 0.025));
     }
     // The literal computation does not come back from this one (its walk starts above n + 1).
     EXPECT_FALSE(certifiedLimits(100, 150, 10, 0.025).has_value());
 }
 
-TEST(SpocitejMezeRychle, EqualsTheLiteralOnEverySmallCorpus)
+TEST(fastConfidenceLimits, EqualsTheLiteralOnEverySmallCorpus)
 {
     const double alphas[] = { 0.025, 0.005, 0.05, 0.1, 0.25, 0.4999, 1e-6 };
     Tally tally;
@@ -191,7 +191,7 @@ TEST(SpocitejMezeRychle, EqualsTheLiteralOnEverySmallCorpus)
     EXPECT_LT(tally.fallbacks - emptySamples, tally.calls / 1000);
 }
 
-TEST(SpocitejMezeRychle, EqualsTheLiteralOnRandomGroups)
+TEST(fastConfidenceLimits, EqualsTheLiteralOnRandomGroups)
 {
     std::mt19937_64 rng(20240611);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -230,7 +230,7 @@ double tinyTail(std::mt19937_64& rng, int kind)
     }
 }
 
-TEST(SpocitejMezeRychle, EqualsTheLiteralAtCorrectedTails)
+TEST(fastConfidenceLimits, EqualsTheLiteralAtCorrectedTails)
 {
     std::mt19937_64 rng(1112);
     Tally tally;
@@ -247,7 +247,7 @@ TEST(SpocitejMezeRychle, EqualsTheLiteralAtCorrectedTails)
 
 // alpha set to the very values the literal computation compares it with, and one ulp to either side:
 // where its decisions flip. The fast path must leave these to the literal or agree with it.
-TEST(SpocitejMezeRychle, EqualsTheLiteralWhereItsDecisionsFlip)
+TEST(fastConfidenceLimits, EqualsTheLiteralWhereItsDecisionsFlip)
 {
     std::mt19937_64 rng(77);
     const double levels[] = { 0.025, 0.005, 0.05, 0.2 };

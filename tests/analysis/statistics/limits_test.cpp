@@ -25,7 +25,7 @@ TEST(SpocitejMeze, SpecifiedLimitsAtLevel95)
         { 110, 10, 48, 1, 8 },
     };
     for (const auto& c : cases) {
-        const Meze m = SpocitejMeze(c.N, c.K, c.n, 0.025);
+        const ConfidenceLimits m = SpocitejMeze(c.N, c.K, c.n, 0.025);
         EXPECT_EQ(m.LCL, c.lcl) << c.N << ' ' << c.K << ' ' << c.n;
         EXPECT_EQ(m.UCL, c.ucl) << c.N << ' ' << c.K << ' ' << c.n;
     }
@@ -46,7 +46,7 @@ TEST(SpocitejMeze, GroupsWhoseCountIsForcedStartAtTheSmallestPossibleCount)
         { 4, 3, 2, 0, 3 }, // 1 or 2 (P = 1/2 each)
     };
     for (const auto& c : cases) {
-        const Meze m = SpocitejMeze(c.N, c.K, c.n, 0.025);
+        const ConfidenceLimits m = SpocitejMeze(c.N, c.K, c.n, 0.025);
         EXPECT_EQ(m.LCL, c.lcl) << c.N << ' ' << c.K << ' ' << c.n;
         EXPECT_EQ(m.UCL, c.ucl) << c.N << ' ' << c.K << ' ' << c.n;
     }
@@ -54,14 +54,14 @@ TEST(SpocitejMeze, GroupsWhoseCountIsForcedStartAtTheSmallestPossibleCount)
 
 TEST(MrRule, RatiosAgainstTheNearerLimit)
 {
-    const Meze m { 650, 750 };
+    const ConfidenceLimits m { 650, 750 };
     EXPECT_DOUBLE_EQ(mrRule(800, m), 800.0 / 750.0);
     EXPECT_DOUBLE_EQ(mrRule(600, m), 600.0 / 650.0);
     EXPECT_EQ(mrRule(700, m), 1.0);
     EXPECT_EQ(mrRule(750, m), 1.0);
     EXPECT_EQ(mrRule(650, m), 1.0);
-    EXPECT_EQ(mrRule(0, Meze { 0, 4 }), 1.0); // a lower limit of 0 never gives a ratio
-    EXPECT_EQ(mrRule(0, Meze { 1, 8 }), 0.0);
+    EXPECT_EQ(mrRule(0, ConfidenceLimits { 0, 4 }), 1.0); // a lower limit of 0 never gives a ratio
+    EXPECT_EQ(mrRule(0, ConfidenceLimits { 1, 8 }), 0.0);
 }
 
 } // namespace

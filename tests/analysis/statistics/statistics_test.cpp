@@ -256,7 +256,7 @@ TEST(SpocitejStatistiku, EveryRowCarriesItsGroupsLimitsAndRule)
             const uint32_t n = reference.at(results.Data.textOf(row)).H;
             const auto found = explore.find(results.Data.textOf(row));
             const uint32_t x = found == explore.end() ? 0 : found->second.H;
-            const Meze m = SpocitejMeze(N, K, n, alpha);
+            const ConfidenceLimits m = SpocitejMeze(N, K, n, alpha);
             EXPECT_EQ(row.data.LCL, m.LCL);
             EXPECT_EQ(row.data.UCL, m.UCL);
             EXPECT_EQ(row.data.FSub, x);
@@ -426,9 +426,9 @@ TEST(SpocitejStatistiku, ConfidenceLevelMessages)
             EXPECT_EQ(sink.linesAtMessage, 0u);
         }
         texts = sink.texts;
-        std::map<std::u16string, Meze> out;
+        std::map<std::u16string, ConfidenceLimits> out;
         for (const auto& row : single.Data.rows())
-            out[std::u16string(single.Data.textOf(row))] = Meze { row.data.LCL, row.data.UCL };
+            out[std::u16string(single.Data.textOf(row))] = ConfidenceLimits { row.data.LCL, row.data.UCL };
         return out;
     };
 

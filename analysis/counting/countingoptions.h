@@ -1,0 +1,20 @@
+// How a list of files is counted: the settings of the run that the counting takes.
+#pragma once
+
+#include <cstddef>
+
+#include "analysis/base/progress.h"
+#include "analysis/reading/textfile.h"
+
+namespace orvalis {
+
+struct CountingOptions
+{
+    bool caseSensitive = true;
+    AnsiCodePage ansiCodePage; // for format 0 files without a byte-order mark
+    RunProgress* progress = nullptr; // told the bytes read; a cancel stops the reading
+    unsigned threads = 0; // counting threads; 0: one per hardware thread
+    size_t blockBytes = 0; // how much of a file one thread counts at a time; 0: chosen by the file's size
+};
+
+} // namespace orvalis
