@@ -1,5 +1,6 @@
 #include "results/measures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvalis {
@@ -26,12 +27,18 @@ Measures computeMeasures(uint32_t F, uint32_t x, uint32_t K, int64_t R)
     m.perMillionExplored = sub / k * 1e6;
     m.perMillionReference = f / r * 1e6;
 
-    const double x1 = x == 0 ? 0.5 : sub;
-    const double f1 = F == 0 ? 0.5 : f;
-    m.logRatio = std::log2((x1 / k) / (f1 / r));
+    // Both ratios are undefined for a type absent from both sides. Otherwise a zero count stands for half
+    // a token in the larger of the two corpora, so that its relative frequency stays below that of one
+    // token on either side and the sign always follows x / K - F / R.
+    if (x != 0 || F != 0) {
+        const double half = 0.5 / std::max(k, r);
+        const double relX = x == 0 ? half : sub / k;
+        const double relF = F == 0 ? half : f / r;
+        m.logRatio = std::log2(relX / relF);
 
-    const double pmF = (F == 0 ? 1e-18 : f) / r * 1e6;
-    m.percentDiff = (*m.perMillionExplored - pmF) * 100 / pmF;
+        const double pmF = (F == 0 ? 1e-18 : f) / r * 1e6;
+        m.percentDiff = x == 0 ? -100.0 : (*m.perMillionExplored - pmF) * 100 / pmF;
+    }
 
     // The 2 x 2 table: the type and all other tokens (rows) in the explored text and the rest (columns).
     const double n = k + r;

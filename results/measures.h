@@ -14,8 +14,11 @@ struct Measures
 {
     std::optional<double> perMillionReference; // F / R x 10^6
     std::optional<double> perMillionExplored; // x / K x 10^6
-    std::optional<double> logRatio; // log2((x' / K) / (F' / R)), a zero count counted as 0.5
-    std::optional<double> percentDiff; // (pm_x - pm_F) x 100 / pm_F, F = 0 counted as 10^-18
+    // log2(rx / rF) with rx = x / K and rF = F / R, a zero count's relative frequency 0.5 / max(K, R);
+    // empty when x = F = 0.
+    std::optional<double> logRatio;
+    // (pm_x - pm_F) x 100 / pm_F, F = 0 counted as 10^-18, exactly -100 when x = 0; empty when x = F = 0.
+    std::optional<double> percentDiff;
     std::optional<double> logLikelihood; // G2 over the 2 x 2 table (x, F, K - x, R - F)
     std::optional<double> logLikelihoodP; // erfc(sqrt(G2 / 2)): chi-square, one degree of freedom
 };

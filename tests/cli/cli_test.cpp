@@ -216,10 +216,11 @@ TEST_F(Cli, ExportBesideTheUsualOutput)
     EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\nA\t1\t50\t2\t1\t9\nC\t0\t48\t0\t1\t8\n");
     const std::string csv = readBytes(path("out.csv"));
     ASSERT_EQ(csv.rfind("\xEF\xBB\xBFWord type,MR,", 0), 0u) << csv;
-    // In the table's order, reals in their shortest form; C's Log Ratio counts its x as 0.5.
+    // In the table's order, reals in their shortest form; C's absent x counts as half a token of the
+    // larger corpus.
     const size_t b = csv.find("\r\nB,2,2,8,0,4,20000,8e+05,5.321928094887363,3900,"),
                  a = csv.find("\r\nA,1,50,2,1,9,5e+05,2e+05,-1.3219280948873622,-60,"),
-                 c = csv.find("\r\nC,0,48,0,1,8,480000,0,-3.263034405833794,-100,");
+                 c = csv.find("\r\nC,0,48,0,1,8,480000,0,-6.584962500721156,-100,");
     EXPECT_TRUE(b != std::string::npos && a != std::string::npos && c != std::string::npos) << csv;
     EXPECT_TRUE(b < a && a < c) << csv;
 
