@@ -22,6 +22,13 @@ std::u16string csvField(std::u16string_view text)
     return quoted;
 }
 
+std::u16string csvTextField(std::u16string_view text)
+{
+    if (!text.empty() && std::u16string_view(u"=+-@\t\r").find(text.front()) != std::u16string_view::npos)
+        return csvField(u"'" + std::u16string(text));
+    return csvField(text);
+}
+
 std::u16string shortestReal(double value)
 {
     char buffer[32];
@@ -35,7 +42,7 @@ std::u16string cellText(const ExportCell& cell)
 {
     switch (cell.kind) {
     case ExportCell::Text:
-        return csvField(cell.text);
+        return csvTextField(cell.text);
     case ExportCell::Count:
         return formatCount(static_cast<uint32_t>(cell.value));
     case ExportCell::Real:
@@ -63,7 +70,7 @@ Lines csvRecords(const ExportTable& table)
     }
     records.push_back(std::move(header));
     for (const ExportBlock& block : table.blocks) {
-        const std::u16string file = csvField(block.file);
+        const std::u16string file = csvTextField(block.file);
         for (const ExportRow& row : block.rows) {
             std::u16string record;
             if (table.batch)

@@ -13,6 +13,11 @@ namespace orvalis {
 /// or LF; else as it is.
 std::u16string csvField(std::u16string_view text);
 
+/// A text field (a word type, a file name) as `csvField` writes it, with an apostrophe in front when
+/// it begins with "=", "+", "-", "@", tab or CR, so that a spreadsheet shows it as text and never
+/// runs it as a formula.
+std::u16string csvTextField(std::u16string_view text);
+
 /// A real in the shortest form that reads back to the same double, with a full stop, whatever the
 /// locale.
 std::u16string shortestReal(double value);

@@ -35,6 +35,41 @@ TEST(Csv, FieldQuoting)
         EXPECT_EQ(csvField(c.in), c.out) << toUtf8(c.in);
 }
 
+TEST(Csv, TextThatASpreadsheetWouldRunIsKeptText)
+{
+    const struct
+    {
+        std::u16string_view in, out;
+    } cases[] = {
+        { u"=HYPERLINK(\"http://x\",\"y\")", u"\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"" },
+        { u"=1+1", u"'=1+1" },
+        { u"+1", u"'+1" },
+        { u"-2", u"'-2" },
+        { u"@SUM(A1)", u"'@SUM(A1)" },
+        { u"\tcmd", u"'\tcmd" },
+        { u"\rx", u"\"'\rx\"" },
+        { u"a=1", u"a=1" }, // only the first character counts
+        { u"'quoted", u"'quoted" },
+        { u"", u"" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csvTextField(c.in), c.out) << toUtf8(c.in);
+
+    // Word types and file names get it; numbers, negative ones included, never do.
+    Results r;
+    r.D = 110;
+    r.Subd = 10;
+    r.Data.append(u"=1+1", TDatova { 0, 48, 0, 1, 8 }); // Log Ratio and %DIFF are negative
+    ExportTable table;
+    table.batch = true;
+    table.blocks.push_back(exportBlock(r, u"-file.txt"));
+    const Lines records = csvRecords(table);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(toUtf8(records[1]).rfind("'-file.txt,'=1+1,0,48,0,1,8,480000,0,-", 0), 0u)
+        << toUtf8(records[1]);
+    EXPECT_EQ(toUtf8(records[1]).find(",'-", 12), std::string::npos) << toUtf8(records[1]);
+}
+
 TEST(Csv, ShortestRealsReadBackExactly)
 {
     EXPECT_EQ(shortestReal(0.1), u"0.1");
