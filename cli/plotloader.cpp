@@ -8,6 +8,7 @@
 
 #include "analysis/files/safewrite.h"
 #include "cli/plotmodule.h"
+#include "plot/plotmodel.h"
 
 namespace orvalis::cli {
 
@@ -61,6 +62,10 @@ const Loaded& loaded()
 
 std::string checkPlotRequest(const PlotRequest& request)
 {
+    if (request.kind == "interval" && request.top
+        && static_cast<size_t>(*request.top) > plot::kMaxIntervalRows)
+        return "--plot-top: the interval plot shows at most " + std::to_string(plot::kMaxIntervalRows)
+            + " rows: " + std::to_string(*request.top);
     const Loaded& m = loaded();
     return m.module ? m.module->check(request) : m.error;
 }

@@ -18,14 +18,23 @@ public:
             taken_.push_back({ l.x - pointRadius, l.y - pointRadius, 2 * pointRadius, 2 * pointRadius });
     }
 
-    bool free(const Rect& box) const
+    bool free(const Rect& box)
     {
-        return bounds_.contains(box)
-            && std::none_of(taken_.begin(), taken_.end(), [&](const Rect& r) { return r.overlaps(box); });
+        ++candidates_;
+        if (!bounds_.contains(box))
+            return false;
+        checks_ += taken_.size();
+        return std::none_of(taken_.begin(), taken_.end(), [&](const Rect& r) { return r.overlaps(box); });
     }
+
+    size_t candidates() const { return candidates_; }
 
     std::optional<LabelPlacement> place(const LabelRequest& l, double pointRadius)
     {
+        // A label wider or taller than the bounds has no place; once the work budget is spent, the
+        // remaining labels get none either.
+        if (!(l.w <= bounds_.w && l.h <= bounds_.h) || checks_ >= kMaxChecks)
+            return std::nullopt;
         const double gap = pointRadius + 2;
         // Beside the point: right, left, above, below, then the four corners.
         const Rect beside[] = {
@@ -42,10 +51,11 @@ public:
             if (free(box))
                 return take(box, false);
         }
-        // Rings of growing radius around the point; on each, the label's centre walks the circle.
+        // Rings of growing radius around the point; on each, the label's centre walks the circle. Past
+        // the bounds' diagonal no centre of a box inside them is left.
         const double step = std::max(4.0, l.h / 2);
-        const double reach = std::hypot(bounds_.w, bounds_.h) + l.w;
-        for (double r = step; r <= reach; r += step) {
+        const double reach = std::hypot(bounds_.w, bounds_.h);
+        for (double r = step; r <= reach && checks_ < kMaxChecks; r += step) {
             const int count = std::max(8, static_cast<int>(2 * std::numbers::pi * r / step));
             // Start each ring on the right, nearest the text's usual place, and alternate sides.
             for (int i = 0; i < count; ++i) {
@@ -67,20 +77,27 @@ private:
         return { box, leader };
     }
 
+    // Rectangle comparisons for all the labels together: a few seconds at most, whatever the input.
+    static constexpr size_t kMaxChecks = 400'000'000;
+
     Rect bounds_;
     std::vector<Rect> taken_;
+    size_t candidates_ = 0; // places tried
+    size_t checks_ = 0; // rectangles compared
 };
 
 } // namespace
 
 std::vector<std::optional<LabelPlacement>> placeLabels(
-    const std::vector<LabelRequest>& labels, const Rect& bounds, double pointRadius)
+    const std::vector<LabelRequest>& labels, const Rect& bounds, double pointRadius, size_t* candidates)
 {
     Placer placer(labels, bounds, pointRadius);
     std::vector<std::optional<LabelPlacement>> out;
     out.reserve(labels.size());
     for (const LabelRequest& l : labels)
         out.push_back(placer.place(l, pointRadius));
+    if (candidates)
+        *candidates = placer.candidates();
     return out;
 }
 

@@ -2,6 +2,7 @@
 // away with a leader line where there is not.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -40,8 +41,10 @@ struct LabelPlacement
 /// Places the labels in order (the first gets the best place) inside `bounds`, each clear of the labels
 /// placed before it and of the points of all requests (a square of `pointRadius` around each). A label
 /// goes beside its point if it can, else at the nearest free place, joined to its point by a leader
-/// line. A label with no free place left in `bounds` is not placed.
-std::vector<std::optional<LabelPlacement>> placeLabels(
-    const std::vector<LabelRequest>& labels, const Rect& bounds, double pointRadius = 3);
+/// line. A label with no free place left in `bounds` is not placed, nor is one larger than `bounds`;
+/// the work is bounded whatever the labels, and labels left when it is spent are not placed either.
+/// `candidates`, when given, receives the number of places tried.
+std::vector<std::optional<LabelPlacement>> placeLabels(const std::vector<LabelRequest>& labels,
+    const Rect& bounds, double pointRadius = 3, size_t* candidates = nullptr);
 
 } // namespace orvalis::plot

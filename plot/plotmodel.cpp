@@ -93,21 +93,55 @@ std::u16string shortNumber(double value, char16_t decimalSeparator)
         return formatGeneral(value, decimalSeparator);
     if (value == 0)
         return u"0";
-    // Three significant digits, written without an exponent.
+    // Three significant digits, written without an exponent up to 10^15 and with one above (10^308 has
+    // 309 digits, too many for a label).
     const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    const bool large = magnitude >= 15;
     const int decimals = std::clamp(2 - magnitude, 0, 20);
     char buffer[64];
-    const auto end
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    const auto [end, error] = large
+        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 2)
+        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return formatGeneral(value, decimalSeparator);
     std::string text(buffer, end);
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.')
-            text.pop_back();
+    const size_t exponent = std::min(text.find('e'), text.size());
+    if (text.find('.') < exponent) {
+        size_t last = text.find_last_not_of('0', exponent - 1);
+        if (text[last] == '.')
+            --last;
+        text.erase(last + 1, exponent - last - 1);
     }
     std::u16string out = ascii(text);
     std::replace(out.begin(), out.end(), u'.', decimalSeparator);
     return out;
+}
+
+std::u16string drawableText(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00
+            && out[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF
+            || (c >= 0xD800 && c <= 0xDFFF))
+            out[i] = u'\uFFFD';
+    }
+    return out;
+}
+
+std::u16string plotLabel(std::u16string_view type)
+{
+    if (type.size() <= kLabelLength)
+        return drawableText(type);
+    size_t keep = kLabelLength;
+    if (type[keep - 1] >= 0xD800 && type[keep - 1] <= 0xDBFF)
+        --keep; // never half a pair
+    return drawableText(type.substr(0, keep)) + u'\u2026';
 }
 
 std::u16string sideText(Side side)
@@ -126,7 +160,7 @@ std::u16string sideText(Side side)
 IntervalPlot makeIntervalPlot(const Results& results, size_t top, const PlotTexts& texts)
 {
     IntervalPlot plot;
-    const size_t n = std::min(top, results.Data.count());
+    const size_t n = std::min({ top, kMaxIntervalRows, results.Data.count() });
     plot.title
         = (n == results.Data.count() ? u"Confidence intervals of all " + ascii(std::to_string(n))
                                      : u"Confidence intervals of the first " + ascii(std::to_string(n)))
@@ -137,8 +171,8 @@ IntervalPlot makeIntervalPlot(const Results& results, size_t top, const PlotText
     Range range;
     for (size_t i = 0; i < n; ++i) {
         const TDatova& d = results.Data.record(i);
-        plot.rows.push_back({ i, std::u16string(results.Data.text(i)), d, sideOf(d),
-            shortNumber(d.LPR, texts.decimalSeparator) });
+        plot.rows.push_back(
+            { i, plotLabel(results.Data.text(i)), d, sideOf(d), shortNumber(d.LPR, texts.decimalSeparator) });
         for (uint32_t v : { d.LCL, d.UCL, d.FSub })
             range.add(v);
     }
@@ -174,7 +208,7 @@ ScatterPlot makeScatterPlot(const Results& results, size_t labelled, const PlotT
         ys.add(*m.perMillionExplored);
     }
     for (size_t row = 0; row < std::min(labelled, plot.points.size()); ++row)
-        plot.labels.emplace_back(results.Data.text(row));
+        plot.labels.push_back(plotLabel(results.Data.text(row)));
     plot.xAxis = xs.logarithmic();
     plot.yAxis = ys.logarithmic();
     return plot;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plot/scale.h"
@@ -36,10 +37,24 @@ struct PlotTexts
 /// the order by type has no direction.
 std::u16string orderText(int sortKey, bool descending);
 
+/// The most rows an interval plot shows.
+inline constexpr size_t kMaxIntervalRows = 1000;
+
+/// The longest label drawn whole; a longer word type is cut there and ends in an ellipsis (its tool
+/// tip holds it whole).
+inline constexpr size_t kLabelLength = 60;
+
+/// The text as a drawing (and the XML of an SVG) can hold it: C0 controls but tab, LF and CR, U+FFFE,
+/// U+FFFF and lone surrogates become U+FFFD.
+std::u16string drawableText(std::u16string_view text);
+
+/// A word type as a plot labels it: drawable, cut to `kLabelLength` code units with an ellipsis.
+std::u16string plotLabel(std::u16string_view type);
+
 struct IntervalRow
 {
     size_t row = 0; // in the results list
-    std::u16string label; // the word type
+    std::u16string label; // the word type as `plotLabel` writes it
     TDatova data;
     Side side = Side::Inside;
     std::u16string mr; // MR as written at the end of the row
@@ -54,7 +69,7 @@ struct IntervalPlot
     std::u16string axisTitle;
 };
 
-/// The first `top` rows of the results list in its order.
+/// The first `top` rows of the results list in its order, at most `kMaxIntervalRows`.
 IntervalPlot makeIntervalPlot(const Results& results, size_t top, const PlotTexts& texts);
 
 struct ScatterPoint
@@ -71,7 +86,7 @@ struct ScatterPlot
     /// One point per results row, in the list's order; empty when the totals leave the frequencies
     /// per million undefined (no tokens in the subtext or in the rest of the reference text).
     std::vector<ScatterPoint> points;
-    std::vector<std::u16string> labels; // the word types of the first rows, written beside their points
+    std::vector<std::u16string> labels; // the first rows' word types (`plotLabel`), beside their points
     Scale xAxis, yAxis;
     std::u16string xTitle, yTitle;
 };
@@ -79,7 +94,7 @@ struct ScatterPlot
 /// Every row of the results list; the first `labelled` rows carry their word type.
 ScatterPlot makeScatterPlot(const Results& results, size_t labelled, const PlotTexts& texts);
 
-/// MR in a short form for a plot: three significant digits.
+/// MR in a short form for a plot: three significant digits, with an exponent from 10^15.
 std::u16string shortNumber(double value, char16_t decimalSeparator);
 
 /// The values of one row, line by line, for a tool tip.

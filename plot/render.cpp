@@ -39,9 +39,10 @@ QFont font(double pixels, bool bold = false)
     return f;
 }
 
+/// A text to draw; what an SVG's XML cannot hold becomes U+FFFD.
 QString q(const std::u16string& text)
 {
-    return QString::fromStdU16String(text);
+    return QString::fromStdU16String(drawableText(text));
 }
 
 QColor sideColour(Side side)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <initializer_list>
 
 #include <xlsxwriter.h>
 
@@ -31,18 +33,68 @@ std::u16string joinNames(const std::vector<std::u16string>& names)
     return joined;
 }
 
-// Excel holds at most 32767 characters in a cell; a longer word type is cut, never inside a pair.
-std::string cellUtf8(std::u16string_view text)
+bool isHexDigit(char16_t c)
 {
-    constexpr size_t kMax = 32767;
-    if (text.size() > kMax) {
-        size_t keep = kMax;
-        if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
-            --keep;
-        text = text.substr(0, keep);
-    }
-    return toUtf8(text);
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
+
+/// Whether `text` at `at` reads as an escaped character "_xHHHH_".
+bool looksEscaped(std::u16string_view text, size_t at)
+{
+    if (text.size() - at < 7 || text[at] != u'_' || (text[at + 1] != u'x' && text[at + 1] != u'X')
+        || text[at + 6] != u'_')
+        return false;
+    return isHexDigit(text[at + 2]) && isHexDigit(text[at + 3]) && isHexDigit(text[at + 4])
+        && isHexDigit(text[at + 5]);
+}
+
+void appendEscaped(std::string& out, char16_t unit)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "_x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
+    out += '_';
+}
+
+} // namespace
+
+std::string xlsxCellText(std::u16string_view text)
+{
+    // A cell holds at most 32767 characters as the file writes them, escapes included; what does not
+    // fit is cut, never inside a pair or an escape.
+    constexpr size_t kMax = 32767;
+    std::string out;
+    out.reserve(text.size());
+    size_t written = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF;
+        const bool invalid = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE
+            || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF && !pair);
+        const bool literal = looksEscaped(text, i); // its underscore is escaped, so it reads back as it is
+        const size_t width = invalid ? 7 : literal ? 8 : 1;
+        if (written + width > kMax)
+            break;
+        written += width;
+        if (invalid) {
+            appendEscaped(out, c);
+        } else if (literal) {
+            appendEscaped(out, u'_');
+            out += 'x';
+            ++i;
+        } else if (pair) {
+            appendUtf8(out, text.substr(i, 2));
+            ++i;
+        } else {
+            appendUtf8(out, text.substr(i, 1));
+        }
+    }
+    return out;
+}
+
+namespace {
 
 /// The width of a column that shows `characters` characters, within reason.
 double columnWidth(size_t characters)
@@ -75,19 +127,44 @@ int errnoOf(lxw_error error)
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
         return errno != 0 ? errno : EIO;
     default:
         return EIO;
     }
 }
 
+/// A sheet's rows go to a temporary file as they are written, and libxlsxwriter does not check those
+/// writes: 0 when all reached it, else the reason of the failure.
+int spoolError(lxw_worksheet* sheet)
+{
+    FILE* spool = sheet->optimize_tmpfile;
+    if (!spool)
+        return 0;
+    lxw_worksheet_write_single_row(sheet); // the row it still holds
+    errno = 0;
+    if (std::fflush(spool) == 0 && !std::ferror(spool))
+        return 0;
+    // The failed write's errno may be gone by now: a byte more tells the reason again.
+    std::clearerr(spool);
+    errno = 0;
+    if (std::fputc(' ', spool) == EOF || std::fflush(spool) != 0)
+        return errno != 0 ? errno : EIO;
+    return EIO;
+}
+
 class Workbook
 {
 public:
-    explicit Workbook(const std::filesystem::path& path)
+    /// A workbook written to `path`, its temporary files in `folder`.
+    Workbook(const std::filesystem::path& path, const std::filesystem::path& folder)
+        : folder_(folder.string())
     {
         lxw_workbook_options options {};
         options.constant_memory = LXW_TRUE; // rows go out as they are written
+        options.tmpdir = folder_.data();
         book_ = workbook_new_opt(path.c_str(), &options);
     }
     ~Workbook()
@@ -99,31 +176,66 @@ public:
     Workbook& operator=(const Workbook&) = delete;
 
     lxw_workbook* get() const { return book_; }
-    lxw_error close()
+
+    /// Notes the outcome of a call; the first failure is the one reported.
+    void check(lxw_error error)
     {
+        if (error != LXW_NO_ERROR && error_ == 0)
+            error_ = errnoOf(error);
+    }
+    void check(const void* made)
+    {
+        if (!made && error_ == 0)
+            error_ = ENOMEM;
+    }
+    int error() const { return error_; }
+
+    /// Writes the workbook out: 0, or the reason of the first failure.
+    int close(std::initializer_list<lxw_worksheet*> sheets)
+    {
+        for (lxw_worksheet* sheet : sheets)
+            if (error_ == 0)
+                error_ = spoolError(sheet);
+        if (error_ != 0)
+            return error_;
         errno = 0;
         const lxw_error error = workbook_close(book_);
         book_ = nullptr;
-        return error;
+        return errnoOf(error);
     }
 
 private:
+    std::string folder_;
     lxw_workbook* book_ = nullptr;
+    int error_ = 0;
 };
 
 int writeBook(const std::filesystem::path& path, const ExportTable& table)
 {
-    Workbook book(path);
+    // The temporary files go beside the output, where the user asked for the space.
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    Workbook book(path, folder);
     if (!book.get())
-        return ENOMEM;
+        return errno != 0 ? errno : ENOMEM;
     lxw_format* bold = workbook_add_format(book.get());
-    format_set_bold(bold);
+    book.check(bold);
     lxw_format* wrap = workbook_add_format(book.get());
+    book.check(wrap);
+    if (book.error())
+        return book.error();
+    format_set_bold(bold);
     format_set_text_wrap(wrap);
     format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
 
     // Keywords: the header (bold, frozen, filtered) and the rows; widths measured before any row is out.
     lxw_worksheet* sheet = workbook_add_worksheet(book.get(), "Keywords");
+    lxw_worksheet* settings = workbook_add_worksheet(book.get(), "Settings");
+    book.check(sheet);
+    book.check(settings);
+    if (book.error())
+        return book.error();
     const auto header = exportHeader(table.batch);
     const lxw_col_t columns = static_cast<lxw_col_t>(header.size());
     const lxw_col_t first = table.batch ? 1 : 0;
@@ -144,32 +256,34 @@ int writeBook(const std::filesystem::path& path, const ExportTable& table)
     if (rows >= LXW_ROW_MAX)
         return EFBIG;
     for (lxw_col_t c = 0; c < columns; ++c)
-        worksheet_set_column(sheet, c, c, columnWidth(widths[c]), nullptr);
+        book.check(worksheet_set_column(sheet, c, c, columnWidth(widths[c]), nullptr));
     worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows), columns - 1);
+    book.check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows), columns - 1));
     for (lxw_col_t c = 0; c < columns; ++c)
-        worksheet_write_string(sheet, 0, c, cellUtf8(header[c]).c_str(), bold);
+        book.check(worksheet_write_string(sheet, 0, c, xlsxCellText(header[c]).c_str(), bold));
 
     lxw_row_t at = 1;
     for (const ExportBlock& block : table.blocks) {
-        const std::string file = cellUtf8(block.file);
+        const std::string file = xlsxCellText(block.file);
         for (const ExportRow& row : block.rows) {
             if (table.batch)
-                worksheet_write_string(sheet, at, 0, file.c_str(), nullptr);
+                book.check(worksheet_write_string(sheet, at, 0, file.c_str(), nullptr));
             const auto cells = exportCells(row, block);
             for (size_t c = 0; c < cells.size(); ++c) {
                 const lxw_col_t col = static_cast<lxw_col_t>(first + c);
                 if (cells[c].kind == ExportCell::Text)
-                    worksheet_write_string(sheet, at, col, cellUtf8(cells[c].text).c_str(), nullptr);
+                    book.check(
+                        worksheet_write_string(sheet, at, col, xlsxCellText(cells[c].text).c_str(), nullptr));
                 else if (cells[c].kind != ExportCell::Empty)
-                    worksheet_write_number(sheet, at, col, cells[c].value, nullptr);
+                    book.check(worksheet_write_number(sheet, at, col, cells[c].value, nullptr));
             }
+            if (book.error())
+                return book.error();
             ++at;
         }
     }
 
     // Settings: one setting per row.
-    lxw_worksheet* settings = workbook_add_worksheet(book.get(), "Settings");
     const std::vector<SettingRow> setting = settingRows(table);
     size_t labelWidth = 0, valueWidth = 0;
     for (const SettingRow& s : setting) {
@@ -181,18 +295,18 @@ int writeBook(const std::filesystem::path& path, const ExportTable& table)
         }
         valueWidth = std::max(valueWidth, s.number ? shortestReal(*s.number).size() : longest);
     }
-    worksheet_set_column(settings, 0, 0, columnWidth(labelWidth), bold);
-    worksheet_set_column(settings, 1, 1, std::max(columnWidth(valueWidth), 12.0), nullptr);
+    book.check(worksheet_set_column(settings, 0, 0, columnWidth(labelWidth), bold));
+    book.check(worksheet_set_column(settings, 1, 1, std::max(columnWidth(valueWidth), 12.0), nullptr));
     for (size_t r = 0; r < setting.size(); ++r) {
         const lxw_row_t row = static_cast<lxw_row_t>(r);
-        worksheet_write_string(settings, row, 0, cellUtf8(setting[r].label).c_str(), bold);
+        book.check(worksheet_write_string(settings, row, 0, xlsxCellText(setting[r].label).c_str(), bold));
         if (setting[r].number)
-            worksheet_write_number(settings, row, 1, *setting[r].number, nullptr);
+            book.check(worksheet_write_number(settings, row, 1, *setting[r].number, nullptr));
         else
-            worksheet_write_string(settings, row, 1, cellUtf8(setting[r].text).c_str(),
-                setting[r].text.find(u'\n') != std::u16string::npos ? wrap : nullptr);
+            book.check(worksheet_write_string(settings, row, 1, xlsxCellText(setting[r].text).c_str(),
+                setting[r].text.find(u'\n') != std::u16string::npos ? wrap : nullptr));
     }
-    return errnoOf(book.close());
+    return book.close({ sheet, settings });
 }
 
 } // namespace

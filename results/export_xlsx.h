@@ -23,7 +23,12 @@ struct SettingRow
 /// probability used, and the totals N and K.
 std::vector<SettingRow> settingRows(const ExportTable& table);
 
-/// Writes the workbook safely; throws "Cannot create file ..." on failure.
+/// A text as a cell holds it, in UTF-8: what XML cannot carry (C0 controls but tab, LF and CR, U+FFFE,
+/// U+FFFF, a lone surrogate) in the escaped form "_xHHHH_", the underscore of a literal "_xHHHH_" as
+/// "_x005F_", and cut to the 32767 characters a cell may hold.
+std::string xlsxCellText(std::u16string_view text);
+
+/// Writes the workbook safely, its temporary files beside it; throws "Cannot create file ..." on failure.
 void writeXlsx(const std::filesystem::path& file, const ExportTable& table);
 
 } // namespace orvalis

@@ -71,6 +71,7 @@ public:
 
     /// Rows of the interval plot, and labelled word types of the scatter.
     static constexpr size_t kIntervalRows = 30, kScatterLabels = 20;
+    static_assert(kIntervalRows <= plot::kMaxIntervalRows);
 
     /// Draws the results list anew, as the table now shows it.
     void refresh();
