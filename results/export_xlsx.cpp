@@ -82,8 +82,7 @@ std::string xlsxCellText(std::u16string_view text)
             appendEscaped(out, c);
         } else if (literal) {
             appendEscaped(out, u'_');
-            out += 'x';
-            ++i;
+            out += static_cast<char>(text[++i]); // x or X
         } else if (pair) {
             appendUtf8(out, text.substr(i, 2));
             ++i;

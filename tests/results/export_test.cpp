@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "analysis/base/error.h"
 #include "results/export.h"
@@ -10,6 +15,7 @@
 #include "results/export_xlsx.h"
 #include "results/measures.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/xmlcheck.h"
 
 namespace orvalis {
 namespace {
@@ -282,6 +288,132 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
         batch.find("SET File = two.txt\nSET Tokens in the reference corpus (N) = 110"), std::string::npos)
         << batch;
     EXPECT_EQ(batch.find("Correction"), std::string::npos) << batch;
+}
+
+} // namespace
+} // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+
+TEST(Xlsx, CellTextEscapesWhatXmlCannotHold)
+{
+    const struct
+    {
+        std::u16string_view in;
+        std::string out;
+    } cases[] = {
+        { u"plain \u010Dal",
+            "plain \xC4\x8D"
+            "al" },
+        { u"tab\tlf\ncr\r", "tab\tlf\ncr\r" },
+        { std::u16string_view(u"a\0b", 3), "a_x0000_b" },
+        { u"\x01\x1F", "_x0001__x001F_" },
+        { u"\uFFFE\uFFFF", "_xFFFE__xFFFF_" },
+        { u"lone \xD800 and \xDC00", "lone _xD800_ and _xDC00_" },
+        { u"\xDC00\xD800", "_xDC00__xD800_" }, // the wrong way round: two lone halves
+        { u"pair \U0001F600", "pair \xF0\x9F\x98\x80" },
+        { u"_x0041_", "_x005F_x0041_" }, // would read back as "A"
+        { u"_X00aF_ and _x12_ and _x12345", "_x005F_X00aF_ and _x12_ and _x12345" },
+        { u"_x0041__x0042_", "_x005F_x0041__x005F_x0042_" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xlsxCellText(c.in), c.out) << toUtf8(c.in);
+
+    // At most 32767 characters as written, escapes included, never cut inside one.
+    EXPECT_EQ(xlsxCellText(std::u16string(40000, u'a')).size(), 32767u);
+    const std::string controls = xlsxCellText(std::u16string(40000, u'\x01'));
+    EXPECT_EQ(controls.size(), 32767u / 7 * 7);
+    EXPECT_EQ(controls.substr(controls.size() - 7), "_x0001_");
+    std::u16string pairs;
+    for (int i = 0; i < 20000; ++i)
+        pairs += u"\U0001F600";
+    EXPECT_EQ(xlsxCellText(pairs).size() % 4, 0u); // whole pairs only
+}
+
+// Word types that XML cannot carry as they are, and one that looks like an escape.
+Results hostileTypes()
+{
+    Results r;
+    r.D = 110;
+    r.Subd = 10;
+    const std::u16string types[] = { u"before", std::u16string(u"nul\0", 4), u"bell\x07", u"\uFFFE",
+        u"\uFFFF", u"lone\xD800", u"low\xDC00", u"_x0041_", u"=1+1", u"after" };
+    for (const auto& type : types)
+        r.Data.append(type, TDatova { 1, 2, 1, 0, 3 });
+    return r;
+}
+
+TEST(Xlsx, EveryPartIsWellFormedAndEveryRowReadsBack)
+{
+    TempDir dir;
+    const Results r = hostileTypes();
+    ExportTable table;
+    table.batch = true;
+    table.blocks.push_back(exportBlock(r, u"file\x01.txt"));
+    table.settings.exploreNames = { u"name\uFFFF.txt" };
+    exportTable(dir.path() / "hostile.xlsx", table);
+    const std::string bytes = readBytes(dir.path() / "hostile.xlsx");
+    EXPECT_EQ(test::workbookXmlProblem(bytes), "");
+    const auto members = test::zipMembers(bytes);
+    ASSERT_TRUE(members.count("xl/worksheets/sheet1.xml"));
+    EXPECT_NE(members.at("xl/worksheets/sheet1.xml").find("_xFFFE_"), std::string::npos);
+
+    const std::string text = readBack(dir.path() / "hostile.xlsx");
+    EXPECT_NE(text.find("ROWS 10\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ROW after "), std::string::npos) << text;
+    EXPECT_NE(text.find("ROW =1+1 "), std::string::npos) << text; // a text cell, no apostrophe
+}
+
+TEST(Xlsx, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile)
+{
+    // Rows enough for sheet spools far larger than the packed workbook: a limit between the two lets
+    // the workbook itself be written while a spool is cut short.
+    Results r;
+    r.D = 4000000;
+    r.Subd = 1000000;
+    for (uint32_t i = 0; i < 40000; ++i)
+        r.Data.append(fromUtf8("type" + std::to_string(i)), TDatova { 1.5, i, i / 2, i / 4, i });
+    ExportTable table;
+    table.blocks.push_back(exportBlock(r));
+
+    TempDir dir;
+    const auto file = dir.write("out.xlsx", "old");
+    exportTable(dir.path() / "whole.xlsx", table);
+    const auto whole = std::filesystem::file_size(dir.path() / "whole.xlsx");
+    const auto sheet
+        = test::zipMembers(readBytes(dir.path() / "whole.xlsx")).at("xl/worksheets/sheet1.xml").size();
+    ASSERT_GT(sheet, 3 * whole);
+    const rlim_t cap = 2 * whole;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { cap, cap };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            exportTable(file, table);
+        } catch (const Error& e) {
+            const std::string want = "Cannot create file \"" + file.string() + "\". File too large";
+            ::_exit(std::string(e.what()) == want ? 3 : 4);
+        } catch (...) {
+            ::_exit(5);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "0: written as if whole; 4: another message; 5: another error";
+    EXPECT_TRUE(readBytes(file) == "old") << "the old file was replaced";
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u); // out.xlsx and whole.xlsx, nothing left beside them
 }
 
 } // namespace
