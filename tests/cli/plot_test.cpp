@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/testsupport.h"
+#include "tests/support/xmlcheck.h"
 
 namespace orvalis {
 namespace {
@@ -114,6 +115,8 @@ TEST_F(CliPlot, UsageErrorsComeBeforeTheRun)
         { { "--plot-kind", "scatter" }, "--plot" },
         { { "--plot", "a.svg", "--plot-kind", "bars" }, "--plot-kind" },
         { { "--plot", "a.svg", "--plot-top", "0" }, "--plot-top" },
+        { { "--plot", "a.svg", "--plot-top", "1001" },
+            "--plot-top: the interval plot shows at most 1000 rows" },
         { { "--plot", "a.svg", "--batch", "--batch-output", "batch.txt" }, "--batch" },
     };
     for (const auto& c : cases) {
@@ -128,6 +131,34 @@ TEST_F(CliPlot, UsageErrorsComeBeforeTheRun)
     const test::CliOutcome o = run(analysis({ "--plot", "missing/plot.png" }));
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("Cannot create file"), std::string::npos) << o.err;
+}
+
+TEST_F(CliPlot, ExtremeLoadedValuesAndHostileTypesDrawWellFormed)
+{
+    // MR far beyond 10^64 once drew bytes that were never written as its label; control characters and
+    // a noncharacter made the SVG invalid; a long word type made the label placement crawl.
+    const std::string header = "Type\tMR (Minimal Ratio)\tFreq. in the ref. text (out of 110 tokens)\t"
+                               "Freq. in the subtext (out of 10 tokens)\tLower confidence limit\t"
+                               "Upper confidence limit";
+    dir.write("extreme.tsv",
+        "\xEF\xBB\xBF"
+        "110\r\n10\r\n"
+            + header + "\r\nhuge\t1e300\t2\t8\t0\t4\r\nbell\x07\t1.5\t3\t3\t0\t2\r\n"
+            + std::string(65536, 'g') + "\t1.2\t3\t3\t0\t2\r\nnonchar\xEF\xBF\xBE\t1.1\t3\t3\t0\t2\r\n");
+    for (const char* kind : { "interval", "scatter" }) {
+        const std::string file = std::string(kind) + ".svg";
+        const test::CliOutcome o = run({ "--load", "extreme.tsv", "--plot", file, "--plot-kind", kind });
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::string svg = readBytes(dir.path() / file);
+        EXPECT_EQ(test::xmlProblem(svg), "") << kind;
+        EXPECT_EQ(svg.find('\0'), std::string::npos) << kind;
+        EXPECT_NE(svg.find(">huge</text>"), std::string::npos) << kind;
+        EXPECT_EQ(svg.find(std::string(61, 'g')), std::string::npos) << kind; // cut
+        if (std::string(kind) == "interval")
+            EXPECT_NE(svg.find(">1e+300</text>"), std::string::npos);
+        else
+            EXPECT_NE(svg.find(">" + std::string(60, 'g') + "\xE2\x80\xA6<"), std::string::npos);
+    }
 }
 
 TEST_F(CliPlot, QtStartsOnlyForAPlot)

@@ -135,5 +135,31 @@ TEST(IntervalGeometry, RowUnderThePointer)
     EXPECT_DOUBLE_EQ(g.centre(2), 75);
 }
 
+TEST(LabelPlacement, WorkIsBoundedWhateverTheLabels)
+{
+    const Rect bounds { 0, 0, 1000, 700 };
+    // A label wider than the plot (a type of 65,536 letters) has no place and costs nothing.
+    size_t tried = 0;
+    const auto wide = placeLabels({ { 500, 350, 65536 * 7.0, 14 }, { 500, 350, 60, 14 } }, bounds, 3, &tried);
+    EXPECT_FALSE(wide[0]);
+    EXPECT_TRUE(wide[1]);
+    EXPECT_LE(tried, 1u);
+
+    // Two labels nearly as large as the plot: the second has no room, and its search ends at the plot's
+    // diagonal, however wide it is.
+    const auto crowded = placeLabels({ { 500, 350, 990, 690 }, { 500, 350, 990, 690 } }, bounds, 3, &tried);
+    EXPECT_FALSE(crowded[1]);
+    const double reach = std::hypot(1000.0, 700.0);
+    const auto bound = [&](double step) {
+        return static_cast<size_t>(8 + reach / step * (2 * 3.1416 * reach / step + 9));
+    };
+    EXPECT_LE(tried, 2 * bound(345));
+
+    // Many labels on one spot: each beyond the room left is given up within the same bound.
+    const auto many = placeLabels(samePoint(100, 200), bounds, 3, &tried);
+    EXPECT_LE(tried, 100 * bound(7));
+    EXPECT_TRUE(many[0]);
+}
+
 } // namespace
 } // namespace orvalis::plot

@@ -156,6 +156,11 @@ TEST(PlotTexts, ShortNumbersAndOrder)
         { 1234.6, u'.', u"1235" },
         { 0.00012345, u'.', u"0.000123" },
         { 45.26, u'.', u"45.3" },
+        { 999e12, u'.', u"999000000000000" },
+        { 1e15, u'.', u"1e+15" },
+        { 1.2345e64, u',', u"1,23e+64" },
+        { 1e300, u'.', u"1e+300" },
+        { 1.7976931348623157e308, u'.', u"1.8e+308" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(shortNumber(c.value, c.separator), c.text) << c.value;
@@ -163,6 +168,37 @@ TEST(PlotTexts, ShortNumbersAndOrder)
     EXPECT_EQ(orderText(-1, true), u"MR (Minimal Ratio), descending");
     EXPECT_EQ(orderText(0, true), u"Type (alphabetically)");
     EXPECT_EQ(orderText(5, false), u"Upper confidence limit, ascending");
+}
+
+TEST(PlotTexts, LabelsAreCutAndDrawable)
+{
+    EXPECT_EQ(plotLabel(u"short"), u"short");
+    EXPECT_EQ(plotLabel(std::u16string(60, u'a')), std::u16string(60, u'a'));
+    EXPECT_EQ(plotLabel(std::u16string(65536, u'a')), std::u16string(60, u'a') + u"\u2026");
+    // Never half a pair: the cut falls before it.
+    const std::u16string pairs = std::u16string(59, u'a') + u"\U0001F600\U0001F600";
+    EXPECT_EQ(plotLabel(pairs), std::u16string(59, u'a') + u"\u2026");
+    EXPECT_EQ(plotLabel(std::u16string(u"a\0b", 3)), u"a\uFFFDb");
+    EXPECT_EQ(drawableText(u"\x01\t\n\r\x1F\uFFFE\uFFFF\uFFFD"), u"\uFFFD\t\n\r\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(drawableText(u"\xD800x\xDC00\U0001F600"), u"\uFFFDx\uFFFD\U0001F600");
+
+    // Both plots label with the cut form; the tool tip keeps the whole type.
+    Results r;
+    r.D = 1000;
+    r.Subd = 100;
+    const std::u16string longType(5000, u'z');
+    r.Data.append(longType, { 2, 10, 10, 1, 5 });
+    EXPECT_EQ(makeScatterPlot(r, 20, {}).labels.at(0), plotLabel(longType));
+    EXPECT_EQ(makeIntervalPlot(r, 30, {}).rows.at(0).label, plotLabel(longType));
+    EXPECT_EQ(describeRow(r, 0, u'.').substr(0, longType.size()), longType);
+
+    // The interval plot takes at most 1000 rows, whatever it is asked for.
+    Results many;
+    many.D = 100000;
+    many.Subd = 1000;
+    for (int i = 0; i < 1500; ++i)
+        many.Data.append(u"t" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), { 1, 2, 1, 0, 3 });
+    EXPECT_EQ(makeIntervalPlot(many, 1000000, {}).rows.size(), kMaxIntervalRows);
 }
 
 TEST(PlotTexts, ToolTipOfARow)
