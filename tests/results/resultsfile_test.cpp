@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -406,6 +408,54 @@ TEST(OutputModel, SaveLoadSaveGivesTheSameBytes)
         second.save(dir.path() / "b.txt");
         EXPECT_EQ(readBytes(dir.path() / "a.txt"), readBytes(dir.path() / "b.txt"));
     }
+}
+
+TEST(OutputModel, SaveLoadSaveKeepsEveryRowsBytesWhenRowsTie)
+{
+    // Load sorts, and the sort is not stable: rows tied on the key may change places, but every row comes
+    // back with its bytes and the order by the key holds.
+    TempDir dir;
+    OutputModel first(TextCollator("cs_CZ"), u'.');
+    first.ensureData();
+    Results& results = *first.Data();
+    results.D = 100000;
+    results.Subd = 1000;
+    for (uint32_t i = 0; i < 200; ++i) {
+        const double mr = i % 3 == 0 ? 2.5 : i % 3 == 1 ? 1 : 0.125;
+        results.Data.append(u"type" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26))
+                + std::u16string(i / 26 + 1, u'z'),
+            { mr, 10 + i, i % 7, i % 5, 20 + i });
+    }
+    first.SeradData(-1, true);
+    first.save(dir.path() / "a.txt");
+
+    OutputModel second(TextCollator("cs_CZ"), u'.');
+    second.ensureData();
+    second.clearForLoad();
+    second.load(dir.path() / "a.txt", -1, true);
+    second.save(dir.path() / "b.txt");
+
+    const auto lines = [&](const char* name) {
+        std::vector<std::string> out;
+        const std::string bytes = readBytes(dir.path() / name);
+        for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+            out.push_back(bytes.substr(at, end - at));
+        return out;
+    };
+    std::vector<std::string> a = lines("a.txt"), b = lines("b.txt");
+    ASSERT_EQ(a.size(), 203u);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 3, b.begin())); // totals and header
+    double previous = 1e300;
+    for (size_t i = 3; i < b.size(); ++i) {
+        const size_t tab = b[i].find('\t');
+        const double mr = std::stod(b[i].substr(tab + 1));
+        EXPECT_LE(mr, previous) << b[i];
+        previous = mr;
+    }
+    std::sort(a.begin() + 3, a.end());
+    std::sort(b.begin() + 3, b.end());
+    EXPECT_EQ(a, b);
 }
 
 } // namespace
