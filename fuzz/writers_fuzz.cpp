@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ExportTable table;
     table.batch = size % 2 == 1;
-    table.blocks.push_back(exportBlock(results, table.batch ? std::u16string(results.Data.text(0)) : u""));
+    table.blocks.push_back(exportBlock(
+        results, table.batch && results.Data.count() > 0 ? std::u16string(results.Data.text(0)) : u"file"));
     const Lines records = csvRecords(table);
     check(records.size() == results.Data.count() + 1, "CSV records");
     for (size_t i = 1; i < records.size(); ++i) {
