@@ -49,11 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const fuzz::ScratchFile file("writers-fuzz");
     static const fuzz::ScratchFile workbook("writers-fuzz-book");
-    static const struct Removed
-    {
-        std::filesystem::path book;
-        ~Removed() { std::filesystem::remove(book); }
-    } removed { workbook.path().string() + ".xlsx" };
     file.write(data, size);
     Results results;
     try {
@@ -76,20 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(std::u16string_view(u"=+-@\t\r").find(first) == std::u16string_view::npos, "CSV field runs");
     }
 
-    const std::filesystem::path book = workbook.path().string() + ".xlsx";
     try {
-        writeXlsx(book, table);
+        writeXlsx(workbook.path(), table);
     } catch (const Error& e) {
         check(false, e.what());
     }
-    std::string bytes;
-    if (FILE* f = std::fopen(book.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
+    const std::string bytes = workbook.read();
     const std::string problem = test::workbookXmlProblem(bytes);
     check(problem.empty(), "workbook: " + problem);
 

@@ -8,6 +8,7 @@
 #include "analysis/statistics/correction.h"
 #include "analysis/text/numformat.h"
 #include "results/measures.h"
+#include "results/xmltext.h"
 
 namespace orvalis::plot {
 
@@ -120,15 +121,8 @@ std::u16string shortNumber(double value, char16_t decimalSeparator)
 std::u16string drawableText(std::u16string_view text)
 {
     std::u16string out(text);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const char16_t c = out[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00
-            && out[i + 1] <= 0xDFFF) {
-            ++i;
-            continue;
-        }
-        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF
-            || (c >= 0xD800 && c <= 0xDFFF))
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (xmlCannotHold(text, i))
             out[i] = u'\uFFFD';
     }
     return out;

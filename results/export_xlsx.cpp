@@ -12,6 +12,7 @@
 #include "analysis/reading/textfile.h"
 #include "analysis/statistics/correction.h"
 #include "results/export_csv.h"
+#include "results/xmltext.h"
 
 namespace orvalis {
 
@@ -69,10 +70,8 @@ std::string xlsxCellText(std::u16string_view text)
     size_t written = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF;
-        const bool invalid = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE
-            || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF && !pair);
+        const bool invalid = xmlCannotHold(text, i);
+        const bool pair = !invalid && c >= 0xD800 && c <= 0xDBFF;
         const bool literal = looksEscaped(text, i); // its underscore is escaped, so it reads back as it is
         const size_t width = invalid ? 7 : literal ? 8 : 1;
         if (written + width > kMax)
