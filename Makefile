@@ -1,4 +1,5 @@
 # Orvalis: `make run` and `make test` install what is missing (Debian 12), build, and run.
+# ./run and ./test at the top install make itself first.
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
 
@@ -12,13 +13,15 @@ PACKAGES := cmake ninja-build g++ make pkg-config libicu-dev libcli11-dev \
             dpkg-dev file fonts-dejavu-core scdoc bash-completion man-db
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 STRESS_PACKAGES := time python3
+FORMAT_PACKAGES := git clang-format
+PACKAGE_TEST_PACKAGES := lintian
 
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVALIS_WERROR=ON
 endif
 
-.PHONY: deps build test run demo asan-test bench fuzz stress format clean install package
+.PHONY: deps build test run demo asan-test bench fuzz stress format format-check clean install package
 
 # Installs the missing Debian packages with one apt-get line (as root), or prints that line.
 define install_missing
@@ -41,12 +44,18 @@ deps:
 	$(call install_missing,$(PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --preset dev -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Under CI=true also lintian for the package test, the formatting, the stress cases, the sanitizers
+# and the fuzzers.
 test: build
+ifeq ($(CI),true)
+	$(call install_missing,$(PACKAGE_TEST_PACKAGES))
+endif
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
+	$(MAKE) format-check
 	$(MAKE) stress SCALE=100
 	$(MAKE) asan-test
 	$(MAKE) fuzz FUZZ_SECONDS=60
@@ -54,7 +63,7 @@ endif
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALIS_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --preset asan -B $(ASAN_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -72,16 +81,15 @@ demo:
 
 bench: deps
 	$(call install_missing,$(STRESS_PACKAGES))
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_BENCH=ON -DORVALIS_BUILD_TESTS=OFF
+	cmake --preset release -B build-bench -DORVALIS_BUILD_BENCH=ON -DORVALIS_BUILD_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	scripts/bench.sh build-bench
 
-# libFuzzer targets (clang), each run for FUZZ_SECONDS.
+# libFuzzer targets (clang), each run for FUZZ_SECONDS. The builds are the presets of CMakePresets.json.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_FUZZ=ON \
-	    -DORVALIS_BUILD_GUI=OFF -DORVALIS_BUILD_TESTS=OFF
+	cmake --preset fuzz
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
@@ -98,14 +106,20 @@ install: build
 
 # The Debian package orvalis_<version>_<arch>.deb, built in Release and left in this folder.
 package: deps
-	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --preset release -B build-package -DORVALIS_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB
 	cp build-package/orvalis_*.deb .
 	@ls -1 orvalis_*.deb
 
+# The tracked C++ sources formatted by .clang-format in place, or (format-check) only checked.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	$(call install_missing,$(FORMAT_PACKAGES))
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check:
+	$(call install_missing,$(FORMAT_PACKAGES))
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-package

@@ -35,6 +35,11 @@ extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(pr
 [ "$("$prefix/bin/orvalis-cli" --version)" = "orvalis-cli $version" ] || fail "orvalis-cli --version is not $version"
 
 if [ "$gui" = ON ]; then
+    # The desktop program answers --version and --help without a display.
+    [ "$(env -i "$prefix/bin/orvalis" --version)" = "orvalis $version" ] \
+        || fail "orvalis --version without a display is not $version"
+    env -i "$prefix/bin/orvalis" --help | grep -q '^Usage: orvalis' || fail "orvalis --help without a display"
+
     # The installed program finds its drawing module, and only for --plot loads Qt.
     printf 'a\t5\nb\t3\n' >"$prefix/e.tsv"
     printf 'a\t50\nb\t30\nc\t20\n' >"$prefix/r.tsv"
@@ -46,10 +51,14 @@ if [ "$gui" = ON ]; then
     ! ldd "$prefix/bin/orvalis-cli" | grep -q libQt6 || fail "orvalis-cli loads Qt at its start"
 fi
 
-# The manual pages render without a warning of groff.
+# The manual pages are ASCII (letters beyond it as groff escapes) and render without a warning of
+# groff, in the POSIX locale as in a UTF-8 one.
 for page in "$prefix"/share/man/man1/*.1; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "$page: $warnings"
+    ! LC_ALL=C grep -n '[^	 -~]' "$page" || fail "$page has characters beyond ASCII"
+    for locale in C C.UTF-8; do
+        warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "$page under LC_ALL=$locale: $warnings"
+    done
     grep -q "Orvalis $version" "$page" || fail "$page does not name version $version"
 done
 bash -n "$prefix/share/bash-completion/completions/orvalis-cli" || fail "the bash completion does not parse"
