@@ -21,7 +21,8 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVALIS_WERROR=ON
 endif
 
-.PHONY: deps build test run demo asan-test bench fuzz stress format format-check clean install package
+.PHONY: deps build test run demo asan-test bench fuzz stress format format-check clean install package \
+        package-test screenshots
 
 # Installs the missing Debian packages with one apt-get line (as root), or prints that line.
 define install_missing
@@ -47,18 +48,18 @@ build: deps
 	cmake --preset dev -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Under CI=true also lintian for the package test, the formatting, the stress cases, the sanitizers
-# and the fuzzers.
+# With lintian installed also the package test; under CI=true (which installs lintian) the package
+# test, the formatting, the stress cases, the sanitizers and the fuzzers.
 test: build
-ifeq ($(CI),true)
-	$(call install_missing,$(PACKAGE_TEST_PACKAGES))
-endif
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
+	$(MAKE) package-test
 	$(MAKE) format-check
 	$(MAKE) stress SCALE=100
 	$(MAKE) asan-test
 	$(MAKE) fuzz FUZZ_SECONDS=60
+else ifneq ($(shell command -v lintian 2>/dev/null),)
+	$(MAKE) package-test
 endif
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -74,6 +75,11 @@ run: build
 	    if [ -x $(BUILD)/bin/orvalis ]; then echo "No display (DISPLAY / WAYLAND_DISPLAY unset): running the command-line demo instead."; fi; \
 	    $(MAKE) --no-print-directory demo; \
 	fi
+
+# The pictures of docs/screenshots made again without a display, from the Austen novels of CORPUS.
+CORPUS ?= ../shared/corpora/austen
+screenshots: build
+	scripts/screenshots.sh $(BUILD) $(CORPUS) docs/screenshots
 
 # One licence text explored against all the licences every Debian system has.
 demo:
@@ -104,13 +110,21 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package orvalis_<version>_<arch>.deb, built in Release and left in this folder.
+# The Debian package orvalis_<version>-<revision>_<arch>.deb, built in Release for the prefix /usr
+# (so that its libraries go where Debian's go) and left in this folder.
 package: deps
-	cmake --preset release -B build-package -DORVALIS_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --preset release -B build-package -DORVALIS_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS)
+	rm -f build-package/orvalis_*.deb
 	cd build-package && cpack -G DEB
 	cp build-package/orvalis_*.deb .
-	@ls -1 orvalis_*.deb
+	@ls -1 build-package/orvalis_*.deb | sed 's|.*/||'
+
+# The package as a distribution takes it: lintian without errors or warnings, and its programs run
+# from its own tree.
+package-test: package
+	$(call install_missing,$(PACKAGE_TEST_PACKAGES))
+	tests/install/package_test.sh build-package/orvalis_*.deb
 
 # The tracked C++ sources formatted by .clang-format in place, or (format-check) only checked.
 format:

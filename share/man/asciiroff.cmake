@@ -38,6 +38,7 @@ escape("×" [=[\[mu]]=])
 escape("“" [=[\[lq]]=])
 escape("”" [=[\[rq]]=])
 escape("’" [=[\[cq]]=])
+escape("…" [=[\[u2026]]=] ...)
 
 string(REGEX MATCH "[^\t\n -~][^\n]*" left "${page}")
 if(left)

@@ -11,9 +11,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-files=(bin/orvalis-cli share/man/man1/orvalis-cli.1 share/bash-completion/completions/orvalis-cli)
+files=(bin/orvalis-cli share/man/man1/orvalis-cli.1.gz share/bash-completion/completions/orvalis-cli
+    share/doc/orvalis/copyright share/doc/orvalis/changelog.Debian.gz)
 if [ "$gui" = ON ]; then
-    files+=(bin/orvalis share/man/man1/orvalis.1
+    files+=(bin/orvalis share/man/man1/orvalis.1.gz
         share/applications/org.orvalis.Orvalis.desktop share/metainfo/org.orvalis.Orvalis.metainfo.xml
         share/icons/hicolor/scalable/apps/orvalis.svg)
     for size in 48 128 256; do
@@ -53,13 +54,13 @@ fi
 
 # The manual pages are ASCII (letters beyond it as groff escapes) and render without a warning of
 # groff, in the POSIX locale as in a UTF-8 one.
-for page in "$prefix"/share/man/man1/*.1; do
-    ! LC_ALL=C grep -n '[^	 -~]' "$page" || fail "$page has characters beyond ASCII"
+for page in "$prefix"/share/man/man1/*.1.gz; do
+    ! zcat "$page" | LC_ALL=C grep -n '[^	 -~]' || fail "$page has characters beyond ASCII"
     for locale in C C.UTF-8; do
         warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
         [ -z "$warnings" ] || fail "$page under LC_ALL=$locale: $warnings"
     done
-    grep -q "Orvalis $version" "$page" || fail "$page does not name version $version"
+    zcat "$page" | grep -q "Orvalis $version" || fail "$page does not name version $version"
 done
 bash -n "$prefix/share/bash-completion/completions/orvalis-cli" || fail "the bash completion does not parse"
 
