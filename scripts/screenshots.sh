@@ -20,10 +20,13 @@ cat >"$work/screen.json" <<'JSON'
 JSON
 export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
 export LC_ALL=C.UTF-8
-"$build/tests/orvalis-screenshots" "$out" "$corpus/4-Emma.txt" "$corpus"/[12356]-*.txt
+# Run from beside the corpus folder, so that the lists show short names, the same on every machine.
+cd "$(dirname "$corpus")"
+novels=$(basename "$corpus")
+"$build/tests/orvalis-screenshots" "$out" "$novels/4-Emma.txt" "$novels"/[12356]-*.txt
 
 # The plots as orvalis-cli draws them (PNG at twice the size of the drawing).
-"$build/bin/orvalis-cli" -q --contains -e "$corpus/4-Emma.txt" -r "$corpus"/[1-6]-*.txt -o "$work/emma.tsv" \
+"$build/bin/orvalis-cli" -q --contains -e "$novels/4-Emma.txt" -r "$novels"/[1-6]-*.txt -o "$work/emma.tsv" \
     --plot "$out/plot-interval.png"
 "$build/bin/orvalis-cli" -q --load "$work/emma.tsv" -o "$work/loaded.tsv" --plot "$out/plot-scatter.png" \
     --plot-kind scatter
