@@ -111,9 +111,14 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package orvalis_<version>-<revision>_<arch>.deb, built in Release for the prefix /usr
-# (so that its libraries go where Debian's go) and left in this folder.
+# (so that its libraries go where Debian's go) with Debian's hardening flags, and left in this folder.
 package: deps
-	cmake --preset release -B build-package -DORVALIS_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake --preset release -B build-package -DORVALIS_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	    -DCMAKE_SHARED_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	    -DCMAKE_MODULE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS)
 	rm -f build-package/orvalis_*.deb
 	cd build-package && cpack -G DEB

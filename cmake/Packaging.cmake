@@ -48,3 +48,5 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz
     COMMENT "Debian changelog")
 add_custom_target(orvalis_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
 install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz DESTINATION ${doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/share/doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME orvalis)

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 files=(bin/orvalis-cli share/man/man1/orvalis-cli.1.gz share/bash-completion/completions/orvalis-cli
-    share/doc/orvalis/copyright share/doc/orvalis/changelog.Debian.gz)
+    share/doc/orvalis/copyright share/doc/orvalis/changelog.Debian.gz share/lintian/overrides/orvalis)
 if [ "$gui" = ON ]; then
     files+=(bin/orvalis share/man/man1/orvalis.1.gz
         share/applications/org.orvalis.Orvalis.desktop share/metainfo/org.orvalis.Orvalis.metainfo.xml
