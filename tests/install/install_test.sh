@@ -39,7 +39,7 @@ if [ "$gui" = ON ]; then
     # The desktop program answers --version and --help without a display.
     [ "$(env -i "$prefix/bin/orvalis" --version)" = "orvalis $version" ] \
         || fail "orvalis --version without a display is not $version"
-    env -i "$prefix/bin/orvalis" --help | grep -q '^Usage: orvalis' || fail "orvalis --help without a display"
+    [[ $(env -i "$prefix/bin/orvalis" --help) == "Usage: orvalis "* ]] || fail "orvalis --help without a display"
 
     # The installed program finds its drawing module, and only for --plot loads Qt.
     printf 'a\t5\nb\t3\n' >"$prefix/e.tsv"
@@ -60,7 +60,7 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
         warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
         [ -z "$warnings" ] || fail "$page under LC_ALL=$locale: $warnings"
     done
-    zcat "$page" | grep -q "Orvalis $version" || fail "$page does not name version $version"
+    [[ $(zcat "$page") == *"Orvalis $version"* ]] || fail "$page does not name version $version"
 done
 bash -n "$prefix/share/bash-completion/completions/orvalis-cli" || fail "the bash completion does not parse"
 

@@ -14,13 +14,13 @@ lintian --fail-on error,warning --display-info "$deb" || fail "lintian on $(base
 
 dpkg-deb -x "$deb" "$tree"
 doc=$tree/usr/share/doc/orvalis
-head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+[ "$(sed -n 1p "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
     || fail "the copyright file is not in the machine-readable format"
 version=$(dpkg-deb -f "$deb" Version)
-zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -q "^orvalis ($version) " \
-    || fail "the changelog does not begin with version $version"
+changelog=$(zcat "$doc/changelog.Debian.gz")
+[[ $changelog == "orvalis ($version) "* ]] || fail "the changelog does not begin with version $version"
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
-zcat "$doc/changelog.Debian.gz" | grep -qF -- " -- $maintainer  " || fail "the changelog is not signed by $maintainer"
+[[ $changelog == *" -- $maintainer  "* ]] || fail "the changelog is not signed by $maintainer"
 for page in orvalis.1 orvalis-cli.1; do
     [ -s "$tree/usr/share/man/man1/$page.gz" ] || fail "no compressed manual page $page"
 done
