@@ -17,4 +17,5 @@ echo "Keywords of $(basename "$explore") against ${#references[@]} licence texts
 "$build/bin/orvalis-cli" --contains --explore "$explore" --reference "${references[@]}" --sort mr \
     >"$demo/keywords.tsv"
 sed -n '1,23p' "$demo/keywords.tsv"
-echo "(the first 20 of $(($(wc -l <"$demo/keywords.tsv") - 3)) keywords; all of them in $demo/keywords.tsv)"
+keywords=$(($(wc -l <"$demo/keywords.tsv") - 3))
+echo "(the first $((keywords < 20 ? keywords : 20)) of $keywords keywords; all of them in $demo/keywords.tsv)"
