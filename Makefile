@@ -1,4 +1,5 @@
 # Orvalis: `make run` and `make test` install what is missing (Debian 12), build, and run.
+# ./run and ./test at the top install make itself first.
 SHELL := /bin/bash
 .DEFAULT_GOAL := build
 
@@ -12,13 +13,16 @@ PACKAGES := cmake ninja-build g++ make pkg-config libicu-dev libcli11-dev \
             dpkg-dev file fonts-dejavu-core scdoc bash-completion man-db
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 STRESS_PACKAGES := time python3
+FORMAT_PACKAGES := git clang-format
+PACKAGE_TEST_PACKAGES := lintian
 
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVALIS_WERROR=ON
 endif
 
-.PHONY: deps build test run demo asan-test bench fuzz stress format clean install package
+.PHONY: deps build test run demo asan-test bench fuzz stress format format-check clean install package \
+        package-test screenshots
 
 # Installs the missing Debian packages with one apt-get line (as root), or prints that line.
 define install_missing
@@ -41,20 +45,26 @@ deps:
 	$(call install_missing,$(PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --preset dev -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# With lintian installed also the package test; under CI=true (which installs lintian) the package
+# test, the formatting, the stress cases, the sanitizers and the fuzzers.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
+	$(MAKE) package-test
+	$(MAKE) format-check
 	$(MAKE) stress SCALE=100
 	$(MAKE) asan-test
 	$(MAKE) fuzz FUZZ_SECONDS=60
+else ifneq ($(shell command -v lintian 2>/dev/null),)
+	$(MAKE) package-test
 endif
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALIS_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --preset asan -B $(ASAN_BUILD) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -66,22 +76,26 @@ run: build
 	    $(MAKE) --no-print-directory demo; \
 	fi
 
+# The pictures of docs/screenshots made again without a display, from the Austen novels of CORPUS.
+CORPUS ?= ../shared/corpora/austen
+screenshots: build
+	scripts/screenshots.sh $(BUILD) $(CORPUS) docs/screenshots
+
 # One licence text explored against all the licences every Debian system has.
 demo:
 	@scripts/demo.sh $(BUILD)
 
 bench: deps
 	$(call install_missing,$(STRESS_PACKAGES))
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_BENCH=ON -DORVALIS_BUILD_TESTS=OFF
+	cmake --preset release -B build-bench -DORVALIS_BUILD_BENCH=ON -DORVALIS_BUILD_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	scripts/bench.sh build-bench
 
-# libFuzzer targets (clang), each run for FUZZ_SECONDS.
+# libFuzzer targets (clang), each run for FUZZ_SECONDS. The builds are the presets of CMakePresets.json.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_FUZZ=ON \
-	    -DORVALIS_BUILD_GUI=OFF -DORVALIS_BUILD_TESTS=OFF
+	cmake --preset fuzz
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
@@ -96,16 +110,35 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package orvalis_<version>_<arch>.deb, built in Release and left in this folder.
+# The Debian package orvalis_<version>-<revision>_<arch>.deb, built in Release for the prefix /usr
+# (so that its libraries go where Debian's go) with Debian's hardening flags, and left in this folder.
 package: deps
-	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake --preset release -B build-package -DORVALIS_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	    -DCMAKE_SHARED_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	    -DCMAKE_MODULE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
 	cmake --build build-package -j $(JOBS)
+	rm -f build-package/orvalis_*.deb
 	cd build-package && cpack -G DEB
 	cp build-package/orvalis_*.deb .
-	@ls -1 orvalis_*.deb
+	@ls -1 build-package/orvalis_*.deb | sed 's|.*/||'
 
+# The package as a distribution takes it: lintian without errors or warnings, and its programs run
+# from its own tree.
+package-test: package
+	$(call install_missing,$(PACKAGE_TEST_PACKAGES))
+	tests/install/package_test.sh build-package/orvalis_*.deb
+
+# The tracked C++ sources formatted by .clang-format in place, or (format-check) only checked.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	$(call install_missing,$(FORMAT_PACKAGES))
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check:
+	$(call install_missing,$(FORMAT_PACKAGES))
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-package

@@ -24,6 +24,14 @@ measure() {
     printf '%-34s exit %d  %7.2f s  peak %8.1f MiB\n' "$name" "$status" "$seconds" "$(awk "BEGIN { print $kib / 1024 }")"
 }
 
+# The sizes in the case names, as the scale makes them: bytes (1 GB, 10 MB) and counts (10^5, 2500).
+bytes() { awk -v n="$1" 'BEGIN { split("B kB MB GB", unit); i = 1; while (n >= 1000 && i < 4) { n /= 1000; i++ }; printf "%g %s", n, unit[i] }'; }
+count() {
+    local n=$1 power=0
+    while [ "$n" -gt 1 ] && [ $((n % 10)) = 0 ]; do n=$((n / 10)) power=$((power + 1)); done
+    if [ "$n" = 1 ]; then echo "10^$power"; else echo "$1"; fi
+}
+
 # The reference total: the first line of a results file, without its byte-order mark.
 total() { head -n 1 "$1" | tr -d '\r' | sed 's/^\xEF\xBB\xBF//'; }
 
@@ -39,7 +47,7 @@ python3 - "$scale" <<'PY'
 import os, sys
 scale = int(sys.argv[1])
 words = [b"the", b"of", b"and", b"corpus", b"keyword", b"limit", b"sample", b"ratio"]
-# 1. One line of about 1 GB: words and no line break.
+# 1. One line of about 1 GB (at SCALE=1): words and no line break.
 target = 1_000_000_000 // scale
 chunk = b" ".join(words[i % len(words)] for i in range(100_000)) + b" "
 with open("noline.txt", "wb") as f:
@@ -74,19 +82,19 @@ with open("small.txt", "w") as f:
     f.write("the corpus keyword keyword ratio\n")
 PY
 
-measure "1 GB line without a break" -e small.txt -r noline.txt --all -o r1.tsv
+measure "$(bytes $((1000000000 / scale))) line without a break" -e small.txt -r noline.txt --all -o r1.tsv
 check '[ $status = 0 ]' "exit status"
 check "[ \"\$(total r1.tsv)\" = \$((\$(cat noline.tokens) + 5)) ]" "token total of the reference"
 
-measure "a token of 10^8 word characters" -e small.txt -r longword.txt --all -o r2.tsv
+measure "a token of $(count $((100000000 / scale))) word characters" -e small.txt -r longword.txt --all -o r2.tsv
 check '[ $status = 0 ]' "exit status"
 check '[ "$(total r2.tsv)" = 8 ]' "token total of the reference"
 
-measure "10^5 files of one word" --explore small.txt --reference-list many.list --all -o r3.tsv
+measure "$(count $((100000 / scale))) files of one word" --explore small.txt --reference-list many.list --all -o r3.tsv
 check '[ $status = 0 ]' "exit status"
 check "[ \"\$(total r3.tsv)\" = $((100000 / scale + 5)) ]" "token total of the reference"
 
-measure "10^7 distinct types (format 5)" -e small.txt -r freq.txt --reference-format freq --all -o r4.tsv
+measure "$(count $((10000000 / scale))) distinct types (format 5)" -e small.txt -r freq.txt --reference-format freq --all -o r4.tsv
 check '[ $status = 0 ]' "exit status"
 check "[ \$(wc -l <r4.tsv) -ge $((10000000 / scale)) ]" "one row per type"
 check "[ \"\$(total r4.tsv)\" = \$((\$(cat freq.tokens) + 5)) ]" "token total of the reference"
@@ -105,7 +113,7 @@ with open("big.tsv", "w", newline="") as f:
     for i in range(rows):
         f.write(f"{'x' * 200}{i}\t{(i % 1000) / 7:.6f}\t{i}\t{i % 50}\t{i % 7}\t{i % 11 + 1}\r\n")
 PY
-measure "10^6 result rows, long types" --load big.tsv --sort type -o sorted.tsv
+measure "$(count $((1000000 / scale))) result rows, long types" --load big.tsv --sort type -o sorted.tsv
 check '[ $status = 0 ]' "exit status"
 check "[ \$(wc -l <sorted.tsv) = \$(wc -l <big.tsv) ]" "every row kept"
 

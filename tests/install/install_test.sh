@@ -11,9 +11,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-files=(bin/orvalis-cli share/man/man1/orvalis-cli.1 share/bash-completion/completions/orvalis-cli)
+files=(bin/orvalis-cli share/man/man1/orvalis-cli.1.gz share/bash-completion/completions/orvalis-cli
+    share/doc/orvalis/copyright share/doc/orvalis/changelog.Debian.gz share/lintian/overrides/orvalis)
 if [ "$gui" = ON ]; then
-    files+=(bin/orvalis share/man/man1/orvalis.1
+    files+=(bin/orvalis share/man/man1/orvalis.1.gz
         share/applications/org.orvalis.Orvalis.desktop share/metainfo/org.orvalis.Orvalis.metainfo.xml
         share/icons/hicolor/scalable/apps/orvalis.svg)
     for size in 48 128 256; do
@@ -35,6 +36,11 @@ extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(pr
 [ "$("$prefix/bin/orvalis-cli" --version)" = "orvalis-cli $version" ] || fail "orvalis-cli --version is not $version"
 
 if [ "$gui" = ON ]; then
+    # The desktop program answers --version and --help without a display.
+    [ "$(env -i "$prefix/bin/orvalis" --version)" = "orvalis $version" ] \
+        || fail "orvalis --version without a display is not $version"
+    [[ $(env -i "$prefix/bin/orvalis" --help) == "Usage: orvalis "* ]] || fail "orvalis --help without a display"
+
     # The installed program finds its drawing module, and only for --plot loads Qt.
     printf 'a\t5\nb\t3\n' >"$prefix/e.tsv"
     printf 'a\t50\nb\t30\nc\t20\n' >"$prefix/r.tsv"
@@ -46,11 +52,15 @@ if [ "$gui" = ON ]; then
     ! ldd "$prefix/bin/orvalis-cli" | grep -q libQt6 || fail "orvalis-cli loads Qt at its start"
 fi
 
-# The manual pages render without a warning of groff.
-for page in "$prefix"/share/man/man1/*.1; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "$page: $warnings"
-    grep -q "Orvalis $version" "$page" || fail "$page does not name version $version"
+# The manual pages are ASCII (letters beyond it as groff escapes) and render without a warning of
+# groff, in the POSIX locale as in a UTF-8 one.
+for page in "$prefix"/share/man/man1/*.1.gz; do
+    ! zcat "$page" | LC_ALL=C grep -n '[^	 -~]' || fail "$page has characters beyond ASCII"
+    for locale in C C.UTF-8; do
+        warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "$page under LC_ALL=$locale: $warnings"
+    done
+    [[ $(zcat "$page") == *"Orvalis $version"* ]] || fail "$page does not name version $version"
 done
 bash -n "$prefix/share/bash-completion/completions/orvalis-cli" || fail "the bash completion does not parse"
 

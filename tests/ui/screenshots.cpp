@@ -1,6 +1,8 @@
-// orvalis-screenshots: shows the windows on a real display, performs a run on the given files and
-// saves a picture of each window. Usage: orvalis-screenshots OUTDIR EXPLORE REFERENCE...
-// Without a display: QT_QPA_PLATFORM=offscreen:configfile=FILE with a screen of the size wanted.
+// orvalis-screenshots: shows the windows, performs a run on the given files and saves a picture of
+// each window. Usage: orvalis-screenshots OUTDIR EXPLORE REFERENCE...
+// On a real display the pictures have the windows' frames. Without one (`make screenshots`, which
+// runs scripts/screenshots.sh): QT_QPA_PLATFORM=offscreen:configfile=FILE with a screen of the size
+// wanted.
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
