@@ -55,11 +55,7 @@ uint64_t prefixOf(const char* key, size_t length)
 
 using Entries = std::vector<Entry, LargeAllocator<Entry>>;
 
-struct FreeBytes
-{
-    void operator()(char* bytes) const { freeLarge(bytes); }
-};
-using Bytes = std::unique_ptr<char[], FreeBytes>;
+using Bytes = std::unique_ptr<char[], LargeDeleter>;
 
 Bytes largeBytes(size_t size)
 {

@@ -376,7 +376,7 @@ private:
     const size_t blockBytes_;
     TextBlock& block_;
     const uint64_t fileBytes_;
-    std::unique_ptr<char[], FreeDeleter> memory_;
+    std::unique_ptr<char[], LargeDeleter> memory_;
     Slot slots_[kSlots];
     std::optional<SecondReading> reading_; // the helper's alone
     bool ended_ = false; // the helper's alone
