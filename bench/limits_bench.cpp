@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/base/threads.h"
 #include "analysis/statistics/fastlimits.h"
 #include "analysis/statistics/grouplimits.h"
 #include "analysis/statistics/statistics.h"
@@ -173,7 +174,7 @@ void BM_TailAgainstUncorrected(benchmark::State& state)
     const double alpha = kAlphas[state.range(2)];
     const size_t fallbacks = fallbacksOf(v, K, alpha);
 
-    const unsigned threads = orvalis::limitThreads();
+    const unsigned threads = orvalis::usableThreads();
     // uncorrected, tail, tail group by group: CPU and wall seconds
     double cpu[3] = { 0, 0, 0 }, wall[3] = { 0, 0, 0 };
     bool same = true;

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <utility>
 
-#include "analysis/base/threads.h"
+#include "analysis/base/workerpool.h"
 #include "analysis/memory/largememory.h"
 
 namespace orvalis {
@@ -54,39 +53,9 @@ uint64_t prefixOf(const char* key, size_t length)
     return prefix;
 }
 
-// Runs part(0) to part(parts - 1) at once, part 0 on this thread; the first failure is thrown here.
-template <class Part> void runParts(size_t parts, const Part& part)
-{
-    std::vector<std::exception_ptr> failures(parts);
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(parts);
-        for (size_t p = 1; p < parts; ++p)
-            helpers.emplace_back([&, p] {
-                try {
-                    part(p);
-                } catch (...) {
-                    failures[p] = std::current_exception();
-                }
-            });
-        try {
-            part(0);
-        } catch (...) {
-            failures[0] = std::current_exception();
-        }
-    }
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-}
-
 using Entries = std::vector<Entry, LargeAllocator<Entry>>;
 
-struct FreeBytes
-{
-    void operator()(char* bytes) const { freeLarge(bytes); }
-};
-using Bytes = std::unique_ptr<char[], FreeBytes>;
+using Bytes = std::unique_ptr<char[], LargeDeleter>;
 
 Bytes largeBytes(size_t size)
 {
@@ -187,7 +156,7 @@ Entries merge(const Entries& a, const Entries& b)
 {
     Entries out(a.size() + b.size());
     const size_t half = out.size() / 2;
-    runParts(2, [&](size_t part) {
+    runInParallel(2, [&](size_t part) {
         size_t i = part == 0 ? 0 : a.size(), j = part == 0 ? 0 : b.size();
         if (part == 0)
             for (size_t k = 0; k < half; ++k)
@@ -207,7 +176,7 @@ void rankMerge(const Entries& a, const Entries& b, Ranks& ranks, bool both)
 {
     const size_t total = a.size() + b.size();
     const size_t half = both ? total / 2 : total;
-    runParts(both ? 2 : 1, [&](size_t part) {
+    runInParallel(both ? 2 : 1, [&](size_t part) {
         const Entry* previous = nullptr;
         if (part == 0) {
             size_t i = 0, j = 0;
@@ -249,9 +218,7 @@ Ranks collationRanks(
     Ranks ranks(count);
     if (count == 0)
         return ranks;
-    if (threads == 0)
-        threads = usableThreads();
-    const size_t parts = std::clamp<size_t>(count / std::max<size_t>(perThread, 1), 1, threads);
+    const size_t parts = threadsFor(count, perThread, threads != 0 ? threads : usableThreads());
 
     // Each part makes and sorts the keys of its share of the texts with its own collator.
     std::vector<TextCollator> clones;
@@ -259,7 +226,7 @@ Ranks collationRanks(
     for (size_t p = 1; p < parts; ++p)
         clones.push_back(collator.clone());
     std::vector<Run> runs(parts);
-    runParts(parts, [&](size_t p) {
+    runInParallel(parts, [&](size_t p) {
         makeRun(
             runs[p], count * p / parts, count * (p + 1) / parts, textAt, p == 0 ? collator : clones[p - 1]);
     });

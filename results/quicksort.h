@@ -9,9 +9,10 @@
 #include <exception>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "analysis/base/workerpool.h"
 
 namespace orvalis {
 
@@ -128,13 +129,7 @@ void quickSort(std::span<Item> items, Compare compare, unsigned threads = 1, siz
                 changed.notify_all();
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(threads - 1);
-        for (unsigned t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
-        work();
-    }
+    runInParallel(threads, [&](size_t) { work(); });
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -78,13 +78,8 @@ private:
         return error_ == 0;
     }
 
-    struct Free
-    {
-        void operator()(char* p) const { freeLarge(p); }
-    };
-
     int fd_;
-    std::unique_ptr<char[], Free> buffer_; // uninitialised: pages never written are never touched
+    std::unique_ptr<char[], LargeDeleter> buffer_; // uninitialised: pages never written are never touched
     size_t capacity_;
     size_t size_ = 0;
     int error_ = 0;

@@ -117,7 +117,6 @@ public:
     /// would. No text is copied.
     void reorder(std::span<const uint32_t> from)
     {
-        giveBackFreedMemory(); // what the sort freed, before the rows are held twice
         decltype(rows_) rows;
         rows.reserve(from.size());
         for (const uint32_t row : from)

@@ -64,6 +64,7 @@ template <class KeyOf, class Compare> void sortByKeys(ResultsList& list, KeyOf k
     for (size_t i = 0; i < items.size(); ++i)
         from[i] = items[i].from;
     items = decltype(items)(); // given back before the rows are gathered in their new order
+    giveBackFreedMemory(); // what the sort freed, before the rows are held twice
     list.reorder(from);
 }
 
@@ -140,6 +141,7 @@ void sortByText(ResultsList& list, const TextSortKeys::Keys& keys)
         std::vector<uint32_t, LargeAllocator<uint32_t>> from(list.count());
         for (size_t i = 0; i < from.size(); ++i)
             from[byRow[list.rowId(i)]] = static_cast<uint32_t>(i);
+        giveBackFreedMemory(); // what finding the ranks freed, before the rows are held twice
         list.reorder(from);
         return;
     }

@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include <sched.h>
-
 #include "analysis/base/threads.h"
+#include "analysis/base/workerpool.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/memory/largememory.h"
@@ -54,210 +50,11 @@ struct Task
     bool malformed = false; // FileEnd: the text is empty
     bool skipped = false;
     std::exception_ptr error;
-    bool done = false; // guarded by the pool's mutex
 };
 
-/// Thrown on a worker when the pool stops early; its block is dropped.
+/// Thrown on a worker when the counting stops early; its block is dropped.
 struct Aborted
 {
-};
-
-/// Worker threads that count blocks, taken in the order they come. Each worker counts into a table of
-/// its own, which lives as long as the pool.
-class CountingPool
-{
-public:
-    CountingPool(unsigned threads, const Format& format, bool fold, RunProgress* progress)
-        : format_(format)
-        , fold_(fold)
-        , progress_(progress)
-    {
-        for (unsigned i = 0; i < threads; ++i)
-            tables_.push_back(std::make_unique<CountingTable>());
-        workers_.reserve(threads);
-        try {
-            for (unsigned i = 0; i < threads; ++i)
-                workers_.emplace_back([this, i] { run(i); });
-        } catch (...) {
-            stop();
-            throw;
-        }
-    }
-
-    ~CountingPool() { stop(); }
-
-    CountingPool(const CountingPool&) = delete;
-    CountingPool& operator=(const CountingPool&) = delete;
-
-    /// Queues a block. Small ones wake no thread until `start`, or until enough of them wait: waking a
-    /// thread costs more than counting a short file.
-    void submit(Task* task)
-    {
-        bool wake;
-        {
-            const std::lock_guard lock(mutex_);
-            queue_.push_back(task);
-            ++unfinished_;
-            unfinishedBytes_ += task->block.size();
-            queuedBytes_ += task->block.size();
-            wake = queuedBytes_ >= kBatch || queue_.size() >= kBatchBlocks;
-            if (wake)
-                queuedBytes_ = 0;
-        }
-        if (wake)
-            work_.notify_all();
-    }
-
-    /// Wakes the threads for whatever is queued.
-    void start()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            queuedBytes_ = 0;
-        }
-        work_.notify_all();
-    }
-
-    /// True while another block should be read: until each thread has one and one more waits, or while
-    /// the blocks waiting are small (short files), so that the threads need not wait for each.
-    bool wantsMore()
-    {
-        const std::lock_guard lock(mutex_);
-        return hungry();
-    }
-
-    /// Waits until `task` is done or, when `more` is true, until another block should be read. True
-    /// when the task is done.
-    bool waitFor(const Task& task, bool more)
-    {
-        std::unique_lock lock(mutex_);
-        waitingFor_ = &task;
-        waitingForMore_ = more;
-        done_.wait(lock, [&] { return task.done || (more && hungry()); });
-        waitingFor_ = nullptr;
-        return task.done;
-    }
-
-    bool isDone(const Task& task)
-    {
-        const std::lock_guard lock(mutex_);
-        return task.done;
-    }
-
-    /// Keeps a block's memory to be read into again.
-    void recycle(TextBlock block)
-    {
-        const std::lock_guard lock(mutex_);
-        spareBlocks_.push_back(std::move(block));
-    }
-
-    /// A block whose memory can be read into again (empty when there is none).
-    TextBlock spareBlock()
-    {
-        const std::lock_guard lock(mutex_);
-        if (spareBlocks_.empty())
-            return {};
-        TextBlock block = std::move(spareBlocks_.back());
-        spareBlocks_.pop_back();
-        return block;
-    }
-
-    /// Stops the workers (all submitted blocks done) and hands over their tables.
-    std::vector<std::unique_ptr<CountingTable>> finish()
-    {
-        stop();
-        return std::move(tables_);
-    }
-
-private:
-    static constexpr size_t kReadAhead = size_t { 1 } << 20;
-    static constexpr size_t kBatch = size_t { 1 } << 16;
-    static constexpr size_t kBatchBlocks = 32;
-
-    bool hungry() const { return unfinished_ <= workers_.size() || unfinishedBytes_ < kReadAhead; }
-
-    void stop()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        aborted_.store(true, std::memory_order_relaxed);
-        work_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
-        workers_.clear();
-    }
-
-    void run(unsigned worker)
-    {
-        for (;;) {
-            Task* task = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-                if (stopping_)
-                    return;
-                task = queue_.front();
-                queue_.pop_front();
-            }
-            count(*task, worker);
-            bool wake;
-            {
-                // The block's bytes are no longer needed: its memory takes the next block read.
-                const std::lock_guard lock(mutex_);
-                unfinishedBytes_ -= task->block.size();
-                spareBlocks_.push_back(std::move(task->block));
-                task->done = true;
-                --unfinished_;
-                // Only what the reading thread waits for wakes it.
-                wake = waitingFor_ == task || (waitingForMore_ && hungry());
-            }
-            if (wake)
-                done_.notify_all();
-        }
-    }
-
-    void count(Task& task, unsigned worker)
-    {
-        try {
-            FileState& file = *task.file;
-            if (file.dropped.load(std::memory_order_relaxed)) {
-                task.skipped = true;
-                return;
-            }
-            std::unique_ptr<CountingTable>& delta = file.deltas[worker];
-            if (!file.whole && !delta)
-                delta = std::make_unique<CountingTable>();
-            CountingTable& table = file.whole ? *tables_[worker] : *delta;
-            countBlock(task.block, format_, fold_, table, blockStart(task.sequence), task.runOn, [this] {
-                if (aborted_.load(std::memory_order_relaxed))
-                    throw Aborted {};
-                if (progress_)
-                    progress_->throwIfCancelled();
-            });
-        } catch (...) {
-            task.error = std::current_exception();
-        }
-    }
-
-    const Format& format_;
-    const bool fold_;
-    RunProgress* const progress_;
-    std::vector<std::unique_ptr<CountingTable>> tables_; // by worker
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable done_;
-    std::deque<Task*> queue_;
-    std::vector<TextBlock> spareBlocks_;
-    size_t unfinished_ = 0; // blocks submitted and not yet counted
-    size_t unfinishedBytes_ = 0; // their bytes
-    size_t queuedBytes_ = 0; // bytes queued since the threads were last woken
-    const Task* waitingFor_ = nullptr; // what the reading thread waits for
-    bool waitingForMore_ = false;
-    bool stopping_ = false;
-    std::atomic<bool> aborted_ { false };
 };
 
 /// A block failed on a worker: its file is the first that cannot be counted.
@@ -285,7 +82,10 @@ public:
         , options_(options)
         , format_(format)
         , threads_(options.threads != 0 ? options.threads : usableThreads())
+        , fold_(format.folds && !options.caseSensitive)
     {
+        for (unsigned i = 0; i < threads_; ++i)
+            tables_.push_back(std::make_unique<CountingTable>());
     }
 
     void run()
@@ -329,10 +129,13 @@ private:
     void count()
     {
         RunProgress* const progress = options_.progress;
-        // Tasks not yet gone through in order. Of their blocks only those not yet counted are held (see
-        // `CountingPool::wantsMore`).
+        // Tasks not yet gone through in order: at most `window`, and of their blocks only those not yet
+        // counted are held, a few per thread (`wantsMore`). Blocks of short files wake no thread one by
+        // one: waking a thread costs more than counting a short file.
         const size_t window = 64 * size_t { threads_ } + 64;
-        std::deque<std::unique_ptr<Task>> pending;
+        constexpr size_t kReadAhead = size_t { 1 } << 20;
+        constexpr size_t kWakeBytes = size_t { 1 } << 16;
+        constexpr size_t kWakeBlocks = 32;
         std::unique_ptr<TextBlockReader> reader;
         std::shared_ptr<FileState> file;
         bool textEnded = false; // the file's text has ended at a U+0000: the rest is only read
@@ -341,8 +144,11 @@ private:
         size_t next = 0; // the next file to open
         uint64_t sequence = 0;
         std::exception_ptr readError;
-        // Declared last, so that its threads have stopped before the tasks go.
-        CountingPool pool(threads_, format_, format_.folds && !options_.caseSensitive, progress);
+        // Declared last, so that its threads have stopped before what they use goes.
+        OrderedPipeline<Task> pending(threads_,
+            [this](Task& task, unsigned worker) { countTask(task, worker); },
+            { .ahead = kReadAhead, .wakeWeight = kWakeBytes, .wakeItems = kWakeBlocks });
+        pending_ = &pending;
 
         const auto report = [&](uint64_t upTo) {
             if (progress && upTo > reported)
@@ -350,17 +156,16 @@ private:
             reported = std::max(reported, upTo);
         };
         const auto marker = [&](Task::Kind kind) {
-            auto task = std::make_unique<Task>();
-            task->kind = kind;
-            task->file = file;
-            task->done = true;
-            pending.push_back(std::move(task));
+            Task task;
+            task.kind = kind;
+            task.file = file;
+            pending.pushDone(std::move(task));
         };
 
         const auto canRead
             = [&] { return !readError && pending.size() < window && (reader || next < names_.size()); };
         for (;;) {
-            while (canRead() && pool.wantsMore()) {
+            while (canRead() && pending.wantsMore()) {
                 if (progress)
                     progress->throwIfCancelled();
                 try {
@@ -373,12 +178,12 @@ private:
                         blocks = 0;
                         reported = 0;
                     }
-                    TextBlock block = pool.spareBlock();
+                    TextBlock block = spareBlock();
                     if (!reader->next(block, blockBytes(*reader))) {
-                        pool.recycle(std::move(block));
+                        recycle(std::move(block));
                         report(reader->bytesRead());
                         marker(Task::Kind::FileEnd);
-                        pending.back()->malformed = reader->malformed();
+                        pending.back().malformed = reader->malformed();
                         reader.reset();
                         continue;
                     }
@@ -391,18 +196,18 @@ private:
                         marker(Task::Kind::Restart);
                     }
                     if (textEnded) {
-                        pool.recycle(std::move(block));
+                        recycle(std::move(block));
                         continue;
                     }
                     if (blocks++ == 0 && reader->finished())
                         file->whole = true;
                     textEnded = block.endAtNul();
-                    auto task = std::make_unique<Task>();
-                    task->file = file;
-                    task->sequence = sequence++;
-                    task->block = std::move(block);
-                    pending.push_back(std::move(task));
-                    pool.submit(pending.back().get());
+                    Task task;
+                    task.file = file;
+                    task.sequence = sequence++;
+                    const size_t bytes = block.size();
+                    task.block = std::move(block);
+                    pending.push(std::move(task), bytes);
                 } catch (...) {
                     // Reported once the files before it are counted; this file counts nothing.
                     readError = std::current_exception();
@@ -411,18 +216,61 @@ private:
             }
             if (pending.empty())
                 break;
-            pool.start();
-            Task& task = *pending.front();
-            if (!pool.waitFor(task, canRead()))
+            if (!pending.waitFront(canRead()))
                 continue; // a thread is free: read on
             do {
-                merge(*pending.front());
-                pending.pop_front();
-            } while (!pending.empty() && pool.isDone(*pending.front()));
+                Task task = pending.take();
+                merge(task);
+            } while (!pending.empty() && pending.frontDone());
         }
-        finish(pool.finish());
+        finish(std::move(tables_));
         if (readError)
             std::rethrow_exception(readError);
+    }
+
+    /// On a worker: counts a block into the worker's table, or into the file's own table of the
+    /// worker while the file is not known to be well-formed.
+    void countTask(Task& task, unsigned worker)
+    {
+        try {
+            FileState& file = *task.file;
+            if (file.dropped.load(std::memory_order_relaxed)) {
+                task.skipped = true;
+            } else {
+                std::unique_ptr<CountingTable>& delta = file.deltas[worker];
+                if (!file.whole && !delta)
+                    delta = std::make_unique<CountingTable>();
+                CountingTable& table = file.whole ? *tables_[worker] : *delta;
+                countBlock(task.block, format_, fold_, table, blockStart(task.sequence), task.runOn, [this] {
+                    if (pending_->stopping())
+                        throw Aborted {};
+                    if (options_.progress)
+                        options_.progress->throwIfCancelled();
+                });
+            }
+        } catch (...) {
+            task.error = std::current_exception();
+        }
+        // The block's bytes are no longer needed: its memory takes the next block read.
+        recycle(std::move(task.block));
+    }
+
+    /// Keeps a block's memory to be read into again.
+    void recycle(TextBlock block)
+    {
+        const std::lock_guard lock(spareMutex_);
+        spareBlocks_.push_back(std::move(block));
+    }
+
+    /// A block whose memory can be read into again (empty when there is none).
+    TextBlock spareBlock()
+    {
+        const std::lock_guard lock(spareMutex_);
+        if (spareBlocks_.empty())
+            return {};
+        TextBlock block = std::move(spareBlocks_.back());
+        spareBlocks_.pop_back();
+        return block;
     }
 
     void merge(Task& task)
@@ -529,6 +377,11 @@ private:
     const CountingOptions& options_;
     const Format& format_;
     const unsigned threads_;
+    const bool fold_;
+    std::vector<std::unique_ptr<CountingTable>> tables_; // by worker: the files read in one block
+    std::mutex spareMutex_;
+    std::vector<TextBlock> spareBlocks_; // memory of blocks counted, to read into again
+    OrderedPipeline<Task>* pending_ = nullptr; // while the files are counted
     WordTypeHash hasher_;
     std::vector<std::unique_ptr<CountingTable>>
         committed_; // files of several blocks, read whole and well-formed

@@ -31,9 +31,9 @@ uint64_t readableSize()
 
 } // namespace
 
-std::unique_ptr<char[], FreeDeleter> allocateBytes(size_t capacity)
+std::unique_ptr<char[], LargeDeleter> allocateBytes(size_t capacity)
 {
-    return std::unique_ptr<char[], FreeDeleter>(static_cast<char*>(allocateLarge(capacity)));
+    return std::unique_ptr<char[], LargeDeleter>(static_cast<char*>(allocateLarge(capacity)));
 }
 
 OpenedFile openForReading(const std::filesystem::path& file)

@@ -47,16 +47,13 @@ private:
     int fd_;
 };
 
-/// Frees a block of `allocateBytes`.
-struct FreeDeleter
-{
-    void operator()(char* p) const { freeLarge(p); }
-};
+/// The deleter of a block of `allocateBytes`, by its older name.
+using FreeDeleter = LargeDeleter;
 
 /// A file's bytes; the buffer is not zeroed before the file fills it.
 struct Bytes
 {
-    std::unique_ptr<char[], FreeDeleter> data;
+    std::unique_ptr<char[], LargeDeleter> data;
     size_t size = 0;
 
     std::string_view view() const { return { data.get(), size }; }
@@ -64,7 +61,7 @@ struct Bytes
 
 /// An uninitialised buffer. A large one asks for huge pages: filling it then costs far fewer page
 /// faults. Throws std::bad_alloc.
-std::unique_ptr<char[], FreeDeleter> allocateBytes(size_t capacity);
+std::unique_ptr<char[], LargeDeleter> allocateBytes(size_t capacity);
 
 /// A file opened for reading.
 struct OpenedFile

@@ -1,24 +1,22 @@
 #include "analysis/frequencylists/frequencylistreader.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <memory_resource>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <unicode/utf8.h>
 
 #include "analysis/base/error.h"
+#include "analysis/base/workerpool.h"
 #include "analysis/files/fileaccess.h"
 #include "analysis/memory/largememory.h"
 #include "analysis/reading/textblock.h"
@@ -306,17 +304,10 @@ public:
         , memory_(static_cast<char*>(allocateOnHugePages(kSlots * slotBytes(blockBytes))))
         , slots_ { Slot(memory_.get(), blockBytes), Slot(memory_.get() + slotBytes(blockBytes), blockBytes),
             Slot(memory_.get() + 2 * slotBytes(blockBytes), blockBytes) }
-        , helper_([this] { produce(); })
+        , helper_(1, [this](Slot*& slot, unsigned) { produce(*slot); })
     {
-    }
-    ~Pipeline()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        helper_.join();
+        for (Slot& slot : slots_)
+            helper_.push(&slot);
     }
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
@@ -324,23 +315,14 @@ public:
     /// Calls `take(parsed)` for each block's word types in order; rethrows what failed in the helper.
     template <class Take> void consume(Take&& take)
     {
-        for (uint64_t next = 0;; ++next) {
-            Slot& slot = slots_[next % kSlots];
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return produced_ > next; });
-            }
-            if (slot.failed)
-                std::rethrow_exception(slot.failed);
-            take(slot.parsed);
-            const bool last = slot.last;
-            {
-                const std::lock_guard lock(mutex_);
-                consumed_ = next + 1;
-            }
-            changed_.notify_all();
-            if (last)
+        for (;;) {
+            Slot* const slot = helper_.take();
+            if (slot->failed)
+                std::rethrow_exception(slot->failed);
+            take(slot->parsed);
+            if (slot->last)
                 return;
+            helper_.push(slot); // to be filled again, after the two before it
         }
     }
 
@@ -372,47 +354,33 @@ private:
         std::exception_ptr failed;
     };
 
-    void produce()
+    /// On the helper thread, the slots in turn.
+    void produce(Slot& slot)
     {
-        std::optional<SecondReading> reading;
-        for (uint64_t next = 0;; ++next) {
-            Slot& slot = slots_[next % kSlots];
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || next - consumed_ < kSlots; });
-                if (stopping_)
-                    return;
-            }
-            try {
-                if (!reading)
-                    reading.emplace(file_, blockBytes_, block_, fileBytes_);
-                slot.last = !reading->next(slot.parsed);
-            } catch (...) {
-                slot.failed = std::current_exception();
-                slot.last = true;
-            }
-            {
-                const std::lock_guard lock(mutex_);
-                produced_ = next + 1;
-            }
-            changed_.notify_all();
-            if (slot.last)
-                return;
+        if (ended_) {
+            slot.last = true; // taken only if the consumer reads past the end: it never does
+            return;
         }
+        try {
+            if (!reading_)
+                reading_.emplace(file_, blockBytes_, block_, fileBytes_);
+            slot.last = !reading_->next(slot.parsed);
+        } catch (...) {
+            slot.failed = std::current_exception();
+            slot.last = true;
+        }
+        ended_ = slot.last;
     }
 
     const std::filesystem::path& file_;
     const size_t blockBytes_;
     TextBlock& block_;
     const uint64_t fileBytes_;
-    std::unique_ptr<char[], FreeDeleter> memory_;
+    std::unique_ptr<char[], LargeDeleter> memory_;
     Slot slots_[kSlots];
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    uint64_t produced_ = 0; // slots filled, in all
-    uint64_t consumed_ = 0; // slots taken, in all
-    bool stopping_ = false;
-    std::thread helper_; // last: starts once the rest is ready
+    std::optional<SecondReading> reading_; // the helper's alone
+    bool ended_ = false; // the helper's alone
+    OrderedPipeline<Slot*> helper_; // last: its thread stops before the rest goes
 };
 
 /// The same on this thread alone, for a small file or a single core.
@@ -452,7 +420,7 @@ void readFrequencyListFile(FrequencyList& list, const std::filesystem::path& fil
             insert(list, parsed);
             progress.taken(parsed.bytes);
         };
-        if (found.fileBytes >= kWorthTwoThreads && std::thread::hardware_concurrency() >= 2)
+        if (found.fileBytes >= kWorthTwoThreads && usableThreads() >= 2)
             Pipeline(file, blockBytes, block, found.fileBytes).consume(take);
         else
             readInOrder(file, blockBytes, block, found.fileBytes, take);

@@ -26,6 +26,13 @@ void* allocateOnHugePages(size_t bytes);
 /// pages is kept for the next ones (at most `kKeptForReuse` bytes of them), the rest unmapped.
 void freeLarge(void* p) noexcept;
 
+/// Gives back a block of `allocateLarge` or `allocateOnHugePages` when the pointer that owns it goes:
+/// `std::unique_ptr<char[], LargeDeleter>`.
+struct LargeDeleter
+{
+    void operator()(void* p) const noexcept { freeLarge(p); }
+};
+
 /// Unmaps the blocks of huge pages kept for reuse: at the end of a phase whose blocks the next large
 /// ones are not likely to take (the reading and counting of a corpus), so that later peaks do not count
 /// them.

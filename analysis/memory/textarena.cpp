@@ -67,16 +67,11 @@ void TextArena::rollBack(const Mark& mark)
     lastBlock_ = mark.lastBlock;
 }
 
-void TextArena::Free::operator()(char16_t* p) const
-{
-    freeLarge(p);
-}
-
 void TextArena::newBlock(size_t units)
 {
     // Left uninitialised: pages never written to are never touched.
-    blocks_.push_back(
-        std::unique_ptr<char16_t[], Free>(static_cast<char16_t*>(allocateLarge(units * sizeof(char16_t)))));
+    blocks_.push_back(std::unique_ptr<char16_t[], LargeDeleter>(
+        static_cast<char16_t*>(allocateLarge(units * sizeof(char16_t)))));
     next_ = blocks_.back().get();
     free_ = units;
     lastBlock_ = units;

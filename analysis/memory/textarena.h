@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/memory/largememory.h"
+
 namespace orvalis {
 
 /// Stores texts and hands back views of the stored copies. A stored text never moves: the views stay
@@ -49,11 +51,7 @@ public:
 private:
     void newBlock(size_t units);
 
-    struct Free
-    {
-        void operator()(char16_t* p) const;
-    };
-    std::vector<std::unique_ptr<char16_t[], Free>> blocks_;
+    std::vector<std::unique_ptr<char16_t[], LargeDeleter>> blocks_;
     char16_t* next_ = nullptr; // the free room of the newest block
     size_t free_ = 0;
     size_t lastBlock_ = 0; // units of the newest block

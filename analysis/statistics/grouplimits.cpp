@@ -3,27 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <thread>
 
+#include "analysis/base/workerpool.h"
 #include "analysis/statistics/batchedliteral.h"
 #include "analysis/statistics/fastlimits.h"
 
 namespace orvalis {
-
-namespace {
-
-// Runs `work` on `threads` threads, this one among them, and waits for all.
-template <typename Work> void onThreads(size_t threads, Work& work)
-{
-    std::vector<std::jthread> pool;
-    if (threads > 1)
-        pool.reserve(threads - 1);
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-}
-
-} // namespace
 
 std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts,
     double alpha, unsigned threads, RunProgress* progress)
@@ -58,7 +43,7 @@ std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<c
                 progress->advance(done);
         }
     };
-    onThreads(std::clamp<size_t>((groups + 63) / 64, 1, threads), fast);
+    runInParallel(std::clamp<size_t>((groups + 63) / 64, 1, threads), [&](size_t) { fast(); });
     if (progress)
         progress->throwIfCancelled();
 
@@ -97,7 +82,7 @@ std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<c
                 progress->advance(size);
         }
     };
-    onThreads(std::clamp<size_t>(batches, 1, threads), literal);
+    runInParallel(std::clamp<size_t>(batches, 1, threads), [&](size_t) { literal(); });
     if (progress)
         progress->throwIfCancelled();
     return limits;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "analysis/base/messages.h"
+#include "analysis/base/threads.h"
 #include "analysis/statistics/correction.h"
 #include "analysis/statistics/grouplimits.h"
 #include "analysis/text/numformat.h"
@@ -53,7 +53,7 @@ std::vector<ConfidenceLimits> groupLimits(
     std::vector<uint32_t> counts(groups.size());
     for (size_t g = 0; g < groups.size(); ++g)
         counts[g] = groups[g].FreqCelk;
-    return limitsOfGroups(N, K, counts, alpha, limitThreads(), progress);
+    return limitsOfGroups(N, K, counts, alpha, usableThreads(), progress);
 }
 
 /// The groups of the evaluated word types by their reference counts. The word types are handed in
@@ -311,11 +311,6 @@ bool containedIn(
     const FrequencyList::Entry* const entries = reference.begin();
     return std::all_of(
         shared.begin(), shared.end(), [&](const SharedType& s) { return s.x <= entries[s.index].second.H; });
-}
-
-unsigned limitThreads()
-{
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace orvalis

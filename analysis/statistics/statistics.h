@@ -94,7 +94,4 @@ void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, Shar
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
     RunProgress* progress = nullptr);
 
-/// Threads that compute the limits of the groups: the machine's cores.
-unsigned limitThreads();
-
 } // namespace orvalis

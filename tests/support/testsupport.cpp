@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace orvalis::test {
 
@@ -141,6 +145,72 @@ CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::st
     o.out = readBytes(folder / "stdout");
     o.err = readBytes(folder / "stderr");
     return o;
+}
+
+size_t threadsOfProcess()
+{
+    size_t threads = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+OneCpu::OneCpu()
+    : before_(sizeof(cpu_set_t))
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        throw std::runtime_error("cannot read the CPUs allowed");
+    std::memcpy(before_.data(), &allowed, sizeof allowed);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
+        throw std::runtime_error("cannot keep to one CPU");
+}
+
+OneCpu::~OneCpu()
+{
+    cpu_set_t allowed;
+    std::memcpy(&allowed, before_.data(), sizeof allowed);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+struct ExtraThreads::State
+{
+    std::atomic<bool> stopping { false };
+    size_t atStart = 0;
+    size_t most = 0;
+    std::thread watcher;
+};
+
+ExtraThreads::ExtraThreads()
+    : state_(std::make_unique<State>())
+{
+    state_->watcher = std::thread([state = state_.get()] {
+        while (!state->stopping.load()) {
+            state->most = std::max(state->most, threadsOfProcess());
+            std::this_thread::yield();
+        }
+    });
+    state_->atStart = threadsOfProcess(); // the watcher among them
+}
+
+ExtraThreads::~ExtraThreads()
+{
+    stop();
+}
+
+size_t ExtraThreads::stop()
+{
+    if (state_->watcher.joinable()) {
+        state_->stopping = true;
+        state_->watcher.join();
+    }
+    return state_->most > state_->atStart ? state_->most - state_->atStart : 0;
 }
 
 } // namespace orvalis::test

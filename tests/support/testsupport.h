@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,41 @@ struct CliOutcome
 /// `environment` (what `env` takes: "-u DISPLAY NAME=value").
 CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
     const std::string& locale = "C", const std::string& environment = "");
+
+/// The threads of this process now.
+size_t threadsOfProcess();
+
+/// While it lives, this process may run on one CPU only (as under `taskset -c 0`); the CPUs it was
+/// allowed on before are allowed again at the end.
+class OneCpu
+{
+public:
+    OneCpu();
+    ~OneCpu();
+    OneCpu(const OneCpu&) = delete;
+    OneCpu& operator=(const OneCpu&) = delete;
+
+private:
+    std::vector<unsigned char> before_; // a cpu_set_t
+};
+
+/// Watches the threads of this process from a thread of its own, from construction to `stop()`: how many
+/// more than at the start there were at most.
+class ExtraThreads
+{
+public:
+    ExtraThreads();
+    ~ExtraThreads();
+    ExtraThreads(const ExtraThreads&) = delete;
+    ExtraThreads& operator=(const ExtraThreads&) = delete;
+
+    /// Stops watching, and returns the most threads seen beyond those at the start.
+    size_t stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.
 inline std::string u8(std::u16string_view text)

@@ -2,6 +2,8 @@
 // decoding the whole text and reading it line by line, at the edges of lines, counts and encodings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "analysis/base/threads.h"
 #include "analysis/counting/plaincounting.h"
 #include "analysis/frequencylists/frequencylistreader.h"
 #include "analysis/reading/textfile.h"
@@ -218,6 +221,32 @@ TEST(FrequencyList, CopyHoldsItsOwnTexts)
     EXPECT_EQ(ordered(copy), expected);
     EXPECT_EQ(ordered(assigned), expected);
     EXPECT_TRUE(copy.contains(u"type" + std::u16string(7, u'x') + u"7"));
+}
+
+TEST(FrequencyListReader, OnOneAllowedCpuStartsNoHelperThread)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < (size_t { 9 } << 20); ++i) // progress is told every few megabytes
+        bytes += "w" + std::to_string(i % 40000) + "\t3\n";
+    test::TempDir dir;
+    const auto file = dir.write("list.txt", bytes);
+    for (const bool pinned : { false, true }) {
+        std::optional<test::OneCpu> oneCpu;
+        if (pinned)
+            oneCpu.emplace();
+        const size_t before = test::threadsOfProcess();
+        size_t most = 0;
+        FrequencyList list;
+        readFrequencyListFile(
+            list, file, [&](size_t) { most = std::max(most, test::threadsOfProcess()); },
+            size_t { 256 } << 10);
+        EXPECT_EQ(ordered(list), lineByLine(bytes));
+        if (pinned) {
+            EXPECT_EQ(most, before) << "a helper thread on one CPU";
+        } else if (usableThreads() >= 2) {
+            EXPECT_EQ(most, before + 1) << "one helper thread while the list fills"; // the check sees it
+        }
+    }
 }
 
 } // namespace

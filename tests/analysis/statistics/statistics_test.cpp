@@ -475,5 +475,27 @@ TEST(SpocitejStatistiku, ConfidenceLevelMessages)
     EXPECT_EQ(at50.at(u"C"), SpocitejMeze(N, K, 48, 0.25));
 }
 
+TEST(SpocitejStatistiku, OnOneAllowedCpuTheLimitsStartNoThread)
+{
+    // Thousands of groups, enough for a thread per 64 of them on a machine of many cores.
+    FrequencyList explore;
+    FrequencyList reference;
+    for (uint32_t i = 0; i < 6000; ++i) {
+        const std::u16string word = u"w" + fromUtf8(std::to_string(i));
+        explore[word].H = 1 + i % 7;
+        reference[word].H = 20 + i;
+    }
+    reference[u"filler"].H = 10'000'000;
+    StatisticsSettings settings;
+    settings.positiveOnly = false;
+    Results results;
+    RecordingSink sink;
+    const test::OneCpu oneCpu;
+    test::ExtraThreads extra;
+    SpocitejStatistiku(explore, reference, settings, results, sink, &sink, nullptr);
+    EXPECT_EQ(extra.stop(), 0u);
+    EXPECT_GT(results.Data.rows().size(), 6000u);
+}
+
 } // namespace
 } // namespace orvalis
