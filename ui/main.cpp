@@ -1,6 +1,11 @@
 // orvalis: the desktop application.
 #include <QApplication>
 
+#include <cstdlib>
+#include <iostream>
+
+#include "analysis/base/plaintwins.h"
+#include "analysis/run/plaintwinsetup.h"
 #include "ui/INFO.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
@@ -12,6 +17,13 @@
 int main(int argc, char** argv)
 {
     using namespace orvalis;
+
+    if (const char* const names = std::getenv(kPlainTwinsVariable)) {
+        if (const std::string error = forcePlainTwins(names); !error.empty()) {
+            std::cerr << error << '\n';
+            return 2;
+        }
+    }
 
     // Read before the application object switches a non-UTF-8 locale to UTF-8.
     const std::string codeset = userCodeset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/base/messagesink.h"
+#include "analysis/base/plaintwins.h"
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/statistics/statistics.h"
 #include "analysis/text/utf.h"
@@ -79,6 +80,20 @@ struct CliOutcome
 /// `environment` (what `env` takes: "-u DISPLAY NAME=value").
 CliOutcome runCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
     const std::string& locale = "C", const std::string& environment = "");
+
+/// Forces the plain twins `twins` (large blocks included) while it lives; then those forced before
+/// come back. For a test that compares a fast path with its twin whatever the suite forces.
+class ForcedPlainTwins
+{
+public:
+    explicit ForcedPlainTwins(const PlainTwins& twins);
+    ~ForcedPlainTwins();
+    ForcedPlainTwins(const ForcedPlainTwins&) = delete;
+    ForcedPlainTwins& operator=(const ForcedPlainTwins&) = delete;
+
+private:
+    PlainTwins before_;
+};
 
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.
 inline std::string u8(std::u16string_view text)
