@@ -18,7 +18,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVALIS_WERROR=ON
 endif
 
-.PHONY: deps build test run demo asan-test bench fuzz stress format clean install package
+.PHONY: deps build test plain-test run demo asan-test bench fuzz stress format clean install package
 
 # Installs the missing Debian packages with one apt-get line (as root), or prints that line.
 define install_missing
@@ -47,10 +47,15 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(CI),true)
+	$(MAKE) plain-test
 	$(MAKE) stress SCALE=100
 	$(MAKE) asan-test
 	$(MAKE) fuzz FUZZ_SECONDS=60
 endif
+
+# The same tests, the same build, every fast path replaced by its plain twin.
+plain-test: build
+	ORVALIS_PLAIN=all ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
