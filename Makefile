@@ -21,7 +21,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DORVALIS_WERROR=ON
 endif
 
-.PHONY: deps build test run demo asan-test bench fuzz stress format format-check clean install package \
+.PHONY: deps build test run demo asan-test bench fuzz stress format format-check plain-test clean install package \
         package-test screenshots
 
 # Installs the missing Debian packages with one apt-get line (as root), or prints that line.
@@ -55,12 +55,17 @@ test: build
 ifeq ($(CI),true)
 	$(MAKE) package-test
 	$(MAKE) format-check
+	$(MAKE) plain-test
 	$(MAKE) stress SCALE=100
 	$(MAKE) asan-test
 	$(MAKE) fuzz FUZZ_SECONDS=60
 else ifneq ($(shell command -v lintian 2>/dev/null),)
 	$(MAKE) package-test
 endif
+
+# The same tests, the same build, every fast path replaced by its plain twin.
+plain-test: build
+	ORVALIS_PLAIN=all ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps

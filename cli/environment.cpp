@@ -1,8 +1,11 @@
 #include "cli/environment.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <langinfo.h>
 
+#include "analysis/base/plaintwins.h"
+#include "analysis/run/plaintwinsetup.h"
 #include "analysis/run/run.h"
 #include "analysis/text/utf.h"
 
@@ -24,6 +27,12 @@ LocaleSettings readLocale()
     name = name.substr(0, name.find_first_of(".@"));
     settings.collation = (name == "C" || name == "POSIX") ? std::string() : name;
     return settings;
+}
+
+std::string usePlainTwinsFromEnvironment()
+{
+    const char* const names = std::getenv(kPlainTwinsVariable);
+    return names ? forcePlainTwins(names) : std::string();
 }
 
 std::filesystem::path executableFolder()

@@ -1,5 +1,5 @@
-// What the command line takes from the user's machine: the locale's regional settings and the folder
-// of the executable.
+// What the command line takes from the user's machine: the locale's regional settings, the folder of
+// the executable, and the plain twins the environment forces.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +19,10 @@ struct LocaleSettings
 
 /// Sets the process locale from the environment (LC_ALL, LC_*, LANG) and reads what the core needs.
 LocaleSettings readLocale();
+
+/// Forces the plain twins that the environment variable ORVALIS_PLAIN names (none when it is unset).
+/// Returns the error text for a name it does not know, else the empty text.
+std::string usePlainTwinsFromEnvironment();
 
 /// The folder of the running executable (the batch output file goes there by default).
 std::filesystem::path executableFolder();

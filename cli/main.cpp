@@ -1,6 +1,7 @@
 // orvalis-cli: one keyword analysis per call, with the run settings of the main window, or one of the
 // named commands.
 #include <cstring>
+#include <iostream>
 
 #include "cli/analyse.h"
 #include "cli/commands.h"
@@ -45,6 +46,10 @@ std::string commandsFooter()
 int main(int argc, char** argv)
 {
     using namespace orvalis::cli;
+    if (const std::string error = usePlainTwinsFromEnvironment(); !error.empty()) {
+        std::cerr << error << '\n';
+        return 2;
+    }
     const LocaleSettings locale = readLocale();
     // Only the first argument names a command, so that every analysis command line keeps its meaning
     // (a file called "kwic" given to -e stays a file).

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <cstdlib>
+#include <iostream>
+
+#include "analysis/base/plaintwins.h"
+#include "analysis/run/plaintwinsetup.h"
 #include "ui/INFO.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
@@ -49,6 +54,12 @@ int main(int argc, char** argv)
 
     if (answeredWithoutGui(argc, argv))
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    if (const char* const names = std::getenv(kPlainTwinsVariable)) {
+        if (const std::string error = forcePlainTwins(names); !error.empty()) {
+            std::cerr << error << '\n';
+            return 2;
+        }
+    }
 
     // Read before the application object switches a non-UTF-8 locale to UTF-8.
     const std::string codeset = userCodeset();

@@ -7,10 +7,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/base/error.h"
 #include "analysis/text/bytemasks.h"
 
@@ -21,28 +17,8 @@ namespace {
 constexpr size_t kWindow = kMaskWindow;
 constexpr size_t kStretch = size_t { 1 } << 16; // bytes cut between calls of `beforeStretch`
 constexpr size_t kScratch = size_t { 1 } << 16; // code units of tokens held until the pipe is flushed
-constexpr size_t kPadding = 16; // code units after a token that may be read, or written by `widen`
+constexpr size_t kPadding = 16; // code units after a token that may be read, or written by `widenBytes`
 constexpr size_t kNone = SIZE_MAX;
-
-/// Writes the ASCII letters at `s` as code units at `out`, folded to lower case when `fold` (for a
-/// letter that is setting bit 20), 16 at a time: up to 15 code units after them are written too, from
-/// bytes after them that must be readable.
-void widen(const uint8_t* s, size_t length, bool fold, char16_t* out)
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i caseBit = fold ? _mm_set1_epi8(0x20) : zero;
-    for (size_t k = 0; k < length; k += 16) {
-        const __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)), caseBit);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-#else
-    const uint8_t caseBit = fold ? 0x20 : 0;
-    for (size_t k = 0; k < length; ++k)
-        out[k] = static_cast<char16_t>(s[k] | caseBit);
-#endif
-}
 
 /// Cuts one text into tokens: the runs of bytes that may belong to a token, between ASCII separators,
 /// found 64 bytes at a time; a run of ASCII letters is a token, any other run is decoded and cut as
@@ -124,13 +100,13 @@ private:
         }
         char16_t* const out = room(length);
         if (!high) {
-            if (n_ - begin >= (length + 15) / 16 * 16) {
-                widen(s_ + begin, length, fold_, out);
-            } else {
-                const uint8_t caseBit = fold_ ? 0x20 : 0;
-                for (size_t k = 0; k < length; ++k)
-                    out[k] = static_cast<char16_t>(s_[begin + k] | caseBit);
-            }
+            // The ASCII letters folded to lower case by setting bit 20; 16 bytes at a time where as many
+            // are left to read.
+            const uint8_t caseBit = fold_ ? 0x20 : 0;
+            if (n_ - begin >= (length + 15) / 16 * 16)
+                widenBytes(s_ + begin, length, caseBit, out);
+            else
+                scalar::widenBytes(s_ + begin, length, caseBit, out);
             pipe_.addPadded(out, length);
             used_ += length;
             return;

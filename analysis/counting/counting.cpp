@@ -4,7 +4,9 @@
 #include <span>
 #include <string>
 
+#include "analysis/base/plaintwins.h"
 #include "analysis/counting/parallelcounting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylistreader.h"
@@ -56,18 +58,16 @@ void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const Count
 
 } // namespace
 
-void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token)
-{
-    // One probe; the key is copied only for a new word type.
-    if (auto [entry, added] = Slovnik.try_emplace(token, TCardinal { 1 }); !added)
-        ++entry->second.H;
-}
-
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options)
 {
     cleanNameList(JmenavStupuAktualne);
     const NameList& names = JmenavStupuAktualne;
+    if (plainTwinForced(PlainTwin::Counting)) {
+        notePlainTwin(PlainTwin::Counting);
+        countFilesPlainly(Slovnik, names, DruhVstupu, options);
+        return;
+    }
     switch (DruhVstupu) {
     case StandardText:
         NactiText(Slovnik, names, options);

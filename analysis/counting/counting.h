@@ -26,7 +26,4 @@ namespace orvalis {
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
 
-/// Adds one token to the frequency list.
-void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token);
-
 } // namespace orvalis

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "analysis/counting/counting.h"
+#include "analysis/base/inputformat.h"
+#include "analysis/files/filenames.h"
+#include "analysis/reading/textfile.h"
 #include "analysis/text/arabic.h"
+#include "analysis/text/casefold.h"
 #include "analysis/text/numformat.h"
 #include "analysis/text/wordchars.h"
 
@@ -95,6 +98,13 @@ private:
 
 } // namespace
 
+void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token)
+{
+    // One probe; the key is copied only for a new word type.
+    if (auto [entry, added] = Slovnik.try_emplace(token, TCardinal { 1 }); !added)
+        ++entry->second.H;
+}
+
 void countConcordanceLine(FrequencyList& list, std::u16string_view line)
 {
     const size_t tab = line.find(u'\t');
@@ -166,6 +176,31 @@ void countLinesAs(FrequencyList& list, const Lines& lines, int DruhVstupu)
         break;
     default:
         break;
+    }
+}
+
+void countFilesPlainly(
+    FrequencyList& list, const NameList& names, int DruhVstupu, const CountingOptions& options)
+{
+    if (DruhVstupu < StandardText || DruhVstupu > Concordance)
+        return;
+    RunProgress* const progress = options.progress;
+    if (progress)
+        startProgress(names, *progress);
+    const Decoding decoding = DruhVstupu == StandardText ? Decoding::ByteOrderMark : Decoding::Utf8;
+    // A frequency list keeps its word types as they are written.
+    const bool fold = !options.caseSensitive && DruhVstupu != Concordance;
+    for (const std::u16string& name : names) {
+        if (progress)
+            progress->throwIfCancelled();
+        const std::string bytes = readFileBytes(nameToPath(name));
+        Lines lines = cutLines(decodeText(bytes, decoding, options.ansiCodePage));
+        if (fold)
+            for (std::u16string& line : lines)
+                foldCase(line);
+        countLinesAs(list, lines, DruhVstupu);
+        if (progress)
+            progress->advance(bytes.size());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "analysis/base/error.h"
+#include "analysis/base/plaintwins.h"
 #include "analysis/counting/counting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/kwic/kwicblocks.h"
@@ -386,7 +387,9 @@ void findInContext(
         }
         search->finish();
     };
-    if (format == StandardText && options.fromBytes) {
+    if (plainTwinForced(PlainTwin::Kwic)) {
+        notePlainTwin(PlainTwin::Kwic);
+    } else if (format == StandardText && options.fromBytes) {
         searchRunningText(names, type, options, hits, searchDecoded);
         return;
     }

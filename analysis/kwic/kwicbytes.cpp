@@ -6,10 +6,6 @@
 
 #include <unicode/utf16.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/text/bytemasks.h"
 #include "analysis/text/tokenunits.h"
 
@@ -222,21 +218,7 @@ private:
     /// The bytes of the window that are the type's first letter (in either case, when it folds).
     uint64_t firstLetters(const uint8_t* window) const
     {
-        uint64_t mask = 0;
-#if defined(__SSE2__)
-        const __m128i first = _mm_set1_epi8(static_cast<char>(type_[0]));
-        const __m128i caseBit = _mm_set1_epi8(fold_ ? 0x20 : 0);
-        for (int k = 0; k < 4; ++k) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * k));
-            const __m128i same = _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), first);
-            mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(same))) << (16 * k);
-        }
-#else
-        const uint8_t caseBit = fold_ ? 0x20 : 0;
-        for (size_t k = 0; k < kWindow; ++k)
-            mask |= uint64_t { (window[k] | caseBit) == type_[0] } << k;
-#endif
-        return mask;
+        return bytesEqual(window, static_cast<uint8_t>(type_[0]), fold_ ? 0x20 : 0);
     }
 
     /// True when the character before byte `at` is a word character. An ASCII letter is not looked at:
@@ -327,10 +309,7 @@ private:
         return lines_ + 1 + static_cast<uint64_t>(std::popcount(before));
     }
 
-    void found(size_t begin, size_t end)
-    {
-        found_.push_back({ begin, end, lineAt(begin) });
-    }
+    void found(size_t begin, size_t end) { found_.push_back({ begin, end, lineAt(begin) }); }
 
     /// Makes the texts of the hits found. The text of a hit's stretch (left context, keyword, right
     /// context) is written once where stretches overlap: hits close together share it.

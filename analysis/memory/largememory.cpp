@@ -1,5 +1,6 @@
 #include "analysis/memory/largememory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -25,6 +26,8 @@ struct HugeBlocks
     std::vector<Block> kept; // the newest last
     size_t keptBytes = 0;
 };
+
+constinit std::atomic<bool> plainBlocks { false };
 
 HugeBlocks& hugeBlocks()
 {
@@ -53,8 +56,25 @@ char* mapFresh(size_t bytes)
 
 } // namespace
 
+void setPlainLargeMemory(bool plain) noexcept
+{
+    plainBlocks.store(plain, std::memory_order_relaxed);
+}
+
+bool plainLargeMemory() noexcept
+{
+    return plainBlocks.load(std::memory_order_relaxed);
+}
+
 void* allocateOnHugePages(size_t bytes)
 {
+    if (plainLargeMemory()) {
+        // Not in the blocks handed out: `freeLarge` gives it to free.
+        void* const p = std::malloc(std::max<size_t>(bytes, 1));
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
     const size_t rounded = (std::max<size_t>(bytes, 1) + kHugePage - 1) / kHugePage * kHugePage;
     if (rounded < bytes || rounded > SIZE_MAX - kHugePage)
         throw std::bad_alloc();

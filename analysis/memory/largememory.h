@@ -38,6 +38,12 @@ struct LargeDeleter
 /// them.
 void releaseKeptBlocks() noexcept;
 
+/// With `plain`, large blocks come from malloc and go back to free, as small ones do: no huge pages, no
+/// blocks kept for reuse. The plain twin of the blocks above, for checking that nothing depends on
+/// them; set once at start, before any block is taken (blocks taken before are still given back right).
+void setPlainLargeMemory(bool plain) noexcept;
+bool plainLargeMemory() noexcept;
+
 /// How much of the blocks given back is kept for reuse.
 inline constexpr size_t kKeptForReuse = size_t { 64 } << 20;
 

@@ -4,15 +4,41 @@
 #include <array>
 #include <atomic>
 
+#include "analysis/base/plaintwins.h"
 #include "analysis/base/workerpool.h"
 #include "analysis/statistics/batchedliteral.h"
 #include "analysis/statistics/fastlimits.h"
 
 namespace orvalis {
 
+namespace {
+
+/// The plain twin: every group by the literal computation, one after the other, on this thread.
+std::vector<ConfidenceLimits> literalLimitsInTurn(
+    uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha, RunProgress* progress)
+{
+    std::vector<ConfidenceLimits> limits(counts.size());
+    if (progress)
+        progress->startPhase(RunPhase::Statistics, counts.size());
+    for (size_t g = 0; g < counts.size(); ++g) {
+        if (progress)
+            progress->throwIfCancelled();
+        limits[g] = SpocitejMeze(N, K, counts[g], alpha);
+        if (progress)
+            progress->advance(1);
+    }
+    return limits;
+}
+
+} // namespace
+
 std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts,
     double alpha, unsigned threads, RunProgress* progress)
 {
+    if (plainTwinForced(PlainTwin::Limits)) {
+        notePlainTwin(PlainTwin::Limits);
+        return literalLimitsInTurn(N, K, counts, alpha, progress);
+    }
     threads = std::max(1u, threads);
     const size_t groups = counts.size();
     std::vector<ConfidenceLimits> limits(groups);

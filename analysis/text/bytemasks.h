@@ -1,5 +1,5 @@
 // Running text in UTF-8 or Windows-1252 classified straight from its bytes, 64 at a time, one bit each:
-// where cutting tokens (and lines) from the bytes starts.
+// where cutting tokens (and lines) from the bytes starts; and runs of ASCII bytes widened to code units.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +26,51 @@ struct ByteMasks
     uint64_t lf;
 };
 
+// Each kernel twice: plainly, a byte at a time, and with SSE2, 16 bytes at a time. Both are compiled
+// wherever SSE2 is, and a test holds them equal; the unqualified names below take the faster.
+namespace scalar {
+
 template <bool kLines> ByteMasks classifyBytes(const uint8_t* p)
 {
     ByteMasks masks { 0, 0, 0, 0 };
+    for (size_t k = 0; k < kMaskWindow; ++k) {
+        const unsigned lower = p[k] | 0x20u;
+        const bool high = p[k] >= 0x80;
+        masks.high |= uint64_t { high } << k;
+        masks.word |= uint64_t { high || (lower >= 'a' && lower <= 'z') } << k;
+        if constexpr (kLines) {
+            masks.cr |= uint64_t { p[k] == '\r' } << k;
+            masks.lf |= uint64_t { p[k] == '\n' } << k;
+        }
+    }
+    return masks;
+}
+
+/// For 64 bytes, one bit each: those that equal `value` once the bits of `orBits` are set in them.
+inline uint64_t bytesEqual(const uint8_t* p, uint8_t value, uint8_t orBits)
+{
+    uint64_t mask = 0;
+    for (size_t k = 0; k < kMaskWindow; ++k)
+        mask |= uint64_t { static_cast<uint8_t>(p[k] | orBits) == value } << k;
+    return mask;
+}
+
+/// Writes the `length` bytes at `s` as code units at `out`, each with the bits of `orBits` set (0x20
+/// folds an ASCII letter to lower case).
+inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t* out)
+{
+    for (size_t k = 0; k < length; ++k)
+        out[k] = static_cast<char16_t>(s[k] | orBits);
+}
+
+} // namespace scalar
+
 #if defined(__SSE2__)
+namespace sse2 {
+
+template <bool kLines> ByteMasks classifyBytes(const uint8_t* p)
+{
+    ByteMasks masks { 0, 0, 0, 0 };
     const __m128i beforeA = _mm_set1_epi8('a' - 1);
     const __m128i afterZ = _mm_set1_epi8('z' + 1);
     const __m128i caseBit = _mm_set1_epi8(0x20);
@@ -48,19 +89,55 @@ template <bool kLines> ByteMasks classifyBytes(const uint8_t* p)
             masks.lf |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << (16 * k);
         }
     }
-#else
-    for (size_t k = 0; k < kMaskWindow; ++k) {
-        const unsigned lower = p[k] | 0x20u;
-        const bool high = p[k] >= 0x80;
-        masks.high |= uint64_t { high } << k;
-        masks.word |= uint64_t { high || (lower >= 'a' && lower <= 'z') } << k;
-        if constexpr (kLines) {
-            masks.cr |= uint64_t { p[k] == '\r' } << k;
-            masks.lf |= uint64_t { p[k] == '\n' } << k;
-        }
-    }
-#endif
     return masks;
+}
+
+inline uint64_t bytesEqual(const uint8_t* p, uint8_t value, uint8_t orBits)
+{
+    uint64_t mask = 0;
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    const __m128i set = _mm_set1_epi8(static_cast<char>(orBits));
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i same = _mm_cmpeq_epi8(_mm_or_si128(bytes, set), wanted);
+        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(same))) << (16 * k);
+    }
+    return mask;
+}
+
+/// As `scalar::widenBytes`, 16 at a time: up to 15 code units after them are written too, from bytes
+/// after them that must be readable.
+inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i set = _mm_set1_epi8(static_cast<char>(orBits));
+    for (size_t k = 0; k < length; k += 16) {
+        const __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)), set);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+}
+
+} // namespace sse2
+namespace fastest = sse2;
+#else
+namespace fastest = scalar;
+#endif
+
+template <bool kLines> ByteMasks classifyBytes(const uint8_t* p)
+{
+    return fastest::classifyBytes<kLines>(p);
+}
+
+inline uint64_t bytesEqual(const uint8_t* p, uint8_t value, uint8_t orBits)
+{
+    return fastest::bytesEqual(p, value, orBits);
+}
+
+/// Reads and may write as `sse2::widenBytes` does, wherever it runs.
+inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t* out)
+{
+    fastest::widenBytes(s, length, orBits, out);
 }
 
 /// The 64 bytes of [s, s + n) from `base` (< n): where they lie, or for the last bytes a copy in `last`

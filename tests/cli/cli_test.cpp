@@ -330,5 +330,62 @@ TEST_F(Cli, KwicExitCodes)
     EXPECT_EQ(run({ "-e", "kwic", "-r", "reference.txt", "--all" }).status, 0);
 }
 
+// Every fast path forced to its plain twin changes no byte of what the command line writes; a name the
+// variable does not know stops it before it does anything.
+TEST_F(Cli, PlainTwinsWriteTheSameBytes)
+{
+    uint32_t seed = 5;
+    // The explored text takes its numbered words from a narrower range: many keywords either way.
+    const auto text = [&](size_t tokens, uint32_t numbers) {
+        const char* const words[] = { "the", "The", "caf\xC3\xA9", "Caf\xC3\xA9", "house", "of", "and",
+            "\xD8\xA3\xD8\xAD\xD9\x8E", "river", "a" };
+        std::string out;
+        for (size_t i = 0; i < tokens; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t r = (seed >> 8) % 1000;
+            out += r < 700
+                ? words[r % 10]
+                : std::string { 'w', char('a' + r % numbers % 26), char('a' + r % numbers / 26 % 26) };
+            out += r % 7 == 0 ? "\r\n" : (r % 5 == 0 ? "\t" : " ");
+        }
+        return out;
+    };
+    dir.write("big-reference.txt", text(40000, 1000));
+    dir.write("big-explore.txt", text(3000, 60));
+    const auto both = [&](const std::vector<std::string>& args, const std::string& written) {
+        const Outcome fast = test::runCli(dir.path(), args, "C", "-u ORVALIS_PLAIN");
+        const std::string fastFile = written.empty() ? "" : readBytes(path(written));
+        const Outcome plain = test::runCli(dir.path(), args, "C", "ORVALIS_PLAIN=all");
+        EXPECT_EQ(fast.status, 0) << fast.err;
+        EXPECT_EQ(plain.status, fast.status) << plain.err;
+        EXPECT_EQ(plain.out, fast.out) << args[0];
+        EXPECT_EQ(plain.err, fast.err);
+        if (!written.empty()) {
+            EXPECT_EQ(readBytes(path(written)), fastFile) << written;
+        }
+        return fast.out.size() + fastFile.size();
+    };
+    for (const char* format : { "text", "arabic", "lines", "spaces", "tabs" })
+        for (const bool ignoreCase : { false, true }) {
+            std::vector<std::string> args { "-e", "big-explore", "-r", "big-reference", "--all",
+                "--explore-format", format, "--reference-format", format, "--level", "99.9" };
+            if (ignoreCase)
+                args.push_back("--ignore-case");
+            EXPECT_GT(both(args, ""), 1000u) << format;
+        }
+    both({ "--batch", "--batch-output", "batch.txt", "-e", "big-explore", "explore", "-r", "big-reference" },
+        "batch.txt");
+    both({ "-e", "big-explore", "-r", "big-reference", "-o", "results.tsv" }, "results.tsv");
+    EXPECT_GT(both({ "kwic", "caf\xC3\xA9", "-e", "big-explore", "--ignore-case" }, ""), 1000u);
+
+    const Outcome refused = test::runCli(dir.path(),
+        { "-e", "explore", "-r", "reference", "-o", "never.tsv" }, "C", "ORVALIS_PLAIN=counting,fast");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+        "ORVALIS_PLAIN: unknown name \"fast\"; the names are counting, kwic, limits, memory, all\n");
+    EXPECT_FALSE(std::filesystem::exists(path("never.tsv")));
+}
+
 } // namespace
 } // namespace orvalis

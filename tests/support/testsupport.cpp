@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "analysis/memory/largememory.h"
+
 namespace orvalis::test {
 
 TempDir::TempDir()
@@ -50,6 +52,33 @@ std::string readBytes(const std::filesystem::path& file)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+namespace {
+
+PlainTwins forcedNow()
+{
+    return PlainTwins { plainTwinForced(PlainTwin::Counting), plainTwinForced(PlainTwin::Kwic),
+        plainTwinForced(PlainTwin::Limits), plainLargeMemory() };
+}
+
+void force(const PlainTwins& twins)
+{
+    setPlainTwins(twins);
+    setPlainLargeMemory(twins.memory);
+}
+
+} // namespace
+
+ForcedPlainTwins::ForcedPlainTwins(const PlainTwins& twins)
+    : before_(forcedNow())
+{
+    force(twins);
+}
+
+ForcedPlainTwins::~ForcedPlainTwins()
+{
+    force(before_);
 }
 
 Counts counts(const FrequencyList& list)

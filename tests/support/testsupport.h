@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/base/messagesink.h"
+#include "analysis/base/plaintwins.h"
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/statistics/statistics.h"
 #include "analysis/text/utf.h"
@@ -114,6 +115,20 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+};
+
+/// Forces the plain twins `twins` (large blocks included) while it lives; then those forced before
+/// come back. For a test that compares a fast path with its twin whatever the suite forces.
+class ForcedPlainTwins
+{
+public:
+    explicit ForcedPlainTwins(const PlainTwins& twins);
+    ~ForcedPlainTwins();
+    ForcedPlainTwins(const ForcedPlainTwins&) = delete;
+    ForcedPlainTwins& operator=(const ForcedPlainTwins&) = delete;
+
+private:
+    PlainTwins before_;
 };
 
 /// UTF-8 bytes of a UTF-16 text, for building fixtures.

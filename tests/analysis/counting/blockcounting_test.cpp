@@ -15,7 +15,6 @@
 #include "analysis/counting/plaincounting.h"
 #include "analysis/reading/textblock.h"
 #include "analysis/reading/textfile.h"
-#include "analysis/text/casefold.h"
 #include "tests/support/testsupport.h"
 
 namespace orvalis {
@@ -31,18 +30,15 @@ std::u16string name(const fs::path& file)
     return fromUtf8(file.string());
 }
 
-/// The reference: each file decoded whole, cut into lines and counted line by line, in list order.
+/// The reference: the plain twin, each file decoded whole, cut into lines and counted line by line, in
+/// list order.
 Ordered expected(const std::vector<fs::path>& files, int format, bool caseSensitive, const AnsiCodePage& ansi)
 {
-    const Decoding decoding = format == StandardText ? Decoding::ByteOrderMark : Decoding::Utf8;
+    NameList names;
+    for (const auto& file : files)
+        names.push_back(name(file));
     FrequencyList list;
-    for (const fs::path& file : files) {
-        Lines lines = cutLines(decodeText(test::readBytes(file), decoding, ansi));
-        if (!caseSensitive && format != Concordance)
-            for (auto& line : lines)
-                foldCase(line);
-        countLinesAs(list, lines, format);
-    }
+    countFilesPlainly(list, names, format, CountingOptions { caseSensitive, ansi });
     return ordered(list);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/base/plaintwins.h"
 #include "analysis/counting/counting.h"
 #include "analysis/kwic/kwic.h"
 #include "tests/support/testsupport.h"
@@ -110,6 +111,34 @@ TEST(KwicBytesTest, TheSameAsDecodingOverRandomTexts)
                 hits += expectSame(files, type, setting);
     }
     EXPECT_GT(hits, 500u); // the texts are dense with hits
+}
+
+// Forced, the plain twin searches every text decoded, even where the bytes could be searched: the same
+// hits as the search in the bytes.
+TEST(KwicBytesTest, ThePlainTwinSearchesTheDecodedText)
+{
+    const TempDir dir;
+    std::mt19937 random(7);
+    const std::vector<fs::path> files = { dir.write("a.txt", randomText(random, 400, false, false)),
+        dir.write("b.txt", randomText(random, 300, true, true)) };
+    size_t hits = 0;
+    for (const Setting& setting : { Setting { true, 5, 16, "" }, Setting { false, 8, 0, "windows-1252" } }) {
+        for (const std::u16string type : { u"the", u"caf\u00E9", u"k" }) {
+            const uint64_t before = plainTwinCalls(PlainTwin::Kwic);
+            KwicHits bytes;
+            {
+                const test::ForcedPlainTwins none({});
+                bytes = search(files, type, setting, true);
+                EXPECT_EQ(plainTwinCalls(PlainTwin::Kwic), before);
+            }
+            const test::ForcedPlainTwins plain({ false, true, false, false });
+            const KwicHits decoded = search(files, type, setting, true);
+            EXPECT_EQ(plainTwinCalls(PlainTwin::Kwic), before + 1);
+            hits += decoded.size();
+            EXPECT_EQ(describe(decoded), describe(bytes)) << toUtf8(type);
+        }
+    }
+    EXPECT_GT(hits, 40u);
 }
 
 TEST(KwicBytesTest, LinesAndContextsRunAcrossBlocks)

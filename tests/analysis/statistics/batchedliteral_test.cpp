@@ -6,11 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "analysis/base/plaintwins.h"
 #include "analysis/statistics/batchedliteral.h"
 #include "analysis/statistics/fastlimits.h"
 #include "analysis/statistics/grouplimits.h"
 #include "analysis/statistics/literallimits.h"
 #include "analysis/statistics/statistics.h"
+#include "tests/support/testsupport.h"
 
 namespace orvalis {
 namespace {
@@ -188,6 +190,38 @@ TEST(LimitsOfGroups, ReportsEveryGroupAndStopsWhenCancelled)
     EXPECT_EQ(progress.snapshot().total, counts.size());
     progress.cancel();
     EXPECT_THROW(limitsOfGroups(1'000'000, 1'000, counts, 1e-10, 2, &progress), Cancelled);
+}
+
+// Forced, the plain twin computes every group literally, one after the other: the same limits, the same
+// progress, the same cancel.
+TEST(LimitsOfGroups, ThePlainTwinTakesEveryGroupLiterally)
+{
+    const uint32_t N = 2'000'000, K = 30'000;
+    std::vector<uint32_t> counts;
+    for (uint32_t n = 1; n < N; n = n + 1 + n / 4)
+        counts.push_back(n);
+    counts.push_back(N - K + 3);
+    counts.push_back(7);
+    const double alpha = 1e-10;
+    std::vector<ConfidenceLimits> fast;
+    {
+        const test::ForcedPlainTwins none({});
+        const uint64_t before = plainTwinCalls(PlainTwin::Limits);
+        fast = limitsOfGroups(N, K, counts, alpha, 3);
+        EXPECT_EQ(plainTwinCalls(PlainTwin::Limits), before);
+    }
+    const test::ForcedPlainTwins plain({ false, false, true, false });
+    const uint64_t before = plainTwinCalls(PlainTwin::Limits);
+    RunProgress progress;
+    const std::vector<ConfidenceLimits> literal = limitsOfGroups(N, K, counts, alpha, 3, &progress);
+    EXPECT_EQ(plainTwinCalls(PlainTwin::Limits), before + 1);
+    EXPECT_EQ(literal, fast);
+    for (size_t g = 0; g < counts.size(); ++g)
+        EXPECT_EQ(literal[g], SpocitejMeze(N, K, counts[g], alpha)) << counts[g];
+    EXPECT_EQ(progress.snapshot().done, counts.size());
+    EXPECT_EQ(progress.snapshot().total, counts.size());
+    progress.cancel();
+    EXPECT_THROW(limitsOfGroups(N, K, counts, alpha, 3, &progress), Cancelled);
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+// The byte kernels: the SSE2 ones give, bit for bit and unit for unit, what the plain ones give, over
+// every byte value in every place and over random windows.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "analysis/text/bytemasks.h"
+
+namespace orvalis {
+namespace {
+
+using Window = std::array<uint8_t, kMaskWindow + 16>; // room for widening 16 at a time
+
+/// Windows that decide the kernels: every byte value in every place of a window of letters and of one
+/// of separators, and random ones, dense with letters, CR, LF and high bytes.
+std::vector<Window> windows()
+{
+    std::vector<Window> all;
+    for (const uint8_t fill : { uint8_t { 'a' }, uint8_t { ' ' }, uint8_t { 0x80 } }) {
+        for (unsigned value = 0; value < 256; ++value) {
+            for (size_t at = 0; at < kMaskWindow; at += value % 7 + 1) {
+                Window w;
+                w.fill(fill);
+                w[at] = static_cast<uint8_t>(value);
+                all.push_back(w);
+            }
+        }
+    }
+    std::mt19937 random(64);
+    const uint8_t common[]
+        = { 'a', 'z', 'A', 'Z', '@', '[', '`', '{', '\r', '\n', ' ', 0x7F, 0x80, 0xC3, 0xFF };
+    for (int i = 0; i < 2000; ++i) {
+        Window w;
+        for (uint8_t& b : w)
+            b = i % 2 ? static_cast<uint8_t>(random()) : common[random() % std::size(common)];
+        all.push_back(w);
+    }
+    return all;
+}
+
+#if defined(__SSE2__)
+bool operator==(const ByteMasks& a, const ByteMasks& b)
+{
+    return a.word == b.word && a.high == b.high && a.cr == b.cr && a.lf == b.lf;
+}
+
+TEST(ByteMasks, Sse2EqualsThePlainKernels)
+{
+    for (const Window& w : windows()) {
+        const uint8_t* p = w.data();
+        ASSERT_TRUE(sse2::classifyBytes<true>(p) == scalar::classifyBytes<true>(p));
+        ASSERT_TRUE(sse2::classifyBytes<false>(p) == scalar::classifyBytes<false>(p));
+        for (const uint8_t value : { uint8_t { 'a' }, uint8_t { 'q' }, uint8_t { 'Z' }, uint8_t { 0xE9 } })
+            for (const uint8_t orBits : { uint8_t { 0 }, uint8_t { 0x20 } })
+                ASSERT_EQ(sse2::bytesEqual(p, value, orBits), scalar::bytesEqual(p, value, orBits));
+        for (size_t length = 0; length <= kMaskWindow; length += 1 + length / 8) {
+            for (const uint8_t orBits : { uint8_t { 0 }, uint8_t { 0x20 } }) {
+                std::array<char16_t, kMaskWindow + 16> plain {}, fast {};
+                scalar::widenBytes(p, length, orBits, plain.data());
+                sse2::widenBytes(p, length, orBits, fast.data());
+                for (size_t k = 0; k < length; ++k)
+                    ASSERT_EQ(fast[k], plain[k]) << length << ' ' << k;
+            }
+        }
+    }
+}
+#endif
+
+TEST(ByteMasks, ThePlainKernelsOnAKnownWindow)
+{
+    Window w;
+    w.fill(' ');
+    const char text[] = "aZ\x80\r\n@[`{zA\xFF";
+    for (size_t k = 0; k + 1 < sizeof text; ++k)
+        w[k] = static_cast<uint8_t>(text[k]);
+    const ByteMasks m = scalar::classifyBytes<true>(w.data());
+    EXPECT_EQ(m.word, 0b1110'0000'0111u);
+    EXPECT_EQ(m.high, 0b1000'0000'0100u);
+    EXPECT_EQ(m.cr, 0b1000u);
+    EXPECT_EQ(m.lf, 0b10000u);
+    EXPECT_EQ(scalar::classifyBytes<false>(w.data()).cr, 0u);
+    EXPECT_EQ(scalar::bytesEqual(w.data(), 'z', 0x20), 0b0010'0000'0010u);
+    EXPECT_EQ(scalar::bytesEqual(w.data(), 'z', 0), 0b0010'0000'0000u);
+    char16_t out[4] {};
+    scalar::widenBytes(w.data(), 2, 0x20, out);
+    EXPECT_EQ(std::u16string_view(out, 3), std::u16string_view(u"az\0", 3));
+}
+
+} // namespace
+} // namespace orvalis
