@@ -80,7 +80,9 @@ TEST_F(Cli, RefusalsAndFailuresExitWithOne)
 
     o = run({ "-e", "missing.txt", "-r", "reference.txt" });
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "No data to process. Perhaps the input is in unexpected formating.\n");
+    EXPECT_EQ(o.err,
+        "Left out of the explored files (not regular files): missing.txt\n"
+        "No data to process. Perhaps the input is in unexpected formating.\n");
 
     o = run({ "-e", "explore.txt", "-r", "reference.txt", "--contains" });
     EXPECT_EQ(o.status, 1);

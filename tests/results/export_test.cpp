@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "analysis/base/error.h"
+#include "analysis/base/inputformat.h"
 #include "results/export.h"
 #include "results/export_csv.h"
 #include "results/export_xlsx.h"
@@ -210,8 +211,8 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
     table.settings.dateTime = u"2026-01-02 03:04:05";
     table.settings.exploreNames = { u"/a/explore.txt" };
     table.settings.referenceNames = { u"/a/ref1.txt", u"/a/ref2.txt" };
-    table.settings.exploreFormat = inputFormatName(0);
-    table.settings.referenceFormat = inputFormatName(5);
+    table.settings.exploreFormat = std::u16string(inputFormatText(0));
+    table.settings.referenceFormat = std::u16string(inputFormatText(5));
     table.blocks.push_back(exportBlock(r));
     exportTable(dir.path() / "out.xlsx", table);
     const std::string text = readBack(dir.path() / "out.xlsx");

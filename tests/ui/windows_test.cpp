@@ -656,7 +656,7 @@ private slots:
                           ResultsPresenter& presenter, const RunEnvironment& environment) {
             analysedOffGuiThread
                 = QThread::currentThread() != QCoreApplication::instance()->thread() && environment.progress;
-            runAnalysis(settings, data, sink, presenter, environment);
+            return runAnalysis(settings, data, sink, presenter, environment);
         });
         program.prompts.onMessage = [&](const QString&) { runningDuringTheRun = w.running(); };
         w.EdSignificance->setText(QStringLiteral("abc"));
@@ -794,7 +794,7 @@ private slots:
                           ResultsPresenter& presenter, const RunEnvironment& environment) {
             for (int i = 0; i < 30000 && !environment.progress->cancelled(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            runAnalysis(settings, data, sink, presenter, environment);
+            return runAnalysis(settings, data, sink, presenter, environment);
         });
         QString text;
         int barMaximum = -1;

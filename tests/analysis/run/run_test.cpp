@@ -43,7 +43,7 @@ protected:
         return out;
     }
 
-    void run() { runAnalysis(settings, data, sink, sink, env); }
+    RunOutcome run() { return runAnalysis(settings, data, sink, sink, env); }
 
     std::string batchFile() const { return readBytes(batchOutputFile(dir.path())); }
 
@@ -191,17 +191,14 @@ TEST_F(AnalysisRun, BatchOutputThatCannotBeCreatedEndsThePress)
     settings.batch = true;
     settings.referenceNames = names({ reference });
     settings.exploreNames = names({ explore });
-    try {
-        run();
-        FAIL() << "expected an error";
-    } catch (const Error& e) {
-        const std::string text = e.what();
-        EXPECT_EQ(text.rfind("Cannot create file \""
-                          + (env.batchOutputFolder / "BatchKeywordsOutput.txt").string() + "\". ",
-                      0),
-            0u)
-            << text;
-    }
+    const RunOutcome outcome = run();
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    const std::string text = toUtf8(outcome.message);
+    EXPECT_EQ(text.rfind("Cannot create file \""
+                      + (env.batchOutputFolder / "BatchKeywordsOutput.txt").string() + "\". ",
+                  0),
+        0u)
+        << text;
     EXPECT_TRUE(std::find(sink.texts.begin(), sink.texts.end(), msg::kDone) == sink.texts.end());
 }
 
