@@ -154,6 +154,26 @@ TEST(Export, FailuresKeepTheOldFileAndUseTheFileErrorText)
     EXPECT_EQ(entries, 1u);
 }
 
+// More rows than a sheet holds: refused before anything is written, with the limit named.
+TEST(Export, WorkbookOfTooManyRowsNamesTheLimit)
+{
+    TempDir dir;
+    const auto old = dir.write("big.xlsx", "old");
+    ExportBlock block;
+    block.rows.assign(size_t { 1 } << 19, ExportRow { u"a", TDatova {} });
+    ExportTable table;
+    table.blocks = { block, block }; // 1,048,576 rows and the header
+    try {
+        exportTable(old, table);
+        ADD_FAILURE() << "expected a refusal";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "Cannot create file \"" + old.string()
+                + "\". File too large: a sheet holds at most 1,048,576 rows with the header");
+    }
+    EXPECT_EQ(readBytes(old), "old");
+}
+
 // Reads the workbook with openpyxl and checks it against what the test expects.
 const char kReadBack[] = R"PY(
 import sys, openpyxl

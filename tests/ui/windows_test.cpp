@@ -646,6 +646,20 @@ private slots:
         QCOMPARE(program.prompts.errors.size(), 1);
     }
 
+    // Memory running out in a handler is the program's message, and the window goes on working.
+    void memoryRunningOutIsAnErrorReport()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        w.setAnalysis([](RunSettings&, std::unique_ptr<Results>&, MessageSink&, ResultsPresenter&,
+                          const RunEnvironment&) -> RunOutcome { throw std::bad_alloc(); });
+        w.Jed->click();
+        QCOMPARE(program.prompts.errors,
+            QStringList(
+                { QStringLiteral("Out of memory: the task is too large for the memory available.") }));
+        QVERIFY(!w.running());
+    }
+
     void theRunWorksOffTheGuiThreadAndShowsOnIt()
     {
         Program program;
