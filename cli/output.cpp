@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <iostream>
 #include <unistd.h>
 
@@ -64,8 +65,14 @@ void StandardOutput::close()
     flush();
     closed_ = true;
     // A file system may report a failed write only here; EINTR leaves the descriptor closed on Linux.
-    if (::close(STDOUT_FILENO) != 0 && errno != EINTR)
-        throwWriteFailure(errno);
+    const int err = ::close(STDOUT_FILENO) != 0 && errno != EINTR ? errno : 0;
+    // Descriptor 1 stays taken, so that no file opened later (an export, a plot) becomes standard output.
+    if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0 && null != STDOUT_FILENO) {
+        ::dup2(null, STDOUT_FILENO);
+        ::close(null);
+    }
+    if (err)
+        throwWriteFailure(err);
 }
 
 std::function<void(std::string_view bytes)> StandardOutput::sink()
