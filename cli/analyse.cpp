@@ -1,9 +1,7 @@
 #include "cli/analyse.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -12,25 +10,26 @@
 #include <CLI/CLI.hpp>
 
 #include "analysis/base/error.h"
-#include "analysis/base/messages.h"
 #include "analysis/base/progress.h"
 #include "analysis/run/run.h"
 #include "analysis/statistics/correction.h"
-#include "analysis/text/numformat.h"
 #include "analysis/text/utf.h"
 #include "cli/commands.h"
 #include "cli/names.h"
+#include "cli/output.h"
 #include "cli/plot.h"
 #include "cli/progressbar.h"
+#include "results/batchexport.h"
 #include "results/export.h"
 #include "results/outputmodel.h"
-#include "results/sorting.h"
+#include "results/resultsfile.h"
+#include "results/sortkeys.h"
 
 namespace orvalis::cli {
 
 namespace {
 
-/// Message-sink texts go to stderr, one per line; the refusals are remembered for the exit status.
+/// Message-sink texts and notes go to stderr, one per line.
 class StderrSink : public MessageSink, public ResultsPresenter
 {
 public:
@@ -38,48 +37,20 @@ public:
         : bar_(bar)
     {
     }
-    void show(const std::u16string& text) override
-    {
-        bar_.print(toUtf8(text));
-        if (text == msg::kUseLoadButton || text == msg::kNoData || text == msg::kNotContained)
-            refused = true;
-    }
-    void showNewResults() override { shown = true; }
-
-    bool refused = false;
-    bool shown = false;
+    void show(const std::u16string& text) override { bar_.print(toUtf8(text)); }
+    void note(const std::u16string& text) override { bar_.print(toUtf8(text)); }
+    void showNewResults() override { }
 
 private:
     ProgressBar& bar_;
 };
 
-const std::map<std::string, int> kSortKeys {
-    { "type", TypeColumn },
-    { "mr", MrColumn },
-    { "ref", RefFreqColumn },
-    { "sub", SubFreqColumn },
-    { "lcl", LowerLimitColumn },
-    { "ucl", UpperLimitColumn },
-};
-
-/// The results file's lines as the Output window's Save writes them.
-Lines tableLines(const Results& results, const TableModel& table)
+std::vector<std::string> sortKeyNames()
 {
-    Lines lines { formatCount(results.D), formatCount(results.Subd) };
-    lines.reserve(table.rowCount() + 2);
-    for (size_t row = 0; row < table.rowCount(); ++row)
-        lines.push_back(table.line(row));
-    return lines;
-}
-
-void printTable(const Results& results, const TableModel& table)
-{
-    std::string out;
-    for (const auto& line : tableLines(results, table)) {
-        out += toUtf8(line);
-        out += '\n';
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::vector<std::string> names;
+    for (const SortKeyName& key : kSortKeys)
+        names.emplace_back(key.commandName);
+    return names;
 }
 
 } // namespace
@@ -123,7 +94,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     app.add_option("--batch-output", batchOutput,
         "Batch output file (default: BatchKeywordsOutput.txt beside the executable)");
     app.add_option("--sort", sortKey, "Sort key: type, mr, ref, sub, lcl, ucl")
-        ->check(CLI::IsMember({ "type", "mr", "ref", "sub", "lcl", "ucl" }))
+        ->check(CLI::IsMember(sortKeyNames()))
         ->capture_default_str();
     app.add_flag("-q,--quiet", quiet, "No progress bar (drawn on a terminal when a run takes a while)");
     app.add_flag(
@@ -173,7 +144,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         }
     }
     OutputModel model(TextCollator(locale.collation), locale.decimalSeparator);
-    const int key = kSortKeys.at(sortKey);
+    const int key = *sortKeyOfName(sortKey);
     const bool descending = !ascending;
 
     try {
@@ -208,35 +179,35 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             if (batchOutput)
                 environment.batchOutputPath = *batchOutput;
             // Batch mode's export: every file's rows, sorted as the results of a single run would be.
-            std::vector<std::pair<std::u16string, Results>> batchRows;
+            BatchExport batchRows;
             if (exportFile && batch)
-                environment.onBatchRows = [&](const std::u16string& file, Results&& rows) {
-                    batchRows.emplace_back(file, std::move(rows));
-                };
+                environment.onBatchRows = batchRows.collector();
 
+            for (const auto& [names, list] : { std::pair { &settings.exploreNames, "explored files" },
+                     std::pair { &settings.referenceNames, "reference files" } }) {
+                if (const std::string left = leftOutText(*names, list); !left.empty())
+                    std::cerr << left << '\n';
+            }
             RunProgress progress;
             environment.progress = &progress;
             ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
             StderrSink sink(bar);
-            runAnalysis(settings, model.Data(), sink, sink, environment);
+            const RunOutcome outcome = runAnalysis(settings, model.Data(), sink, sink, environment);
             bar.stop();
-            if (sink.refused)
+            if (outcome.status == RunStatus::Failed)
+                throw Error(toUtf8(outcome.message));
+            if (outcome.status != RunStatus::Done)
                 return 1;
-            if (exportFile)
-                exported.settings = exportSettingsOfRun(settings);
-            if (!sink.shown) {
-                // Batch mode: the results are in the batch output file.
-                if (exportFile) {
-                    const TextCollator collator(locale.collation);
-                    exported.batch = true;
-                    for (auto& [file, rows] : batchRows) {
-                        sortResults(rows.Data, key, descending, collator);
-                        exported.blocks.push_back(exportBlock(rows, file));
-                    }
-                    exportTable(*exportFile, exported);
-                }
+            if (batch) {
+                // The results are in the batch output file.
+                if (exportFile)
+                    exportTable(*exportFile,
+                        batchRows.table(
+                            key, descending, TextCollator(locale.collation), exportSettingsOfRun(settings)));
                 return 0;
             }
+            if (exportFile)
+                exported.settings = exportSettingsOfRun(settings);
             if (output) {
                 // Nothing shows the table: the results file is written from the sorted list.
                 model.sortAndSave(key, descending, std::filesystem::path(*output));
@@ -244,10 +215,13 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
                 model.SeradData(key, descending);
             }
         }
-        if (load && output)
+        if (load && output) {
             model.save(std::filesystem::path(*output));
-        else if (!output)
-            printTable(*model.Data(), model.table());
+        } else if (!output) {
+            StandardOutput out;
+            writeResultsText(*model.Data(), model.table(), out.sink());
+            out.close();
+        }
         if (exportFile) {
             exported.blocks.push_back(exportBlock(*model.Data()));
             exportTable(*exportFile, exported);
@@ -255,8 +229,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         if (plotFile)
             writePlot(plotRequest, *model.Data(), PlotContext { locale.decimalSeparator, key, descending });
     } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
-        return 1;
+        return reportFailure(e);
     }
     return 0;
 }

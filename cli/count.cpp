@@ -2,7 +2,6 @@
 // frequency list that a later run (or another count) reads back in format 5.
 #include "cli/count.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -18,9 +17,29 @@
 #include "analysis/frequencylists/frequencylistwriter.h"
 #include "analysis/text/utf.h"
 #include "cli/names.h"
+#include "cli/output.h"
 #include "cli/progressbar.h"
 
 namespace orvalis::cli {
+
+namespace {
+
+/// The notes of the counting (skipped lines of frequency lists) on stderr.
+class NoteSink : public MessageSink
+{
+public:
+    explicit NoteSink(ProgressBar& bar)
+        : bar_(bar)
+    {
+    }
+    void show(const std::u16string& text) override { bar_.print(toUtf8(text)); }
+    void note(const std::u16string& text) override { bar_.print(toUtf8(text)); }
+
+private:
+    ProgressBar& bar_;
+};
+
+} // namespace
 
 int countMain(int argc, char** argv, const LocaleSettings& locale)
 {
@@ -58,10 +77,12 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
 
         RunProgress progress;
         ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
+        NoteSink notes(bar);
         CountingOptions options;
         options.caseSensitive = !ignoreCase;
         options.ansiCodePage = locale.ansiCodePage;
         options.progress = &progress;
+        options.notes = &notes;
         progress.startPhase(RunPhase::ReadingReference, 0);
         FrequencyList counts;
         zmer(counts, names, parseFormat(format), options);
@@ -75,12 +96,9 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
         if (output) {
             summary = writeFrequencyList(std::filesystem::path(*output), counts);
         } else {
-            summary = formatFrequencyList(
-                counts, [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::cerr << "Cannot write the frequency list to the standard output.\n";
-                return 1;
-            }
+            StandardOutput out;
+            summary = formatFrequencyList(counts, out.sink());
+            out.close();
         }
         if (summary.leftOutTypes > 0)
             std::cerr << "Left out " << summary.leftOutTypes << " word type(s) with " << summary.leftOutTokens
@@ -90,8 +108,7 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
             std::cerr << "Left out " << summary.zeroTypes
                       << " word type(s) whose count wrapped around to 0 (counts are modulo 2^32).\n";
     } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
-        return 1;
+        return reportFailure(e);
     }
     return 0;
 }

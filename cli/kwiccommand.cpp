@@ -1,7 +1,6 @@
 // orvalis-cli kwic: the keyword-in-context lines of a word type in the texts to explore.
 #include "cli/kwiccommand.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "analysis/kwic/kwicwriter.h"
 #include "analysis/text/utf.h"
 #include "cli/names.h"
+#include "cli/output.h"
 #include "cli/progressbar.h"
 
 namespace orvalis::cli {
@@ -68,6 +68,8 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
                       << "Run with --help for more information.\n";
             return 2;
         }
+        if (const std::string left = leftOutText(names, "explored files"); !left.empty())
+            std::cerr << left << '\n';
         const int format = parseFormat(exploreFormat);
         const std::u16string type = fromUtf8(word);
 
@@ -91,14 +93,12 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         if (output) {
             saveKwicFile(std::filesystem::path(*output), names, hits.size(), hitAt);
         } else {
-            writeKwicLines(names, hits.size(), hitAt,
-                [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
-            if (std::fflush(stdout) != 0)
-                return 1;
+            StandardOutput out;
+            writeKwicLines(names, hits.size(), hitAt, out.sink());
+            out.close();
         }
     } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
-        return 1;
+        return reportFailure(e);
     }
     return 0;
 }

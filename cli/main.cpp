@@ -1,5 +1,6 @@
 // orvalis-cli: one keyword analysis per call, with the run settings of the main window, or one of the
 // named commands.
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -8,6 +9,7 @@
 #include "cli/count.h"
 #include "cli/environment.h"
 #include "cli/kwiccommand.h"
+#include "cli/output.h"
 
 namespace orvalis::cli {
 
@@ -50,14 +52,22 @@ int main(int argc, char** argv)
         std::cerr << error << '\n';
         return 2;
     }
-    const LocaleSettings locale = readLocale();
-    // Only the first argument names a command, so that every analysis command line keeps its meaning
-    // (a file called "kwic" given to -e stays a file).
-    if (argc > 1) {
-        for (int i = 0; i < commandCount(); ++i) {
-            if (std::strcmp(argv[1], commands()[i].name) == 0)
-                return commands()[i].main(argc - 1, argv + 1, locale);
+    // A file grown past the file-size limit fails its write with EFBIG, which the command reports,
+    // instead of ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        const LocaleSettings locale = readLocale();
+        // Only the first argument names a command, so that every analysis command line keeps its meaning
+        // (a file called "kwic" given to -e stays a file).
+        if (argc > 1) {
+            for (int i = 0; i < commandCount(); ++i) {
+                if (std::strcmp(argv[1], commands()[i].name) == 0)
+                    return commands()[i].main(argc - 1, argv + 1, locale);
+            }
         }
+        return analyseMain(argc, argv, locale);
+    } catch (const std::exception& e) {
+        // What a command did not catch itself (memory running out while its options were read).
+        return reportFailure(e);
     }
-    return analyseMain(argc, argv, locale);
 }

@@ -1,36 +1,36 @@
 #include "cli/names.h"
 
 #include <filesystem>
-#include <map>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/counting/counting.h"
+#include "analysis/base/inputformat.h"
 #include "analysis/files/filenames.h"
+#include "analysis/files/namelist.h"
 #include "analysis/reading/textfile.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis::cli {
 
 namespace {
 
-const std::map<std::string, int> kFormats {
-    { "text", StandardText },
-    { "arabic", ArabicText },
-    { "lines", WordsByLines },
-    { "spaces", WordsBySpaces },
-    { "tabs", WordsByTabs },
-    { "freq", Concordance },
-};
+std::string formatNames()
+{
+    std::string names;
+    for (const InputFormatName& entry : kInputFormats)
+        names += (names.empty() ? "" : ", ") + std::string(entry.commandName);
+    return names;
+}
 
 } // namespace
 
 int parseFormat(const std::string& text)
 {
-    if (auto it = kFormats.find(text); it != kFormats.end())
-        return it->second;
-    if (text.size() == 1 && text[0] >= '0' && text[0] <= '5')
-        return text[0] - '0';
-    throw CLI::ValidationError("format", "must be 0 to 5 or one of text, arabic, lines, spaces, tabs, freq");
+    if (const std::optional<InputFormat> format = inputFormatOfName(text))
+        return *format;
+    throw CLI::ValidationError(
+        "format", "must be 0 to " + std::to_string(kInputFormatCount - 1) + " or one of " + formatNames());
 }
 
 std::string checkFormat(const std::string& text)
@@ -51,6 +51,19 @@ void appendNames(NameList& names, const std::string& listFile)
     // Read as bytes, so that a name that is not UTF-8 is kept as it is.
     for (auto& name : namesFromList(readFileBytes(std::filesystem::path(listFile))))
         names.push_back(std::move(name));
+}
+
+std::string leftOutText(const NameList& names, const std::string& list)
+{
+    const LeftOutNames left = leftOutNames(names);
+    if (left.names.empty())
+        return {};
+    std::string text = "Left out of the " + list + " (not regular files): ";
+    for (size_t i = 0; i < left.names.size(); ++i)
+        text += (i > 0 ? ", " : "") + toUtf8(left.names[i]);
+    if (left.pipes)
+        text += ". Pipes are not read as input files.";
+    return text;
 }
 
 } // namespace orvalis::cli

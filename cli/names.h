@@ -22,4 +22,9 @@ NameList toNames(const std::vector<std::string>& args);
 /// are bytes, as on the command line.
 void appendNames(NameList& names, const std::string& listFile);
 
+/// The line that says which names of a list the cleaning will leave out (named no regular file), e.g.
+/// "Left out of the explored files (not regular files): a.txt, b.txt"; empty when there are none.
+/// `list` names the list ("explored files").
+std::string leftOutText(const NameList& names, const std::string& list);
+
 } // namespace orvalis::cli

@@ -4,25 +4,9 @@
 #include <chrono>
 #include <iostream>
 
+#include "analysis/text/utf.h"
+
 namespace orvalis::cli {
-
-namespace {
-
-const char* phaseText(RunPhase phase)
-{
-    switch (phase) {
-    case RunPhase::ReadingReference:
-        return "Reading the reference corpus";
-    case RunPhase::ReadingExplore:
-        return "Reading the texts to explore";
-    case RunPhase::Statistics:
-        return "Computing the confidence limits";
-    default:
-        return "Starting";
-    }
-}
-
-} // namespace
 
 ProgressBar::ProgressBar(const RunProgress& progress, bool enabled)
     : progress_(progress)
@@ -63,7 +47,7 @@ void ProgressBar::draw(std::stop_token stop)
         std::string line = "\r";
         if (now.files > 0)
             line += "File " + std::to_string(now.file) + " of " + std::to_string(now.files) + ": ";
-        line += phaseText(now.phase);
+        line += toUtf8(phaseText(now.phase));
         if (now.total > 0) {
             const int percent = static_cast<int>(std::min<uint64_t>(100, now.done * 100 / now.total));
             line += " [" + std::string(static_cast<size_t>(percent / 5), '#')

@@ -49,14 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     countConcordance(plain, cutLines(decodeText(bytes, Decoding::Utf8)));
     FrequencyList fast;
     size_t reported = 0;
-    readFrequencyListBytes(fast, bytes, [&](size_t n) { reported += n; });
+    const SkippedLines skipped = readFrequencyListBytes(fast, bytes, [&](size_t n) { reported += n; });
     if (reported != size || !same(fast, plain))
+        std::abort();
+    // Skipped lines: none without a first, the first within the text; the same however it is read.
+    if ((skipped.count == 0) != (skipped.firstLine == 0) || skipped.firstLine > size + 1)
         std::abort();
     FrequencyList fromFile;
     reported = 0;
-    readFrequencyListFile(
+    const SkippedLines skippedInBlocks = readFrequencyListFile(
         fromFile, fileOf(bytes), [&](size_t n) { reported += n; }, 4 + size * 7 % 61);
     if (reported != size || !same(fromFile, plain))
+        std::abort();
+    if (skippedInBlocks.count != skipped.count || skippedInBlocks.firstLine != skipped.firstLine)
         std::abort();
     return 0;
 }

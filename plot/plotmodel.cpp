@@ -8,6 +8,7 @@
 #include "analysis/statistics/correction.h"
 #include "analysis/text/numformat.h"
 #include "results/measures.h"
+#include "results/sortkeys.h"
 #include "results/xmltext.h"
 
 namespace orvalis::plot {
@@ -76,16 +77,12 @@ Side sideOf(const TDatova& row)
 
 std::u16string orderText(int sortKey, bool descending)
 {
-    static const char16_t* const kKeys[]
-        = { u"Type (alphabetically)", u"MR (Minimal Ratio)", u"Frequency in the reference text",
-              u"Frequency in the subtext", u"Lower confidence limit", u"Upper confidence limit" };
     if (sortKey == -1)
-        sortKey = 1; // no key chosen sorts by MR
-    if (sortKey < 0 || sortKey > 5)
-        return {};
-    if (sortKey == 0)
-        return kKeys[0];
-    return std::u16string(kKeys[sortKey]) + (descending ? u", descending" : u", ascending");
+        sortKey = MrColumn; // no key chosen sorts by MR
+    const std::u16string key(sortKeyText(sortKey));
+    if (key.empty() || sortKey == TypeColumn)
+        return key;
+    return key + (descending ? u", descending" : u", ascending");
 }
 
 std::u16string shortNumber(double value, char16_t decimalSeparator)

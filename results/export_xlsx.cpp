@@ -350,6 +350,12 @@ std::vector<SettingRow> settingRows(const ExportTable& table)
 
 void writeXlsx(const std::filesystem::path& file, const ExportTable& table)
 {
+    // Refused before anything is written, with the limit named.
+    size_t rows = 0;
+    for (const ExportBlock& block : table.blocks)
+        rows += block.rows.size();
+    if (rows >= LXW_ROW_MAX)
+        throwCannotCreate(file, "File too large: a sheet holds at most 1,048,576 rows with the header");
     writeFileSafely(file, [&](int, const std::filesystem::path& path) { return writeBook(path, table); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "analysis/base/inputformat.h"
 #include "analysis/text/utf.h"
 
 namespace orvalis {
@@ -23,8 +24,8 @@ ExportSettings exportSettingsOfRun(const RunSettings& settings)
     ExportSettings s = madeNow();
     s.exploreNames = settings.exploreNames;
     s.referenceNames = settings.referenceNames;
-    s.exploreFormat = inputFormatName(settings.exploreFormat);
-    s.referenceFormat = inputFormatName(settings.referenceFormat);
+    s.exploreFormat = std::u16string(inputFormatText(settings.exploreFormat));
+    s.referenceFormat = std::u16string(inputFormatText(settings.referenceFormat));
     s.caseSensitive = settings.caseSensitive;
     s.positiveOnly = settings.positiveOnly;
     s.contains = settings.contains;
@@ -40,21 +41,6 @@ ExportSettings exportSettingsOfLoad(const std::filesystem::path& file)
     const std::filesystem::path full = std::filesystem::absolute(file, ec);
     s.loadedFile = fromUtf8((ec ? file : full).lexically_normal().string());
     return s;
-}
-
-std::u16string inputFormatName(int format)
-{
-    static const char16_t* const kNames[] = {
-        u"Standard text (UTF-8)",
-        u"Arabic text (UTF-8), vocalisation insensitive",
-        u"Words delimited by new lines (UTF-8)",
-        u"Words delimited by white spaces (UTF-8)",
-        u"Words delimited by tabs (UTF-8)",
-        u"Concordance ( UTF-8)",
-    };
-    if (format < 0 || format >= static_cast<int>(std::size(kNames)))
-        return {};
-    return kNames[format];
 }
 
 std::u16string localDateTimeNow()

@@ -36,9 +36,6 @@ ExportSettings exportSettingsOfRun(const RunSettings& settings);
 /// The record of rows loaded from a results file, made now.
 ExportSettings exportSettingsOfLoad(const std::filesystem::path& file);
 
-/// The item text of an input format (0 to 5), as the file-list drop-downs show it; empty for another.
-std::u16string inputFormatName(int format);
-
 /// The local date and time now, "YYYY-MM-DD HH:MM:SS".
 std::u16string localDateTimeNow();
 

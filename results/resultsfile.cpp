@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -19,12 +20,19 @@ namespace orvalis {
 
 namespace {
 
+/// Where the bytes go: 0, or the errno value of a failed write.
+using WriteBytes = std::function<int(std::string_view bytes)>;
+
+/// How the lines end: CR LF in a results file, LF on standard output.
+enum class LineEnd { CrLf, Lf };
+
 /// The file's bytes on their way out: gathered a few megabytes at a time, then written.
 class ByteOutput
 {
 public:
-    explicit ByteOutput(int fd)
-        : fd_(fd)
+    ByteOutput(WriteBytes write, LineEnd lineEnd)
+        : write_(std::move(write))
+        , lineEnd_(lineEnd)
         , buffer_(static_cast<char*>(allocateLarge(kPiece + kSlack)))
         , capacity_(kPiece + kSlack)
     {
@@ -65,6 +73,14 @@ public:
         flush();
         return error_;
     }
+    /// The line break, after the last byte written into the room given.
+    char* endLine(char* at) const
+    {
+        if (lineEnd_ == LineEnd::CrLf)
+            *at++ = '\r';
+        *at++ = '\n';
+        return at;
+    }
 
 private:
     static constexpr size_t kPiece = size_t { 4 } << 20;
@@ -73,12 +89,13 @@ private:
     bool flush()
     {
         if (error_ == 0 && size_ > 0)
-            error_ = writeAll(fd_, std::string_view(buffer_.get(), size_));
+            error_ = write_(std::string_view(buffer_.get(), size_));
         size_ = 0;
         return error_ == 0;
     }
 
-    int fd_;
+    WriteBytes write_;
+    LineEnd lineEnd_;
     std::unique_ptr<char[], LargeDeleter> buffer_; // uninitialised: pages never written are never touched
     size_t capacity_;
     size_t size_ = 0;
@@ -128,9 +145,7 @@ public:
             *q++ = '\t';
             q = writeCount(q, count);
         }
-        *q++ = '\r';
-        *q++ = '\n';
-        out.advance(q);
+        out.advance(out.endLine(q));
     }
 
 private:
@@ -141,31 +156,49 @@ private:
     std::string scratch_;
 };
 
-/// Appends a line given as text, in UTF-8, with its CR LF.
+/// Appends a line given as text, in UTF-8, with its line break.
 void appendLine(ByteOutput& out, std::u16string_view line)
 {
     std::string bytes;
     appendUtf8(bytes, line);
-    bytes += "\r\n";
+    bytes.resize(bytes.size() + 2);
+    bytes.resize(static_cast<size_t>(out.endLine(bytes.data() + bytes.size() - 2) - bytes.data()));
     out.append(bytes);
 }
 
-/// Writes the results file (UTF-8 with byte-order mark, CR LF after each line) straight into bytes: the
-/// totals, then `line(out, i)` for each of `lines` lines, each of which ends its line.
+/// The lines of a results table straight into bytes: the totals, then `line(out, i)` for each of
+/// `lines` lines, each of which ends its line. Returns 0 or the errno value of the first failed write.
+template <class Line> int writeLines(ByteOutput& out, const Results& totals, size_t lines, Line&& line)
+{
+    appendLine(out, formatCount(totals.D));
+    appendLine(out, formatCount(totals.Subd));
+    for (size_t i = 0; i < lines; ++i) {
+        line(out, i);
+        out.lineEnded();
+    }
+    return out.finish();
+}
+
+/// Writes the results file (UTF-8 with byte-order mark, CR LF after each line) safely.
 template <class Line>
 void writeResultsLines(const std::filesystem::path& file, const Results& totals, size_t lines, Line&& line)
 {
     writeFileSafely(file, [&](int fd, const std::filesystem::path&) {
-        ByteOutput out(fd);
+        ByteOutput out([fd](std::string_view bytes) { return writeAll(fd, bytes); }, LineEnd::CrLf);
         out.append("\xEF\xBB\xBF");
-        appendLine(out, formatCount(totals.D));
-        appendLine(out, formatCount(totals.Subd));
-        for (size_t i = 0; i < lines; ++i) {
-            line(out, i);
-            out.lineEnded();
-        }
-        return out.finish();
+        return writeLines(out, totals, lines, line);
     });
+}
+
+/// The rows of a table as shown: its lines where it shows no results, else each row from its record.
+auto tableRows(const TableModel& table, RowWriter& rows)
+{
+    return [&table, &rows](ByteOutput& out, size_t row) {
+        if (row == 0 || table.isDesignState())
+            appendLine(out, table.line(row));
+        else
+            rows.append(out, table.shownText(row - 1), table.shownRecord(row - 1));
+    };
 }
 
 } // namespace
@@ -173,12 +206,19 @@ void writeResultsLines(const std::filesystem::path& file, const Results& totals,
 void saveResultsFile(const std::filesystem::path& file, const Results& totals, const TableModel& table)
 {
     RowWriter rows(table.shownDecimalSeparator());
-    writeResultsLines(file, totals, table.rowCount(), [&](ByteOutput& out, size_t row) {
-        if (row == 0 || table.isDesignState())
-            appendLine(out, table.line(row));
-        else
-            rows.append(out, table.shownText(row - 1), table.shownRecord(row - 1));
-    });
+    writeResultsLines(file, totals, table.rowCount(), tableRows(table, rows));
+}
+
+void writeResultsText(const Results& totals, const TableModel& table, const ResultsBytes& put)
+{
+    RowWriter rows(table.shownDecimalSeparator());
+    ByteOutput out(
+        [&put](std::string_view bytes) {
+            put(bytes);
+            return 0;
+        },
+        LineEnd::Lf);
+    writeLines(out, totals, table.rowCount(), tableRows(table, rows));
 }
 
 void saveResultsList(const std::filesystem::path& file, const Results& results, char16_t decimalSeparator)

@@ -12,6 +12,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "analysis/base/error.h"
+#include "analysis/base/inputformat.h"
 #include "analysis/base/messages.h"
 #include "analysis/statistics/correction.h"
 #include "ui/INFO.h"
@@ -30,15 +32,6 @@ namespace {
 
 constexpr int kBarHeight = 27;
 constexpr int kOptionsHeight = 135;
-
-const QStringList kInputFormats {
-    QStringLiteral("Standard text (UTF-8)"),
-    QStringLiteral("Arabic text (UTF-8), vocalisation insensitive"),
-    QStringLiteral("Words delimited by new lines (UTF-8)"),
-    QStringLiteral("Words delimited by white spaces (UTF-8)"),
-    QStringLiteral("Words delimited by tabs (UTF-8)"),
-    QStringLiteral("Concordance ( UTF-8)"),
-};
 
 template <typename T> T* named(T* widget, const char* name)
 {
@@ -159,7 +152,8 @@ QWidget* TOrvalis::buildHalf(const char* panel, const char* memo, const char* ba
     stripLayout->setSpacing(0);
 
     auto* formats = named(new QComboBox(strip), format);
-    formats->addItems(kInputFormats);
+    for (const InputFormatName& entry : kInputFormats)
+        formats->addItem(QString::fromStdU16String(std::u16string(entry.displayText)));
     formats->setCurrentIndex(0);
     formats->setToolTip(QStringLiteral("Input files format"));
     formats->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -387,8 +381,9 @@ void TOrvalis::JedClick()
         if (shown.shown)
             vysledek_->setRunSettings(settings);
     };
+    RunOutcome outcome;
     try {
-        background.run([&] { analysis_(settings, results, sink, presenter, environment); });
+        background.run([&] { outcome = analysis_(settings, results, sink, presenter, environment); });
     } catch (const Cancelled&) {
         // The user stopped it: nothing to report, and nothing changed.
         finish();
@@ -398,6 +393,9 @@ void TOrvalis::JedClick()
         throw;
     }
     finish();
+    // A failure leaves the handler, so the general error report shows it.
+    if (outcome.status == RunStatus::Failed)
+        throw Error(toUtf8(outcome.message));
 }
 
 void TOrvalis::cancelRun()

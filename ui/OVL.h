@@ -79,7 +79,7 @@ public:
     void FormClose();
 
     /// The analysis a press of "Find the keywords" performs (on a worker thread).
-    using Analysis = std::function<void(
+    using Analysis = std::function<RunOutcome(
         RunSettings&, std::unique_ptr<Results>&, MessageSink&, ResultsPresenter&, const RunEnvironment&)>;
     /// Puts another analysis in place of runAnalysis (tests hold or watch a run this way).
     void setAnalysis(Analysis analysis) { analysis_ = std::move(analysis); }

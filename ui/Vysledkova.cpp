@@ -17,6 +17,7 @@
 
 #include "analysis/files/filenames.h"
 #include "results/export.h"
+#include "results/sortkeys.h"
 #include "ui/busycursor.h"
 #include "ui/columnsizing.h"
 #include "ui/filedialogs.h"
@@ -115,12 +116,12 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     ComboSort->setObjectName(QStringLiteral("ComboSort"));
     ComboSort->setEditable(true);
     ComboSort->setInsertPolicy(QComboBox::NoInsert);
-    ComboSort->addItems({ QStringLiteral("Type (alphabetically)"), QStringLiteral("MR (Minimal Ratio)"),
-        QStringLiteral("Frequency in the reference text"), QStringLiteral("Frequency in the subtext"),
-        QStringLiteral("Lower confidence limit"), QStringLiteral("Upper confidence limit") });
+    for (const SortKeyName& key : kSortKeys)
+        ComboSort->addItem(QString::fromStdU16String(std::u16string(key.displayText)));
+    const QString noKey = QString::fromStdU16String(std::u16string(kNoSortKeyText));
     ComboSort->setCurrentIndex(-1);
-    ComboSort->setEditText(QStringLiteral("Sort according to:"));
-    keepToItems(ComboSort, QStringLiteral("Sort according to:"));
+    ComboSort->setEditText(noKey);
+    keepToItems(ComboSort, noKey);
     ComboSort->setMinimumWidth(176);
     ComboSort->setMinimumContentsLength(20);
     bar->addWidget(ComboSort);

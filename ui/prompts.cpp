@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+#include "analysis/base/error.h"
+
 namespace orvalis {
 
 namespace {
@@ -47,7 +49,7 @@ void runHandler(QWidget* window, Prompts& prompts, const std::function<void()>& 
         handler();
         return;
     } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
+        text = QString::fromUtf8(failureText(e));
     } catch (...) {
         text = QStringLiteral("Unknown error");
     }

@@ -74,21 +74,7 @@ bool isPartOf(QObject* object, QWidget* modal)
 
 QString progressText(const RunProgress::Snapshot& snapshot)
 {
-    QString phase;
-    switch (snapshot.phase) {
-    case RunPhase::Starting:
-        phase = QStringLiteral("Starting the analysis");
-        break;
-    case RunPhase::ReadingReference:
-        phase = QStringLiteral("Reading the reference corpus");
-        break;
-    case RunPhase::ReadingExplore:
-        phase = QStringLiteral("Reading the texts to explore");
-        break;
-    case RunPhase::Statistics:
-        phase = QStringLiteral("Computing the confidence limits");
-        break;
-    }
+    const QString phase = QString::fromStdU16String(std::u16string(phaseText(snapshot.phase)));
     if (snapshot.files == 0)
         return phase;
     return QStringLiteral("File %1 of %2").arg(snapshot.file).arg(snapshot.files) + QLatin1Char('\n') + phase;

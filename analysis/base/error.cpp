@@ -1,6 +1,7 @@
 #include "analysis/base/error.h"
 
 #include <cstring>
+#include <new>
 
 namespace orvalis {
 
@@ -10,6 +11,13 @@ std::string systemReason(int err)
     if (const char* text = strerrordesc_np(err))
         return text;
     return "Unknown error " + std::to_string(err);
+}
+
+std::string failureText(const std::exception& failure)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&failure))
+        return kOutOfMemory;
+    return failure.what();
 }
 
 namespace {

@@ -20,6 +20,13 @@ std::string systemReason(int err);
 /// The reason given when a file does not fit in memory.
 inline constexpr char kFileTooLarge[] = "The file is too large to be read into memory.";
 
+/// The user's text when memory runs out outside the reading of a file.
+inline constexpr char kOutOfMemory[] = "Out of memory: the task is too large for the memory available.";
+
+/// The user's text for a failure: what() of an `Error` or any other exception, `kOutOfMemory` when
+/// memory ran out.
+std::string failureText(const std::exception& failure);
+
 /// "Cannot open file "%s". %s" with the full path and the reason.
 [[noreturn]] void throwCannotOpen(const std::filesystem::path& file, const std::string& reason);
 

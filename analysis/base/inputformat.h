@@ -1,5 +1,9 @@
-// The input formats of the file lists.
+// The input formats of the file lists: their indices, command-line names and display texts.
 #pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
 
 namespace orvalis {
 
@@ -13,5 +17,43 @@ enum InputFormat : int {
     Concordance = 5,
 };
 inline constexpr int kInputFormatCount = 6;
+
+/// One input format as the front ends name it.
+struct InputFormatName
+{
+    InputFormat format;
+    std::string_view commandName; // what the command line takes besides the index
+    std::u16string_view displayText; // the item text of the file-list drop-downs
+};
+
+/// Every input format, in the order of its index.
+inline constexpr std::array<InputFormatName, kInputFormatCount> kInputFormats { {
+    { StandardText, "text", u"Standard text (UTF-8)" },
+    { ArabicText, "arabic", u"Arabic text (UTF-8), vocalisation insensitive" },
+    { WordsByLines, "lines", u"Words delimited by new lines (UTF-8)" },
+    { WordsBySpaces, "spaces", u"Words delimited by white spaces (UTF-8)" },
+    { WordsByTabs, "tabs", u"Words delimited by tabs (UTF-8)" },
+    { Concordance, "freq", u"Concordance ( UTF-8)" },
+} };
+
+/// The format of a command-line name or of an index "0" to "5"; nothing for another text.
+constexpr std::optional<InputFormat> inputFormatOfName(std::string_view text)
+{
+    for (const InputFormatName& entry : kInputFormats) {
+        if (entry.commandName == text)
+            return entry.format;
+    }
+    if (text.size() == 1 && text[0] >= '0' && text[0] < '0' + kInputFormatCount)
+        return static_cast<InputFormat>(text[0] - '0');
+    return std::nullopt;
+}
+
+/// The display text of a format index; empty for an index out of range.
+constexpr std::u16string_view inputFormatText(int format)
+{
+    if (format < 0 || format >= kInputFormatCount)
+        return {};
+    return kInputFormats[static_cast<size_t>(format)].displayText;
+}
 
 } // namespace orvalis

@@ -11,6 +11,9 @@ class MessageSink
 public:
     virtual ~MessageSink() = default;
     virtual void show(const std::u16string& text) = 0;
+    /// A remark about the input that needs no answer (lines of a frequency list that were skipped): the
+    /// command line writes it to stderr; a sink that has no place for remarks drops it.
+    virtual void note(const std::u16string& /*text*/) { }
 };
 
 } // namespace orvalis

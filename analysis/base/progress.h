@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <string_view>
 
 namespace orvalis {
 
@@ -21,6 +22,22 @@ enum class RunPhase : int {
     ReadingExplore,
     Statistics,
 };
+
+/// What a front end says the run is doing in a phase.
+constexpr std::u16string_view phaseText(RunPhase phase)
+{
+    switch (phase) {
+    case RunPhase::ReadingReference:
+        return u"Reading the reference corpus";
+    case RunPhase::ReadingExplore:
+        return u"Reading the texts to explore";
+    case RunPhase::Statistics:
+        return u"Computing the confidence limits";
+    case RunPhase::Starting:
+        break;
+    }
+    return u"Starting the analysis";
+}
 
 /// Written by the run (any thread), read by the front end (any thread). `total` and `done` count bytes
 /// while reading and groups during the statistics.

@@ -52,7 +52,9 @@ void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const Count
     for (const std::u16string& name : names) {
         if (progress)
             progress->throwIfCancelled();
-        readFrequencyListFile(Slovnik, nameToPath(name), onBytes);
+        const SkippedLines skipped = readFrequencyListFile(Slovnik, nameToPath(name), onBytes);
+        if (skipped.count > 0 && options.notes)
+            options.notes->note(skippedLinesText(skipped, name));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "analysis/base/messagesink.h"
 #include "analysis/base/progress.h"
 #include "analysis/reading/textfile.h"
 
@@ -15,6 +16,7 @@ struct CountingOptions
     RunProgress* progress = nullptr; // told the bytes read; a cancel stops the reading
     unsigned threads = 0; // counting threads; 0: one per hardware thread
     size_t blockBytes = 0; // how much of a file one thread counts at a time; 0: chosen by the file's size
+    MessageSink* notes = nullptr; // told of the lines of a frequency list that were skipped, once per file
 };
 
 } // namespace orvalis

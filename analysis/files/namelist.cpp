@@ -16,6 +16,13 @@ bool isRegularFile(const std::u16string& name)
     return std::filesystem::is_regular_file(nameToPath(name), ec);
 }
 
+bool isPipe(const std::u16string& name)
+{
+    std::error_code ec;
+    // A named pipe, or what a shell's <(...) gives: /dev/fd/N, a link to a pipe.
+    return std::filesystem::is_fifo(nameToPath(name), ec);
+}
+
 } // namespace
 
 bool hasExtension(std::u16string_view name)
@@ -40,6 +47,21 @@ void cleanNameList(NameList& names)
         else
             names.erase(names.begin() + static_cast<std::ptrdiff_t>(position));
     }
+}
+
+LeftOutNames leftOutNames(const NameList& names)
+{
+    LeftOutNames left;
+    for (const std::u16string& given : names) {
+        if (given.empty())
+            continue;
+        const std::u16string name = hasExtension(given) ? given : given + u".txt";
+        if (isRegularFile(name))
+            continue;
+        left.names.push_back(name);
+        left.pipes = left.pipes || isPipe(name);
+    }
+    return left;
 }
 
 uint64_t totalBytes(const NameList& names)

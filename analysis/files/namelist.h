@@ -14,6 +14,15 @@ namespace orvalis {
 /// extension, names of no regular file dropped.
 void cleanNameList(NameList& names);
 
+/// The names that the cleaning drops although they are not empty, as it tried them (".txt" appended
+/// where it appends it), in list order; and whether a pipe is among them.
+struct LeftOutNames
+{
+    NameList names;
+    bool pipes = false;
+};
+LeftOutNames leftOutNames(const NameList& names);
+
 /// True if the name has an extension: the last of '.' and '/' in it is a '.'.
 bool hasExtension(std::u16string_view name);
 

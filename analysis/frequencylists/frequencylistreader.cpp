@@ -22,6 +22,7 @@
 #include "analysis/reading/textblock.h"
 #include "analysis/reading/textdecoding.h"
 #include "analysis/text/numformat.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis {
 
@@ -97,19 +98,26 @@ struct Parsed
     std::pmr::u16string texts; // end to end
     std::pmr::vector<Item> items;
     size_t bytes = 0; // of the file, taken with them
+    uint64_t lines = 0; // of the stretch
+    uint64_t skipped = 0; // lines that are no type<TAB>count line
+    uint64_t firstSkipped = 0; // the first of them, from 1 within the stretch; 0 for none
 
     void clear()
     {
         texts.clear();
         items.clear();
         bytes = 0;
+        lines = skipped = firstSkipped = 0;
     }
 };
 
 /// Calls `take(type, count)` for each line of the text whose count reads as an integer of at least 1,
-/// in order. Lines end at CR LF, CR or LF; the last one may end without.
-template <class Take> void forEachLine(std::string_view text, std::u16string& scratch, Take&& take)
+/// in order, and `skip(line)` (from 1) for each line that is not empty but has no tab or no integer
+/// after its first tab. Lines end at CR LF, CR or LF; the last one may end without. Returns the lines.
+template <class Take, class Skip>
+uint64_t forEachLine(std::string_view text, std::u16string& scratch, Take&& take, Skip&& skip)
 {
+    uint64_t lines = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
     const char* lf = nullptr; // the first LF at or after p, or the end; searched again once p passes it
@@ -127,27 +135,56 @@ template <class Take> void forEachLine(std::string_view text, std::u16string& sc
         p = lineEnd;
         if (p != end)
             p += (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+        ++lines;
 
         const size_t tab = line.find('\t');
         if (tab != std::string_view::npos) {
             const std::optional<int32_t> number = readCount(line.substr(tab + 1), scratch);
             if (number && *number >= 1)
                 take(line.substr(0, tab), static_cast<uint32_t>(*number));
+            else if (!number)
+                skip(lines);
+        } else if (!line.empty()) {
+            skip(lines);
         }
     }
+    return lines;
 }
 
 /// Decodes and hashes the word types of the lines of `text` (well-formed UTF-8), appending them to `out`.
 void parseLines(std::string_view text, Parsed& out, std::u16string& scratch)
 {
-    forEachLine(text, scratch, [&](std::string_view type, uint32_t count) {
+    const auto take = [&](std::string_view type, uint32_t count) {
         const size_t begin = out.texts.size();
         appendDecoded(out.texts, type);
         const std::u16string_view decoded = std::u16string_view(out.texts).substr(begin);
         out.items.push_back(
             Parsed::Item { WordTypeHash {}(decoded), static_cast<uint32_t>(decoded.size()), count });
-    });
+    };
+    const auto skip = [&](uint64_t line) {
+        if (out.skipped++ == 0)
+            out.firstSkipped = out.lines + line;
+    };
+    out.lines += forEachLine(text, scratch, take, skip);
 }
+
+/// The skipped lines of a file, added up stretch by stretch in the file's order.
+class SkipTally
+{
+public:
+    void add(const Parsed& parsed)
+    {
+        if (parsed.skipped > 0 && found_.count == 0)
+            found_.firstLine = linesBefore_ + parsed.firstSkipped;
+        found_.count += parsed.skipped;
+        linesBefore_ += parsed.lines;
+    }
+    SkippedLines found() const { return found_; }
+
+private:
+    SkippedLines found_;
+    uint64_t linesBefore_ = 0;
+};
 
 /// Adds the parsed word types to the list in their order. Each one's slot is fetched a few word types
 /// ahead, so that adding it rarely waits for memory.
@@ -398,26 +435,27 @@ void readInOrder(
 
 } // namespace
 
-void readFrequencyListFile(FrequencyList& list, const std::filesystem::path& file,
+SkippedLines readFrequencyListFile(FrequencyList& list, const std::filesystem::path& file,
     const std::function<void(size_t bytes)>& onBytes, size_t blockBytes)
 {
     // A pipe (or what else has no size of its own) can be read only once: whole, then.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         const Bytes bytes = readBytes(file);
-        readFrequencyListBytes(list, bytes.view(), onBytes);
-        return;
+        return readFrequencyListBytes(list, bytes.view(), onBytes);
     }
     // A first reading settles whether the text counts at all (malformed UTF-8 anywhere empties it) and
     // how many word types it may bring, so that the list takes room for them once.
     TextBlock block;
     const Survey found = survey(file, blockBytes, block);
     Progress progress(onBytes);
+    SkipTally skipped;
     if (!found.malformed) {
         list.reserve(list.size() + static_cast<size_t>(found.lines) + 1);
         list.reserveText(static_cast<size_t>(found.textBytes));
         const auto take = [&](const Parsed& parsed) {
             insert(list, parsed);
+            skipped.add(parsed);
             progress.taken(parsed.bytes);
         };
         if (found.fileBytes >= kWorthTwoThreads && usableThreads() >= 2)
@@ -427,9 +465,10 @@ void readFrequencyListFile(FrequencyList& list, const std::filesystem::path& fil
     }
     // What follows a U+0000 counts as taken: it is never read.
     progress.finish(found.fileBytes);
+    return skipped.found();
 }
 
-void readFrequencyListBytes(
+SkippedLines readFrequencyListBytes(
     FrequencyList& list, std::string_view fileBytes, const std::function<void(size_t bytes)>& onBytes)
 {
     const TextLayout layout = findLayout(fileBytes, Decoding::Utf8, {});
@@ -443,6 +482,7 @@ void readFrequencyListBytes(
     // A few megabytes of lines at a time: progress is reported (and a cancel taken) between them, and
     // only their word types wait decoded beside the list.
     Progress progress(onBytes);
+    SkipTally skipped;
     Parsed parsed;
     std::u16string scratch;
     for (size_t at = 0; at < text.size();) {
@@ -456,10 +496,23 @@ void readFrequencyListBytes(
         parsed.clear();
         parseLines(text.substr(at, end - at), parsed, scratch);
         insert(list, parsed);
+        skipped.add(parsed);
         progress.taken(end - at);
         at = end;
     }
     progress.finish(fileBytes.size());
+    return skipped.found();
+}
+
+std::u16string skippedLinesText(const SkippedLines& skipped, std::u16string_view file)
+{
+    const std::u16string count = fromUtf8(std::to_string(skipped.count));
+    const std::u16string first = fromUtf8(std::to_string(skipped.firstLine));
+    if (skipped.count == 1)
+        return u"1 line of " + std::u16string(file) + u" is not a word<TAB>count line and was skipped: line "
+            + first + u".";
+    return count + u" lines of " + std::u16string(file)
+        + u" are not word<TAB>count lines and were skipped; the first is line " + first + u".";
 }
 
 } // namespace orvalis

@@ -133,7 +133,15 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
 
 } // namespace
 
-void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
+namespace {
+
+RunOutcome refusal(RunStatus status, const char16_t* text, MessageSink& sink)
+{
+    sink.show(text);
+    return RunOutcome { status, text };
+}
+
+RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
     ResultsPresenter& presenter, const RunEnvironment& environment)
 {
     if (!data)
@@ -142,11 +150,13 @@ void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageS
     if (progress)
         progress->startPhase(RunPhase::Starting, 0);
 
+    RunOutcome outcome;
     if (settings.exploreNames.empty() || settings.referenceNames.empty()) {
-        sink.show(msg::kUseLoadButton);
+        outcome = refusal(RunStatus::Refused, msg::kUseLoadButton, sink);
     } else {
         CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
         counting.progress = progress;
+        counting.notes = &sink;
         const StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
             environment.decimalSeparator, settings.correction };
         FrequencyList explore;
@@ -160,14 +170,14 @@ void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageS
                 progress->startPhase(RunPhase::ReadingExplore, 0);
             zmer(explore, settings.exploreNames, settings.exploreFormat, counting);
             if (explore.size() < 2 || reference.size() < 2) {
-                sink.show(msg::kNoData);
+                outcome = refusal(RunStatus::NoData, msg::kNoData, sink);
             } else {
                 if (!settings.contains)
                     PridejDoReference(explore, reference);
                 // One lookup of the explored word types serves the check and the statistics.
                 SharedTypes shared = sharedTypes(explore, reference);
                 if (settings.contains && !containedIn(explore, reference, shared))
-                    sink.show(msg::kNotContained);
+                    outcome = refusal(RunStatus::NotContained, msg::kNotContained, sink);
                 else
                     SpocitejStatistiku(std::move(explore), std::move(reference), std::move(shared),
                         statistics, *data, sink, &presenter, progress);
@@ -179,6 +189,21 @@ void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageS
 
     if (settings.batch)
         sink.show(msg::kDone);
+    return outcome;
+}
+
+} // namespace
+
+RunOutcome runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
+    ResultsPresenter& presenter, const RunEnvironment& environment)
+{
+    try {
+        return runSteps(settings, data, sink, presenter, environment);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception& e) {
+        return RunOutcome { RunStatus::Failed, fromUtf8(failureText(e)) };
+    }
 }
 
 } // namespace orvalis

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/base/messagesink.h"
+#include "analysis/base/outcome.h"
 #include "analysis/base/progress.h"
 #include "analysis/counting/counting.h"
 #include "analysis/statistics/statistics.h"
@@ -52,12 +53,13 @@ AnsiCodePage ansiCodePageForCodeset(std::string_view codeset);
 /// The full path of the batch output file in `folder`.
 std::filesystem::path batchOutputFile(const std::filesystem::path& folder);
 
-/// Performs one analysis run. Creates `data` when it does not exist yet. Texts for the user go to
-/// `sink`; in single mode new results are handed to `presenter`. Failures to open or create a file
-/// leave as `Error`, with what was done before them kept. A cancel through `environment.progress`
-/// leaves as `Cancelled`, with the results list as it was before the run and the batch output file
-/// as its last complete write left it.
-void runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
+/// Performs one analysis run and says how it ended. Creates `data` when it does not exist yet. Texts for
+/// the user go to `sink` (a refusal's text too, which the outcome repeats); in single mode new results
+/// are handed to `presenter`. A failure (a file that cannot be opened or created, memory running out)
+/// ends the run at once as `Failed` with the user's text, and what was done before it is kept; a batch
+/// run then gives no "Done!". A cancel through `environment.progress` leaves as `Cancelled`, with the
+/// results list as it was before the run and the batch output file as its last complete write left it.
+RunOutcome runAnalysis(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
     ResultsPresenter& presenter, const RunEnvironment& environment);
 
 /// Adds the explore counts into the reference counts (unsigned 32-bit).

@@ -3,6 +3,8 @@
 
 #include <tuple>
 
+#include <sys/stat.h>
+
 #include "analysis/statistics/statistics.h"
 #include "analysis/text/numformat.h"
 #include "tests/support/testsupport.h"
@@ -80,7 +82,9 @@ TEST_F(Cli, RefusalsAndFailuresExitWithOne)
 
     o = run({ "-e", "missing.txt", "-r", "reference.txt" });
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "No data to process. Perhaps the input is in unexpected formating.\n");
+    EXPECT_EQ(o.err,
+        "Left out of the explored files (not regular files): missing.txt\n"
+        "No data to process. Perhaps the input is in unexpected formating.\n");
 
     o = run({ "-e", "explore.txt", "-r", "reference.txt", "--contains" });
     EXPECT_EQ(o.status, 1);
@@ -295,6 +299,26 @@ TEST_F(Cli, KwicWritesTheHeaderAndOneLinePerHit)
     o = run({ "kwic", "naomi", "-e", "n.txt", "--explore-format", "lines" });
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "File\tLine\tLeft\tKeyword\tRight\n");
+}
+
+// Names that are no regular file are left out, and said so on stderr, one line per list.
+TEST_F(Cli, LeftOutNamesAreNamed)
+{
+    std::filesystem::create_directory(path("folder.d"));
+    ASSERT_EQ(::mkfifo(path("pipe.fifo").c_str(), 0600), 0);
+    Outcome o
+        = run({ "kwic", "B", "-e", "explore.txt", "-e", "missing", "-e", "folder.d", "-e", "pipe.fifo" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err,
+        "Left out of the explored files (not regular files): missing.txt, folder.d, pipe.fifo. Pipes are "
+        "not read as input files.\n");
+
+    o = run({ "-e", "explore.txt", "-e", "nothing", "-r", "reference.txt", "-r", "folder.d", "--all" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err,
+        "Left out of the explored files (not regular files): nothing.txt\n"
+        "Left out of the reference files (not regular files): folder.d\n");
+    EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\nA\t1\t50\t2\t1\t9\nC\t0\t48\t0\t1\t8\n");
 }
 
 TEST_F(Cli, KwicExitCodes)

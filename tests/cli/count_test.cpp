@@ -142,6 +142,24 @@ TEST_F(Count, TypesWithTabsOrLineBreaksAreLeftOutAndReported)
     EXPECT_NE(o.err.find("Left out 1 word type(s) with 1 token(s)"), std::string::npos) << o.err;
 }
 
+// Skipped lines of a frequency list are reported once per file, by count and by the run.
+TEST_F(Count, SkippedLinesOfAListAreReportedOncePerFile)
+{
+    dir.write("list.tsv", "a\t3\nb\t2 \nc\t1\n\nd\t1\tx\ne\n");
+    dir.write("good.tsv", "a\t1\nz\t4\n");
+    const std::string note
+        = "3 lines of list.tsv are not word<TAB>count lines and were skipped; the first is line 2.\n";
+    Outcome o = run({ "count", "--format", "freq", "list.tsv", "good.tsv" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "a\t4\nz\t4\nc\t1\n");
+    EXPECT_EQ(o.err, note);
+
+    o = run({ "-e", "good.tsv", "--explore-format", "freq", "-r", "list.tsv", "--reference-format", "freq",
+        "--all", "-o", "keywords.tsv" });
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, note);
+}
+
 TEST_F(Count, FailuresAndUsage)
 {
     Outcome o = run({ "count", "missing.txt" });

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "analysis/base/error.h"
+#include "analysis/base/inputformat.h"
 #include "results/export.h"
 #include "results/export_csv.h"
 #include "results/export_xlsx.h"
@@ -194,6 +195,26 @@ TEST(Export, FailuresKeepTheOldFileAndUseTheFileErrorText)
     EXPECT_EQ(entries, 1u);
 }
 
+// More rows than a sheet holds: refused before anything is written, with the limit named.
+TEST(Export, WorkbookOfTooManyRowsNamesTheLimit)
+{
+    TempDir dir;
+    const auto old = dir.write("big.xlsx", "old");
+    ExportBlock block;
+    block.rows.assign(size_t { 1 } << 19, ExportRow { u"a", TDatova {} });
+    ExportTable table;
+    table.blocks = { block, block }; // 1,048,576 rows and the header
+    try {
+        exportTable(old, table);
+        ADD_FAILURE() << "expected a refusal";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "Cannot create file \"" + old.string()
+                + "\". File too large: a sheet holds at most 1,048,576 rows with the header");
+    }
+    EXPECT_EQ(readBytes(old), "old");
+}
+
 // Reads the workbook with openpyxl and checks it against what the test expects.
 const char kReadBack[] = R"PY(
 import sys, openpyxl
@@ -251,8 +272,8 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
     table.settings.dateTime = u"2026-01-02 03:04:05";
     table.settings.exploreNames = { u"/a/explore.txt" };
     table.settings.referenceNames = { u"/a/ref1.txt", u"/a/ref2.txt" };
-    table.settings.exploreFormat = inputFormatName(0);
-    table.settings.referenceFormat = inputFormatName(5);
+    table.settings.exploreFormat = std::u16string(inputFormatText(0));
+    table.settings.referenceFormat = std::u16string(inputFormatText(5));
     table.blocks.push_back(exportBlock(r));
     exportTable(dir.path() / "out.xlsx", table);
     const std::string text = readBack(dir.path() / "out.xlsx");

@@ -267,7 +267,10 @@ private slots:
 
         int runs = 0;
         w.setAnalysis([&](RunSettings&, std::unique_ptr<Results>&, MessageSink&, ResultsPresenter&,
-                          const RunEnvironment&) { ++runs; });
+                          const RunEnvironment&) {
+            ++runs;
+            return RunOutcome {};
+        });
         w.JmenaVstupu->setFocus();
         QTest::keyClick(w.JmenaVstupu, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(runs, 1);

@@ -646,6 +646,20 @@ private slots:
         QCOMPARE(program.prompts.errors.size(), 1);
     }
 
+    // Memory running out in a handler is the program's message, and the window goes on working.
+    void memoryRunningOutIsAnErrorReport()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        w.setAnalysis([](RunSettings&, std::unique_ptr<Results>&, MessageSink&, ResultsPresenter&,
+                          const RunEnvironment&) -> RunOutcome { throw std::bad_alloc(); });
+        w.Jed->click();
+        QCOMPARE(program.prompts.errors,
+            QStringList(
+                { QStringLiteral("Out of memory: the task is too large for the memory available.") }));
+        QVERIFY(!w.running());
+    }
+
     void theRunWorksOffTheGuiThreadAndShowsOnIt()
     {
         Program program;
@@ -656,7 +670,7 @@ private slots:
                           ResultsPresenter& presenter, const RunEnvironment& environment) {
             analysedOffGuiThread
                 = QThread::currentThread() != QCoreApplication::instance()->thread() && environment.progress;
-            runAnalysis(settings, data, sink, presenter, environment);
+            return runAnalysis(settings, data, sink, presenter, environment);
         });
         program.prompts.onMessage = [&](const QString&) { runningDuringTheRun = w.running(); };
         w.EdSignificance->setText(QStringLiteral("abc"));
@@ -794,7 +808,7 @@ private slots:
                           ResultsPresenter& presenter, const RunEnvironment& environment) {
             for (int i = 0; i < 30000 && !environment.progress->cancelled(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            runAnalysis(settings, data, sink, presenter, environment);
+            return runAnalysis(settings, data, sink, presenter, environment);
         });
         QString text;
         int barMaximum = -1;

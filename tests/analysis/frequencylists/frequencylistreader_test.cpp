@@ -207,6 +207,61 @@ TEST(FrequencyListReader, AddsToTheListItIsGiven)
     EXPECT_EQ(ordered(list), (Ordered { { u"a", 6 }, { u"b", 2 } }));
 }
 
+// Lines that are no type<TAB>count line are counted, with the number of the first, whichever way the
+// file is read: from bytes, a block at a time, and in blocks large enough for the helper thread.
+TEST(FrequencyListReader, CountsTheSkippedLinesAndFindsTheFirst)
+{
+    struct Case
+    {
+        std::string bytes;
+        uint64_t count;
+        uint64_t firstLine;
+    };
+    const Case cases[] = {
+        { "a\t1\nb\t2\n", 0, 0 }, { "a\t1\n\n\nb\t2\n", 0, 0 }, // empty lines are no fault
+        { "a\t0\nb\t-3\n", 0, 0 }, // integers below 1: lines that add nothing, but well-formed
+        { "a\t1\nb\t2 \nc\t3\td\ne\n", 3, 2 }, // a trailing space, a third column, no tab
+        { "x\r\na\t1\r\n", 1, 1 }, // CR LF is one break
+        { "a\t1\rb\t2\rjunk", 1, 3 }, // CR alone too; the last line without a break
+        { "\xEF\xBB\xBF" "a\t1\nb\n", 1, 2 }, // after a byte-order mark
+        { "a\t1\nb\n\xFF\n", 0, 0 }, // malformed: the file counts as empty
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        FrequencyList list;
+        const SkippedLines bytes = readFrequencyListBytes(list, c.bytes);
+        EXPECT_EQ(bytes.count, c.count) << c.bytes;
+        EXPECT_EQ(bytes.firstLine, c.firstLine) << c.bytes;
+        const auto file = dir.write("list.tsv", c.bytes);
+        for (const size_t blockBytes : { size_t { 4 }, size_t { 128 } << 10 }) {
+            FrequencyList fromFile;
+            const SkippedLines read = readFrequencyListFile(fromFile, file, {}, blockBytes);
+            EXPECT_EQ(read.count, c.count) << c.bytes << " in blocks of " << blockBytes;
+            EXPECT_EQ(read.firstLine, c.firstLine) << c.bytes << " in blocks of " << blockBytes;
+        }
+    }
+
+    // Over a megabyte, in small blocks (the helper thread cuts them): line numbers run on across blocks.
+    std::string large;
+    for (int i = 0; i < 200000; ++i)
+        large += "w" + std::to_string(i) + "\t" + std::to_string(i + 1) + "\n";
+    large += "bad line\n";
+    for (int i = 0; i < 1000; ++i)
+        large += "v\t1\t2\n";
+    const auto file = dir.write("large.tsv", large);
+    FrequencyList list;
+    const SkippedLines read = readFrequencyListFile(list, file, {}, size_t { 16 } << 10);
+    EXPECT_EQ(read.count, 1001u);
+    EXPECT_EQ(read.firstLine, 200001u);
+    FrequencyList fromBytesList;
+    EXPECT_EQ(readFrequencyListBytes(fromBytesList, large).firstLine, 200001u);
+
+    EXPECT_EQ(toUtf8(skippedLinesText(SkippedLines { 3, 7 }, u"list.tsv")),
+        "3 lines of list.tsv are not word<TAB>count lines and were skipped; the first is line 7.");
+    EXPECT_EQ(toUtf8(skippedLinesText(SkippedLines { 1, 2 }, u"list.tsv")),
+        "1 line of list.tsv is not a word<TAB>count line and was skipped: line 2.");
+}
+
 TEST(FrequencyList, CopyHoldsItsOwnTexts)
 {
     auto original = std::make_unique<FrequencyList>();

@@ -43,7 +43,7 @@ protected:
         return out;
     }
 
-    void run() { runAnalysis(settings, data, sink, sink, env); }
+    RunOutcome run() { return runAnalysis(settings, data, sink, sink, env); }
 
     std::string batchFile() const { return readBytes(batchOutputFile(dir.path())); }
 
@@ -144,6 +144,43 @@ TEST_F(AnalysisRun, ContainsFlagRefusesAReferenceThatLacksTheText)
     EXPECT_EQ(sink.shown, 0);
 }
 
+// How a run ended comes back as a value with the text the user was given, in both modes.
+TEST_F(AnalysisRun, OutcomeSaysHowTheRunEnded)
+{
+    const auto single = dir.write("single.txt", repeat("A", 100));
+    struct Case
+    {
+        const char* what;
+        std::vector<std::filesystem::path> explore, reference;
+        bool contains, batch;
+        RunStatus status;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        { "done", { explore }, { reference }, false, false, RunStatus::Done, u"" },
+        { "no explore names", {}, { reference }, false, false, RunStatus::Refused, msg::kUseLoadButton },
+        { "no names in batch mode", { explore }, {}, false, true, RunStatus::Refused, msg::kUseLoadButton },
+        { "one word type", { explore }, { single }, false, false, RunStatus::NoData, msg::kNoData },
+        { "not contained", { explore }, { reference }, true, false, RunStatus::NotContained,
+            msg::kNotContained },
+        // In batch mode a file without data is a line of the batch output file; the run is done.
+        { "batch without data", { single }, { reference }, false, true, RunStatus::Done, u"" },
+    };
+    for (const Case& c : cases) {
+        settings.exploreNames = names({});
+        for (const auto& f : c.explore)
+            settings.exploreNames.push_back(f.u16string());
+        settings.referenceNames = names({});
+        for (const auto& f : c.reference)
+            settings.referenceNames.push_back(f.u16string());
+        settings.contains = c.contains;
+        settings.batch = c.batch;
+        const RunOutcome outcome = run();
+        EXPECT_EQ(outcome.status, c.status) << c.what;
+        EXPECT_EQ(outcome.message, c.message) << c.what;
+    }
+}
+
 TEST_F(AnalysisRun, BatchFileHoldsABlockOrTheNoDataLinePerFile)
 {
     auto poor = dir.write("poor.txt", "A A A");
@@ -191,17 +228,14 @@ TEST_F(AnalysisRun, BatchOutputThatCannotBeCreatedEndsThePress)
     settings.batch = true;
     settings.referenceNames = names({ reference });
     settings.exploreNames = names({ explore });
-    try {
-        run();
-        FAIL() << "expected an error";
-    } catch (const Error& e) {
-        const std::string text = e.what();
-        EXPECT_EQ(text.rfind("Cannot create file \""
-                          + (env.batchOutputFolder / "BatchKeywordsOutput.txt").string() + "\". ",
-                      0),
-            0u)
-            << text;
-    }
+    const RunOutcome outcome = run();
+    EXPECT_EQ(outcome.status, RunStatus::Failed);
+    const std::string text = toUtf8(outcome.message);
+    EXPECT_EQ(text.rfind("Cannot create file \""
+                      + (env.batchOutputFolder / "BatchKeywordsOutput.txt").string() + "\". ",
+                  0),
+        0u)
+        << text;
     EXPECT_TRUE(std::find(sink.texts.begin(), sink.texts.end(), msg::kDone) == sink.texts.end());
 }
 
