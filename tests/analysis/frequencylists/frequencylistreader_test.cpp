@@ -223,7 +223,9 @@ TEST(FrequencyListReader, CountsTheSkippedLinesAndFindsTheFirst)
         { "a\t1\nb\t2 \nc\t3\td\ne\n", 3, 2 }, // a trailing space, a third column, no tab
         { "x\r\na\t1\r\n", 1, 1 }, // CR LF is one break
         { "a\t1\rb\t2\rjunk", 1, 3 }, // CR alone too; the last line without a break
-        { "\xEF\xBB\xBF" "a\t1\nb\n", 1, 2 }, // after a byte-order mark
+        { "\xEF\xBB\xBF"
+          "a\t1\nb\n",
+            1, 2 }, // after a byte-order mark
         { "a\t1\nb\n\xFF\n", 0, 0 }, // malformed: the file counts as empty
     };
     test::TempDir dir;
