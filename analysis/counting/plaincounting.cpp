@@ -105,19 +105,21 @@ void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token)
         ++entry->second.H;
 }
 
-void countConcordanceLine(FrequencyList& list, std::u16string_view line)
+bool countConcordanceLine(FrequencyList& list, std::u16string_view line)
 {
     const size_t tab = line.find(u'\t');
-    const std::u16string_view type
-        = tab == std::u16string_view::npos ? std::u16string_view() : line.substr(0, tab);
-    const std::u16string_view frequency
-        = tab == std::u16string_view::npos ? std::u16string_view() : line.substr(tab + 1);
-    const std::optional<int32_t> number = parseInteger(frequency);
-    if (!number || *number < 1)
-        return;
-    const auto count = static_cast<uint32_t>(*number);
-    if (auto [entry, added] = list.try_emplace(type, TCardinal { count }); !added)
-        entry->second.H += count;
+    if (tab == std::u16string_view::npos)
+        return line.empty();
+    const std::optional<int32_t> number = parseInteger(line.substr(tab + 1));
+    if (!number)
+        return false;
+    // A count below 1 adds nothing, as a line of the list that holds no token.
+    if (*number >= 1) {
+        const auto count = static_cast<uint32_t>(*number);
+        if (auto [entry, added] = list.try_emplace(line.substr(0, tab), TCardinal { count }); !added)
+            entry->second.H += count;
+    }
+    return true;
 }
 
 void countText(FrequencyList& list, const Lines& lines)
@@ -147,10 +149,14 @@ void countDelimited(FrequencyList& list, const Lines& lines, char16_t delimiter)
     cutter.finish();
 }
 
-void countConcordance(FrequencyList& list, const Lines& lines)
+SkippedLines countConcordance(FrequencyList& list, const Lines& lines)
 {
-    for (const std::u16string& line : lines)
-        countConcordanceLine(list, line);
+    SkippedLines skipped;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!countConcordanceLine(list, lines[i]) && skipped.count++ == 0)
+            skipped.firstLine = i + 1;
+    }
+    return skipped;
 }
 
 void countLinesAs(FrequencyList& list, const Lines& lines, int DruhVstupu)
@@ -198,7 +204,13 @@ void countFilesPlainly(
         if (fold)
             for (std::u16string& line : lines)
                 foldCase(line);
-        countLinesAs(list, lines, DruhVstupu);
+        if (DruhVstupu == Concordance) {
+            const SkippedLines skipped = countConcordance(list, lines);
+            if (skipped.count > 0 && options.notes)
+                options.notes->note(skippedLinesText(skipped, name));
+        } else {
+            countLinesAs(list, lines, DruhVstupu);
+        }
         if (progress)
             progress->advance(bytes.size());
     }

@@ -8,6 +8,7 @@
 #include "analysis/counting/countingoptions.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylist.h"
+#include "analysis/frequencylists/frequencylistreader.h"
 #include "analysis/text/utf.h"
 
 namespace orvalis {
@@ -19,12 +20,15 @@ void countText(FrequencyList& list, const Lines& lines); // format 0
 void countArabicText(FrequencyList& list, const Lines& lines); // format 1
 void countLines(FrequencyList& list, const Lines& lines); // format 2
 void countDelimited(FrequencyList& list, const Lines& lines, char16_t delimiter); // formats 3, 4
-void countConcordance(FrequencyList& list, const Lines& lines); // format 5
+/// Format 5; returns the lines that are no word<TAB>count line, as the list reader reports them.
+SkippedLines countConcordance(FrequencyList& list, const Lines& lines);
 /// The counting of format `DruhVstupu` (0 to 5; any other adds nothing).
 void countLinesAs(FrequencyList& list, const Lines& lines, int DruhVstupu);
 
 /// One concordance line: word type, tab, frequency from 1 to 2147483647; any other line is skipped.
-void countConcordanceLine(FrequencyList& list, std::u16string_view line);
+/// Returns false for a line the list reader reports as skipped: not empty, and without a tab or with a
+/// count that is no integer (an integer below 1 adds nothing, unreported).
+bool countConcordanceLine(FrequencyList& list, std::u16string_view line);
 
 /// The plain twin of the counting of files: counts the files of a cleaned name list into `list` in
 /// format `DruhVstupu` (0 to 5; any other adds nothing), one after the other, each read and decoded

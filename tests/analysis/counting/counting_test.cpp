@@ -145,7 +145,7 @@ TEST(CountDelimited, OnlyTheDelimiterCutsAndLinesEndInCrLf)
 
 TEST(CountConcordance, FrequencyLines)
 {
-    expectCounts(countConcordance,
+    expectCounts([](FrequencyList& list, const Lines& lines) { countConcordance(list, lines); },
         {
             { "same type adds up", { u"house\t8", u"house\t19" }, { { u"house", 27 } } },
             { "skipped lines",

@@ -28,6 +28,15 @@ struct Counted
     Ordered types;
     uint64_t plainCalls = 0; // of the plain twin, during the counting
     std::string error;
+    std::vector<std::u16string> notes; // the remarks on skipped lines of frequency lists
+};
+
+class NoteSink : public MessageSink
+{
+public:
+    void show(const std::u16string&) override { }
+    void note(const std::u16string& text) override { notes.push_back(text); }
+    std::vector<std::u16string> notes;
 };
 
 Counted count(const std::vector<fs::path>& files, int format, bool caseSensitive, const AnsiCodePage& ansi,
@@ -40,6 +49,8 @@ Counted count(const std::vector<fs::path>& files, int format, bool caseSensitive
     CountingOptions options { caseSensitive, ansi };
     options.threads = 3;
     options.blockBytes = 64; // many blocks even in a short file
+    NoteSink sink;
+    options.notes = &sink;
     FrequencyList list;
     const uint64_t before = plainTwinCalls(PlainTwin::Counting);
     Counted counted;
@@ -50,6 +61,7 @@ Counted count(const std::vector<fs::path>& files, int format, bool caseSensitive
     }
     counted.plainCalls = plainTwinCalls(PlainTwin::Counting) - before;
     counted.types = ordered(list);
+    counted.notes = sink.notes;
     return counted;
 }
 
@@ -73,7 +85,7 @@ TEST(PlainCounting, ForcedItCountsWhatTheBlocksCount)
             {} },
         { "Windows-1252", "caf\xE9 Caf\xE9 na\xEFve\r\nend\t4\r\n", { "windows-1252" } },
         { "ends at U+0000", std::string("one two\r\nthree\0four", 19), {} },
-        { "frequency list", "word\t3\r\nWord\t2\r\nbad\r\nword\t1\r\n", {} },
+        { "frequency list", "word\t3\r\nWord\t2\r\nbad\r\nword\t1\r\n\r\nzero\t0\r\nx\ty\r\n", {} },
         { "malformed UTF-8", "ok \xC3 bad\r\n", {} },
     };
     TempDir dir;
@@ -89,6 +101,10 @@ TEST(PlainCounting, ForcedItCountsWhatTheBlocksCount)
                 EXPECT_FALSE(plain.types.empty()) << file.what << ", format " << format;
                 EXPECT_TRUE(plain.types == blocks.types)
                     << file.what << ", format " << format << ", case " << caseSensitive;
+                EXPECT_EQ(plain.notes, blocks.notes) << file.what << ", format " << format;
+                if (format == Concordance && std::string_view(file.what) == "frequency list") {
+                    EXPECT_EQ(plain.notes.size(), 1u); // "bad" and "x<TAB>y", in one note
+                }
             }
         }
     }
