@@ -1,0 +1,127 @@
+// The Keyword in context window opened from the Output window, headless.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+#include "analysis/counting/counting.h"
+#include "tests/ui/example.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/kwicwindow.h"
+
+namespace orvalis {
+
+class KwicWindowTest : public ExampleTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpExample(); }
+
+    void keywordInContextFromTheOutputWindow()
+    {
+        Program program;
+        const QString text = path("naomi.txt");
+        writeFile(text, "Naomi went home.\r\nThen Naomi said yes.\nAnd Naomi ate bread, Ruth wept.\n");
+        program.dialogs.files = { { text }, { reference_ } };
+        program.main->Nacti->click();
+        program.main->Nacti2->click();
+        program.main->ChPosOnly->setChecked(false);
+        program.main->Jed->click();
+        QVERIFY(program.output->isVisible());
+        // A run changes nothing of the main window that the search uses after it.
+        program.main->InputDruh->setCurrentIndex(WordsByLines);
+
+        QTableView* results = program.output->Tabulka;
+        const auto rowOf = [&](const QString& type) {
+            for (int r = 0; r < results->model()->rowCount(); ++r)
+                if (results->model()->index(r, 0).data().toString() == type)
+                    return r;
+            return -1;
+        };
+        const QModelIndex naomi = results->model()->index(rowOf("Naomi"), 0);
+        QVERIFY(naomi.isValid());
+        results->scrollTo(naomi);
+        // A double-click as the toolkit delivers it: a press on the row, then the double-click.
+        const QPoint at = results->visualRect(naomi).center();
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, at);
+
+        auto* window = program.output->findChild<KwicWindow*>();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Naomi: 3 hits in 1 file"));
+        QAbstractItemModelTester tester(
+            &window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto cells = [&](int r) {
+            QStringList texts;
+            for (int c = 0; c < KwicTableModel::ColumnCount; ++c)
+                texts << window->model().index(r, c).data().toString();
+            return texts.mid(1).join(QLatin1Char('|'));
+        };
+        QCOMPARE(window->model().rowCount(), 3);
+        QCOMPARE(cells(0), QStringLiteral("1||Naomi| went home. Then Naomi said yes. And Nao"));
+        QCOMPARE(cells(1),
+            QStringLiteral("2|Naomi went home. Then |Naomi| said yes. And Naomi ate bread, Ruth wep"));
+        QCOMPARE(window->model().index(0, 0).data().toString(), text);
+
+        // By the first word to the right: ate, said, went.
+        window->ComboSort->setCurrentIndex(static_cast<int>(KwicSort::Right1));
+        emit window->ComboSort->activated(static_cast<int>(KwicSort::Right1));
+        QCOMPARE(window->model().index(0, 1).data().toString(), QStringLiteral("3"));
+        QCOMPARE(window->model().index(1, 1).data().toString(), QStringLiteral("2"));
+        QCOMPARE(window->model().index(2, 1).data().toString(), QStringLiteral("1"));
+
+        // A narrower context searches again; Save writes the lines as shown.
+        window->SpinWidth->setValue(5);
+        QCOMPARE(cells(0), QStringLiteral("3| And |Naomi| ate "));
+        const QString saved = path("naomi-kwic.tsv");
+        program.dialogs.saves << saved;
+        window->BtnSave->click();
+        QCOMPARE(readFile(saved),
+            QByteArray("File\tLine\tLeft\tKeyword\tRight\n") + text.toUtf8() + "\t3\t And \tNaomi\t ate \n"
+                + text.toUtf8() + "\t2\tThen \tNaomi\t said\n" + text.toUtf8() + "\t1\t\tNaomi\t went\n");
+
+        // Enter and the context menu open the same window for another row.
+        results->setCurrentIndex(results->model()->index(rowOf("Ruth"), 0));
+        QTest::keyClick(results, Qt::Key_Return);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Ruth: 1 hit in 1 file"));
+        results->setCurrentIndex(results->model()->index(rowOf("A"), 0));
+        QAction* action = results->findChild<QAction*>(QStringLiteral("ShowInContext"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Show in context"));
+        action->trigger();
+        QCOMPARE(window->windowTitle(), QStringLiteral("A: 0 hits in 1 file"));
+        QVERIFY(program.prompts.errors.isEmpty());
+        QCOMPARE(program.output->findChildren<KwicWindow*>().size(), 1);
+    }
+
+    void keywordInContextAfterALoadSearchesTheMainWindowsTexts()
+    {
+        Program program;
+        runExample(program);
+        const QString saved = path("kwic-results.tsv");
+        program.dialogs.saves << saved;
+        program.output->BtnUloz->click();
+        program.dialogs.opens << saved;
+        program.output->BtnNacti->click();
+        program.main->InputDruh->setCurrentIndex(Concordance);
+        auto* window = program.output->findChild<KwicWindow*>();
+        window->showRow(0);
+        QCOMPARE(program.prompts.messages, QStringList { "A frequency list has no context to show." });
+        QVERIFY(!window->isVisible());
+        program.main->InputDruh->setCurrentIndex(StandardText);
+        window->showRow(0);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->Note->text().contains("loaded from a file"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("B: 8 hits in 1 file"));
+    }
+};
+
+} // namespace orvalis
+
+QTEST_MAIN(orvalis::KwicWindowTest)
+#include "kwicwindow_test.moc"

@@ -1,0 +1,289 @@
+// The Output window driven through its controls, headless: sorting, Save, Load and Export.
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+#include <QtTest>
+
+#include "tests/ui/example.h"
+#include "ui/OVL.h"
+#include "ui/Vysledkova.h"
+#include "ui/filedialogs.h"
+#include "ui/model/resultstablemodel.h"
+#include "ui/runner.h"
+
+namespace orvalis {
+
+class VysledkovaTest : public ExampleTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpExample(); }
+
+    void showResultsBeforeAnyRunShowsTheDesignedTable()
+    {
+        Program program;
+        program.main->Button1->click();
+        QVERIFY(program.output->isVisible());
+        QVERIFY(program.output->Data());
+        QVERIFY(program.output->table().isDesignState());
+        QCOMPARE(program.output->Tabulka->model()->rowCount(), 1);
+        QCOMPARE(headers(program.output), QStringList(6, QString()));
+        QCOMPARE(row(program.output, 0), QStringList(6, QString()));
+        QVERIFY(program.prompts.messages.isEmpty());
+    }
+
+    void sortsThroughTheComboAndTheSpinButton()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+
+        // MR ascending, then descending again.
+        output->SpinButton->Up->click();
+        QVERIFY(!Sestupne);
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        // "Show results" while the window is open changes nothing.
+        program.main->Button1->click();
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        output->SpinButton->Down->click();
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+
+        // Frequency in the subtext keeps the direction.
+        chooseSortKey(output, 3);
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        output->SpinButton->Up->click();
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        chooseSortKey(output, 2); // F: B 2, C 48, A 50, ascending
+        QCOMPARE(types(output), QStringLiteral("B C A"));
+
+        // The type is always ascending, whichever half is pressed.
+        chooseSortKey(output, 0);
+        QCOMPARE(types(output), QStringLiteral("A B C"));
+        output->SpinButton->Down->click();
+        QCOMPARE(types(output), QStringLiteral("A B C"));
+        output->SpinButton->Up->click();
+        QCOMPARE(types(output), QStringLiteral("A B C"));
+
+        // A new run shows its results descending by the chosen key.
+        chooseSortKey(output, 5); // UCL: A 9, C 8, B 4
+        QCOMPARE(types(output), QStringLiteral("B C A"));
+        QVERIFY(!Sestupne);
+        program.main->Jed->click();
+        QVERIFY(Sestupne);
+        QCOMPARE(types(output), QStringLiteral("A C B"));
+
+        // Closing and showing the window again sorts descending again.
+        output->SpinButton->Up->click();
+        QCOMPARE(types(output), QStringLiteral("B C A"));
+        output->close();
+        QVERIFY(output->isHidden());
+        program.main->Button1->click();
+        QVERIFY(output->isVisible());
+        QCOMPARE(types(output), QStringLiteral("A C B"));
+        QVERIFY(program.prompts.errors.isEmpty());
+    }
+
+    void savesAndLoadsTheTable()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        const QString saved = path("saved.txt");
+        QFile::remove(saved);
+
+        output->BtnUloz->click(); // cancelled
+        QVERIFY(!QFile::exists(saved));
+        program.dialogs.saves = { saved };
+        output->BtnUloz->click();
+        QCOMPARE(readFile(saved),
+            QByteArray(
+                "\xEF\xBB\xBF"
+                "110\r\n10\r\n"
+                "Type\tMR (Minimal Ratio)\tFreq. in the ref. text (out of 110 tokens)\t"
+                "Freq. in the subtext (out of 10 tokens)\tLower confidence limit\tUpper confidence limit\r\n"
+                "B\t2\t2\t8\t0\t4\r\nA\t1\t50\t2\t1\t9\r\nC\t0\t48\t0\t1\t8\r\n"));
+
+        // A cancelled Load empties the list but leaves the table as it was, until the next rebuild.
+        output->BtnNacti->click();
+        QCOMPARE(program.dialogs.openFileCalls, 1);
+        QCOMPARE(output->Data()->Data.count(), size_t(0));
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        chooseSortKey(output, 1);
+        QCOMPARE(output->Tabulka->model()->rowCount(), 0);
+        QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 110 tokens)"));
+
+        // Loaded rows are sorted at once, in the direction last set.
+        output->SpinButton->Up->click();
+        program.dialogs.opens = { saved };
+        output->BtnNacti->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+        QCOMPARE(row(output, 2), QStringList({ "B", "2", "2", "8", "0", "4" }));
+
+        // A file of totals only gives an empty list with the totals in the headers.
+        writeFile(path("totals.txt"), "7\n3\n");
+        program.dialogs.opens = { path("totals.txt") };
+        output->BtnNacti->click();
+        QCOMPARE(output->Tabulka->model()->rowCount(), 0);
+        QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 7 tokens)"));
+        QCOMPARE(headers(output).at(3), QStringLiteral("Freq. in the subtext (out of 3 tokens)"));
+    }
+
+    void reportsAFailedLoadAndGoesOn_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<uint>("D"); // the example's totals are 110 and 10
+        QTest::addColumn<uint>("Subd");
+        QTest::newRow("no file") << QByteArray() << QString() << 0 << 110u << 10u;
+        QTest::newRow("one line") << QByteArray("5\r\n") << QStringLiteral("List index out of bounds (1)")
+                                  << 0 << 5u << 10u;
+        QTest::newRow("not UTF-8") << QByteArray("\xFF\xFE"
+                                                 "5\0\r\0",
+            6) << QStringLiteral("List index out of bounds (0)")
+                                   << 0 << 110u << 10u;
+        QTest::newRow("bad total") << QByteArray("1x\r\n2\r\n")
+                                   << QStringLiteral("''1x'' is not a valid integer value.") << 0 << 110u
+                                   << 10u;
+        QTest::newRow("bad MR") << QByteArray("9\r\n3\r\nheader\r\ngood\t1\t1\t1\t0\t2\r\nword\tabc\t1\r\n")
+                                << QStringLiteral("'abc' is not a valid floating point value.") << 2 << 9u
+                                << 3u;
+        QTest::newRow("bad count") << QByteArray(
+            "9\r\n3\r\nheader\r\ngood\t1\t1\t1\t0\t2\r\nword\t2\t7\tx\r\n")
+                                   << QStringLiteral("''x'' is not a valid integer value.") << 2 << 9u << 3u;
+        QTest::newRow("empty MR") << QByteArray("9\r\n3\r\n\r\n\t\t\t\t\t\r\n")
+                                  << QStringLiteral("'' is not a valid floating point value.") << 1 << 9u
+                                  << 3u;
+    }
+
+    void reportsAFailedLoadAndGoesOn()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, report);
+        QFETCH(int, rowsLeft);
+        QFETCH(uint, D);
+        QFETCH(uint, Subd);
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        const QString file = path("broken.txt");
+        QFile::remove(file);
+        if (!content.isNull())
+            writeFile(file, content);
+        else
+            report = QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(file);
+
+        program.dialogs.opens = { file };
+        output->BtnNacti->click();
+        QCOMPARE(program.prompts.errors, QStringList({ report }));
+        // The table keeps what it showed; the list holds what was read.
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        QCOMPARE(output->Data()->Data.count(), size_t(rowsLeft));
+        QCOMPARE(output->Data()->D, D);
+        QCOMPARE(output->Data()->Subd, Subd);
+        if (QByteArray(QTest::currentDataTag()) == "bad count") {
+            // The current row holds its text and the values before the bad field.
+            const TDatova& current = output->Data()->Data.record(1);
+            QCOMPARE(output->Data()->Data.text(1), u"word");
+            QCOMPARE(current.LPR, 2.0);
+            QCOMPARE(current.F, 7u);
+            QCOMPARE(current.FSub, 0u);
+        }
+
+        // The window goes on working.
+        chooseSortKey(output, 0);
+        QCOMPARE(output->Tabulka->model()->rowCount(), rowsLeft);
+        QCOMPARE(program.prompts.errors.size(), 1);
+    }
+
+    void reportsAFailedSaveAndChangesNothing()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        const QString target = path("no-such-folder/saved.txt");
+        program.dialogs.saves = { target };
+        output->BtnUloz->click();
+        QCOMPARE(program.prompts.errors,
+            QStringList(
+                { QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(target) }));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QDir(dir_.path())
+                    .entryList({ QStringLiteral(".*saved*") }, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        QCOMPARE(output->Data()->Data.count(), size_t(3));
+
+        // The window goes on working.
+        const QString saved = path("saved-after-failure.txt");
+        program.dialogs.saves = { saved };
+        output->BtnUloz->click();
+        QVERIFY(readFile(saved).contains("B\t2\t2\t8\t0\t4\r\n"));
+        QCOMPARE(program.prompts.errors.size(), 1);
+    }
+
+    void theTableViewModelStaysConsistent()
+    {
+        Program program;
+        QAbstractItemModelTester tester(
+            &program.output->tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        program.main->Button1->click();
+        runExample(program);
+        program.output->SpinButton->Up->click();
+        chooseSortKey(program.output, 0);
+        program.output->BtnNacti->click();
+        chooseSortKey(program.output, 1);
+        QCOMPARE(program.output->Tabulka->model()->rowCount(), 0);
+    }
+
+    void exportsTheTableAsShown()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        QCOMPARE(output->BtnExport->text(), QString::fromUtf8("Export\xE2\x80\xA6"));
+        QVERIFY(output->BtnExport->geometry().left() > output->BtnNacti->geometry().right());
+        QVERIFY(output->BtnExport->geometry().right() < output->ComboSort->geometry().left());
+
+        output->BtnExport->click(); // cancelled
+        chooseSortKey(output, 0); // by type: A B C
+        const QString csv = path("export.csv"), xlsx = path("export.xlsx");
+        QFile::remove(csv);
+        QFile::remove(xlsx);
+        program.dialogs.exports = { csv, xlsx };
+        output->BtnExport->click();
+        output->BtnExport->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        const QByteArray bytes = readFile(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBFWord type,MR,Freq. in reference,"));
+        const int a = bytes.indexOf("\r\nA,1,50,2,1,9,"), b = bytes.indexOf("\r\nB,2,2,8,0,4,"),
+                  c = bytes.indexOf("\r\nC,0,48,0,1,8,");
+        QVERIFY(a > 0 && a < b && b < c);
+        QCOMPARE(bytes.count("\r\n"), 4);
+        QVERIFY(readFile(xlsx).startsWith("PK"));
+
+        // A failed write keeps the usual file error.
+        program.dialogs.exports = { path("no/such/folder.csv") };
+        output->BtnExport->click();
+        QCOMPARE(program.prompts.errors.size(), 1);
+        QVERIFY(program.prompts.errors.first().startsWith(QStringLiteral("Cannot create file \"")));
+    }
+
+    void exportFileNamesGetTheFiltersEnding()
+    {
+        QCOMPARE(exportName(QStringLiteral("/a/keywords"), false), QStringLiteral("/a/keywords.csv"));
+        QCOMPARE(exportName(QStringLiteral("/a/keywords"), true), QStringLiteral("/a/keywords.xlsx"));
+        QCOMPARE(exportName(QStringLiteral("/a/k.XLSX"), false), QStringLiteral("/a/k.XLSX"));
+        QCOMPARE(exportName(QStringLiteral("/a/k.csv"), true), QStringLiteral("/a/k.csv"));
+        QCOMPARE(exportName(QString(), true), QString());
+    }
+};
+
+} // namespace orvalis
+
+QTEST_MAIN(orvalis::VysledkovaTest)
+#include "vysledkova_test.moc"
