@@ -22,6 +22,7 @@
 #include "ui/filedrop.h"
 #include "ui/icons.h"
 #include "ui/kwicwindow.h"
+#include "ui/placement.h"
 #include "ui/prompts.h"
 #include "ui/runner.h"
 #include "ui/sizing.h"
@@ -127,6 +128,7 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     // As designed, but never so small that the user's font cuts a caption or a button.
     setMinimumSize(layout->minimumSize().expandedTo(QSize(446, 230)));
     resize(qMax(522, minimumWidth()), 662);
+    fitToScreen(this);
 }
 
 QWidget* TOrvalis::buildHalf(const char* panel, const char* memo, const char* bar, const char* format,
@@ -410,16 +412,12 @@ void TOrvalis::Button1Click()
         prompts_.message(this, QString::fromStdU16String(msg::kNotForBatchMode));
         return;
     }
-    vysledek_->show();
-    vysledek_->raise();
-    vysledek_->activateWindow();
+    bringUp(vysledek_);
 }
 
 void TOrvalis::BtnInfoClick()
 {
-    info_->show();
-    info_->raise();
-    info_->activateWindow();
+    bringUp(info_);
 }
 
 void TOrvalis::FormClose()

@@ -208,10 +208,7 @@ void TVysledek::showNewResults()
     }
     Sestupne = true;
     SeradData(ComboSort->currentIndex());
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
+    bringUp(this);
 }
 
 void TVysledek::showEvent(QShowEvent* event)
@@ -234,6 +231,7 @@ void TVysledek::showEvent(QShowEvent* event)
             resize(needed, height());
         placeBeside(this, parentWidget());
     }
+    fitToScreen(this);
 }
 
 void TVysledek::FormShow()
@@ -271,12 +269,21 @@ void TVysledek::BtnUlozClick()
 
 void TVysledek::BtnNactiClick()
 {
-    model_.clearForLoad();
+    // A cancelled Load changes nothing; a file that fails to load leaves the results as they were, so
+    // that the table, the Plot and Export go on showing the same rows.
     const QString file = dialogs_.openFile(this);
     if (file.isEmpty())
         return;
     const BusyCursor busy(QFileInfo(file).size() >= kBusyLoadBytes);
-    tableModel_->rebuild([&] { model_.load(toPath(file), ComboSort->currentIndex(), Sestupne); });
+    std::unique_ptr<Results> previous = std::move(model_.Data());
+    tableModel_->rebuild([&] {
+        try {
+            model_.load(toPath(file), ComboSort->currentIndex(), Sestupne);
+        } catch (...) {
+            model_.Data() = std::move(previous);
+            throw;
+        }
+    });
     columns_->fit(model_.table());
     exportSettings_ = exportSettingsOfLoad(toPath(file));
 }
@@ -300,9 +307,7 @@ void TVysledek::BtnExportClick()
 
 void TVysledek::BtnPlotClick()
 {
-    Plot->show();
-    Plot->raise();
-    Plot->activateWindow();
+    bringUp(Plot);
 }
 
 } // namespace orvalis

@@ -28,6 +28,7 @@
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
 #include "ui/filedialogs.h"
+#include "ui/placement.h"
 #include "ui/prompts.h"
 #include "ui/runner.h"
 
@@ -337,9 +338,7 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     Table->horizontalHeader()->resizeSection(KwicTableModel::KeywordColumn,
         std::clamp(QFontMetrics(bold).horizontalAdvance(qt(wordType_)) + 24, 80, 400));
     showTitle();
-    show();
-    raise();
-    activateWindow();
+    bringUp(this);
     if (failure)
         std::rethrow_exception(failure);
 }

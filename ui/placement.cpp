@@ -30,4 +30,45 @@ void placeBeside(QWidget* window, const QWidget* anchor)
         window->move(*at);
 }
 
+QSize fittedSize(const QSize& size, const QSize& margins, const QSize& available)
+{
+    return size.boundedTo(available - margins).expandedTo(QSize(1, 1));
+}
+
+void fitToScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // Before its first showing a window has no frame yet; its minimum and size are kept within anyway.
+    const QSize margins = window->frameGeometry().size() - window->geometry().size();
+    const QSize room = fittedSize(available.size(), margins, available.size());
+    if (window->minimumWidth() > room.width() || window->minimumHeight() > room.height())
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    // Back inside where the frame sticks out past the right or bottom edge, else past the left or top.
+    QRect frame(window->pos(), window->size() + margins);
+    QPoint at = frame.topLeft();
+    if (frame.right() > available.right())
+        at.setX(available.right() + 1 - frame.width());
+    if (frame.bottom() > available.bottom())
+        at.setY(available.bottom() + 1 - frame.height());
+    at.setX(qMax(at.x(), available.left()));
+    at.setY(qMax(at.y(), available.top()));
+    if (at != frame.topLeft())
+        window->move(at);
+}
+
+void bringUp(QWidget* window)
+{
+    fitToScreen(window);
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace orvalis

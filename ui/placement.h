@@ -19,4 +19,14 @@ std::optional<QPoint> besidePosition(const QRect& anchor, const QSize& size, con
 /// where the window manager puts it.
 void placeBeside(QWidget* window, const QWidget* anchor);
 
+/// `size` made no larger than `available`, less the frame `margins` around it.
+QSize fittedSize(const QSize& size, const QSize& margins, const QSize& available);
+
+/// Keeps the top-level `window`, its frame and its minimum size within the available area of its screen:
+/// shrinks it where it is larger, and moves it back inside where it sticks out.
+void fitToScreen(QWidget* window);
+
+/// Shows the top-level `window`, restores it when minimized, and brings it to the front.
+void bringUp(QWidget* window);
+
 } // namespace orvalis

@@ -24,6 +24,8 @@
 #include "ui/INFO.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
+#include "ui/kwicwindow.h"
+#include "ui/plotwindow.h"
 #include "ui/runner.h"
 
 namespace orvalis {
@@ -613,6 +615,30 @@ private slots:
             wider = wider || m.LCL < plain.LCL || m.UCL > plain.UCL;
         }
         QVERIFY(wider);
+    }
+
+    void aMinimizedWindowIsRestoredAndRaised()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        output->BtnPlot->click();
+        auto* kwic = output->findChild<KwicWindow*>();
+        kwic->showRow(0);
+        const std::pair<QWidget*, std::function<void()>> windows[] = {
+            { output, [&] { program.main->Button1->click(); } },
+            { output, [&] { program.main->Jed->click(); } },
+            { program.info, [&] { program.main->BtnInfo->click(); } },
+            { output->Plot, [&] { output->BtnPlot->click(); } },
+            { kwic, [&] { kwic->showRow(1); } },
+        };
+        for (const auto& [window, bringUp] : windows) {
+            window->showMinimized();
+            QVERIFY(window->isMinimized());
+            bringUp();
+            QVERIFY2(window->isVisible() && !window->isMinimized(), qPrintable(window->objectName()));
+        }
+        QVERIFY(program.prompts.errors.isEmpty());
     }
 
     void rendersTheWindows()

@@ -10,6 +10,7 @@
 #include "ui/Vysledkova.h"
 #include "ui/filedialogs.h"
 #include "ui/model/resultstablemodel.h"
+#include "ui/plotwindow.h"
 #include "ui/runner.h"
 
 namespace orvalis {
@@ -106,13 +107,13 @@ private slots:
                 "Freq. in the subtext (out of 10 tokens)\tLower confidence limit\tUpper confidence limit\r\n"
                 "B\t2\t2\t8\t0\t4\r\nA\t1\t50\t2\t1\t9\r\nC\t0\t48\t0\t1\t8\r\n"));
 
-        // A cancelled Load empties the list but leaves the table as it was, until the next rebuild.
+        // A cancelled Load changes nothing: the next sort shows the same rows.
         output->BtnNacti->click();
         QCOMPARE(program.dialogs.openFileCalls, 1);
-        QCOMPARE(output->Data()->Data.count(), size_t(0));
+        QCOMPARE(output->Data()->Data.count(), size_t(3));
         QCOMPARE(types(output), QStringLiteral("B A C"));
         chooseSortKey(output, 1);
-        QCOMPARE(output->Tabulka->model()->rowCount(), 0);
+        QCOMPARE(types(output), QStringLiteral("B A C"));
         QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 110 tokens)"));
 
         // Loaded rows are sorted at once, in the direction last set.
@@ -132,44 +133,35 @@ private slots:
         QCOMPARE(headers(output).at(3), QStringLiteral("Freq. in the subtext (out of 3 tokens)"));
     }
 
-    void reportsAFailedLoadAndGoesOn_data()
+    void reportsAFailedLoadAndKeepsTheResults_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no file
         QTest::addColumn<QString>("report");
-        QTest::addColumn<int>("rowsLeft");
-        QTest::addColumn<uint>("D"); // the example's totals are 110 and 10
-        QTest::addColumn<uint>("Subd");
-        QTest::newRow("no file") << QByteArray() << QString() << 0 << 110u << 10u;
-        QTest::newRow("one line") << QByteArray("5\r\n") << QStringLiteral("List index out of bounds (1)")
-                                  << 0 << 5u << 10u;
+        QTest::newRow("no file") << QByteArray() << QString();
+        QTest::newRow("one line") << QByteArray("5\r\n") << QStringLiteral("List index out of bounds (1)");
         QTest::newRow("not UTF-8") << QByteArray("\xFF\xFE"
                                                  "5\0\r\0",
-            6) << QStringLiteral("List index out of bounds (0)")
-                                   << 0 << 110u << 10u;
+            6) << QStringLiteral("List index out of bounds (0)");
         QTest::newRow("bad total") << QByteArray("1x\r\n2\r\n")
-                                   << QStringLiteral("''1x'' is not a valid integer value.") << 0 << 110u
-                                   << 10u;
+                                   << QStringLiteral("''1x'' is not a valid integer value.");
         QTest::newRow("bad MR") << QByteArray("9\r\n3\r\nheader\r\ngood\t1\t1\t1\t0\t2\r\nword\tabc\t1\r\n")
-                                << QStringLiteral("'abc' is not a valid floating point value.") << 2 << 9u
-                                << 3u;
+                                << QStringLiteral("'abc' is not a valid floating point value.");
         QTest::newRow("bad count") << QByteArray(
             "9\r\n3\r\nheader\r\ngood\t1\t1\t1\t0\t2\r\nword\t2\t7\tx\r\n")
-                                   << QStringLiteral("''x'' is not a valid integer value.") << 2 << 9u << 3u;
+                                   << QStringLiteral("''x'' is not a valid integer value.");
         QTest::newRow("empty MR") << QByteArray("9\r\n3\r\n\r\n\t\t\t\t\t\r\n")
-                                  << QStringLiteral("'' is not a valid floating point value.") << 1 << 9u
-                                  << 3u;
+                                  << QStringLiteral("'' is not a valid floating point value.");
     }
 
-    void reportsAFailedLoadAndGoesOn()
+    void reportsAFailedLoadAndKeepsTheResults()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, report);
-        QFETCH(int, rowsLeft);
-        QFETCH(uint, D);
-        QFETCH(uint, Subd);
         Program program;
         runExample(program);
         TVysledek* output = program.output;
+        output->BtnPlot->click();
+        const QStringList before = listRows(output);
         const QString file = path("broken.txt");
         QFile::remove(file);
         if (!content.isNull())
@@ -180,23 +172,18 @@ private slots:
         program.dialogs.opens = { file };
         output->BtnNacti->click();
         QCOMPARE(program.prompts.errors, QStringList({ report }));
-        // The table keeps what it showed; the list holds what was read.
+        // The list, the table, the Plot and Export all keep the results of the run.
+        QCOMPARE(listRows(output), before);
         QCOMPARE(types(output), QStringLiteral("B A C"));
-        QCOMPARE(output->Data()->Data.count(), size_t(rowsLeft));
-        QCOMPARE(output->Data()->D, D);
-        QCOMPARE(output->Data()->Subd, Subd);
-        if (QByteArray(QTest::currentDataTag()) == "bad count") {
-            // The current row holds its text and the values before the bad field.
-            const TDatova& current = output->Data()->Data.record(1);
-            QCOMPARE(output->Data()->Data.text(1), u"word");
-            QCOMPARE(current.LPR, 2.0);
-            QCOMPARE(current.F, 7u);
-            QCOMPARE(current.FSub, 0u);
-        }
+        QCOMPARE(output->Plot->Interval->figure()->interval.rows.size(), size_t(3));
+        const QString csv = path("after-failed-load.csv");
+        program.dialogs.exports = { csv };
+        output->BtnExport->click();
+        QCOMPARE(readFile(csv).count("\r\n"), 4);
 
         // The window goes on working.
         chooseSortKey(output, 0);
-        QCOMPARE(output->Tabulka->model()->rowCount(), rowsLeft);
+        QCOMPARE(types(output), QStringLiteral("A B C"));
         QCOMPARE(program.prompts.errors.size(), 1);
     }
 
@@ -235,9 +222,11 @@ private slots:
         runExample(program);
         program.output->SpinButton->Up->click();
         chooseSortKey(program.output, 0);
-        program.output->BtnNacti->click();
+        program.output->BtnNacti->click(); // cancelled
+        program.dialogs.opens = { path("no-such-results.txt") };
+        program.output->BtnNacti->click(); // fails
         chooseSortKey(program.output, 1);
-        QCOMPARE(program.output->Tabulka->model()->rowCount(), 0);
+        QCOMPARE(program.output->Tabulka->model()->rowCount(), 3);
     }
 
     void exportsTheTableAsShown()
