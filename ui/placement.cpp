@@ -30,6 +30,12 @@ void placeBeside(QWidget* window, const QWidget* anchor)
         window->move(*at);
 }
 
+namespace {
+
+constexpr QSize kUsualFrame(8, 36);
+
+} // namespace
+
 QSize fittedSize(const QSize& size, const QSize& margins, const QSize& available)
 {
     return size.boundedTo(available - margins).expandedTo(QSize(1, 1));
@@ -41,8 +47,10 @@ void fitToScreen(QWidget* window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    // Before its first showing a window has no frame yet; its minimum and size are kept within anyway.
-    const QSize margins = window->frameGeometry().size() - window->geometry().size();
+    // Before its first showing a window has no frame yet: room is left for a usual title bar and border.
+    const QSize margins = window->testAttribute(Qt::WA_WState_Created) && window->isVisible()
+        ? window->frameGeometry().size() - window->geometry().size()
+        : kUsualFrame;
     const QSize room = fittedSize(available.size(), margins, available.size());
     if (window->minimumWidth() > room.width() || window->minimumHeight() > room.height())
         window->setMinimumSize(window->minimumSize().boundedTo(room));
