@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +105,7 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
 
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
         Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode,
-        ComboCorrection };
+        BtnBatchFile, ComboCorrection };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
@@ -115,6 +116,11 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     connectHandler(Jed, &QPushButton::clicked, &TOrvalis::JedClick);
     connectHandler(Button1, &QPushButton::clicked, &TOrvalis::Button1Click);
     connectHandler(BtnInfo, &QPushButton::clicked, &TOrvalis::BtnInfoClick);
+    connectHandler(BtnBatchFile, &QPushButton::clicked, &TOrvalis::BtnBatchFileClick);
+    batchOutputPath_
+        = QFileInfo(QString::fromStdU16String(batchOutputFile(regional_.batchOutputFolder).u16string()))
+              .absoluteFilePath();
+    BtnBatchFile->setToolTip(batchOutputPath_);
 
     // Ctrl+Return finds the keywords from anywhere in the window, also from a list; F1 opens the Info.
     for (const QKeySequence& keys :
@@ -212,6 +218,9 @@ QWidget* TOrvalis::buildOptions()
     QHBoxLayout* batchRow = row(layout, 9);
     ChBatchMode = named(new QCheckBox(QStringLiteral("Batch mode"), panel), "ChBatchMode");
     batchRow->addWidget(ChBatchMode);
+    BtnBatchFile = named(new QPushButton(QStringLiteral("Batch output file…"), panel), "BtnBatchFile");
+    BtnBatchFile->setFixedHeight(21);
+    batchRow->addWidget(BtnBatchFile);
     batchRow->addStretch(1);
     layout->addSpacing(4);
 
@@ -343,13 +352,32 @@ void TOrvalis::JedClick()
     environment.decimalSeparator = regional_.decimalSeparator;
     environment.ansiCodePage = regional_.ansiCodePage;
     environment.batchOutputFolder = regional_.batchOutputFolder;
+    environment.batchOutputPath = std::filesystem::path(batchOutputPath_.toStdU16String());
     RunProgress progress;
     environment.progress = &progress;
 
     // The run works on a worker thread; its texts and new results are shown here, the run waiting.
     BackgroundRun background(this, progress);
     PromptSink prompts(prompts_, this);
-    GuiThreadSink sink(background, prompts);
+    // The end of a batch run says where its file is.
+    struct BatchDone : MessageSink
+    {
+        BatchDone(MessageSink& shown, const QString& path)
+            : sink(shown)
+            , file(path)
+        {
+        }
+        void show(const std::u16string& text) override
+        {
+            if (text == msg::kDone)
+                sink.show(text + u" The result is to be found \"" + file.toStdU16String() + u"\".");
+            else
+                sink.show(text);
+        }
+        MessageSink& sink;
+        const QString& file;
+    } batchDone(prompts, batchOutputPath_);
+    GuiThreadSink sink(background, batchDone);
     // Remembers whether the Output window got new results, whose settings an export then reports and
     // whose texts "Show in context" searches.
     struct Shown : ResultsPresenter
@@ -409,7 +437,7 @@ void TOrvalis::cancelRun()
 void TOrvalis::Button1Click()
 {
     if (ChBatchMode->isChecked()) {
-        prompts_.message(this, QString::fromStdU16String(msg::kNotForBatchMode));
+        prompts_.message(this, withBatchOutputPath(msg::kNotForBatchMode));
         return;
     }
     bringUp(vysledek_);
@@ -418,6 +446,23 @@ void TOrvalis::Button1Click()
 void TOrvalis::BtnInfoClick()
 {
     bringUp(info_);
+}
+
+void TOrvalis::BtnBatchFileClick()
+{
+    const QString file = dialogs_.batchOutputFile(this, batchOutputPath_);
+    if (file.isEmpty())
+        return;
+    batchOutputPath_ = QFileInfo(file).absoluteFilePath();
+    BtnBatchFile->setToolTip(batchOutputPath_);
+}
+
+QString TOrvalis::withBatchOutputPath(const std::u16string& text) const
+{
+    QString shown = QString::fromStdU16String(text);
+    shown.replace(QLatin1Char('"') + QString::fromStdU16String(msg::kBatchOutputName) + QLatin1Char('"'),
+        QLatin1Char('"') + batchOutputPath_ + QLatin1Char('"'));
+    return shown;
 }
 
 void TOrvalis::FormClose()

@@ -62,6 +62,7 @@ public:
     QLabel* ComboCorrectionLabel;
     QComboBox* ComboCorrection; // correction for multiple comparisons: None, Bonferroni, Šidák
     QCheckBox* ChBatchMode;
+    QPushButton* BtnBatchFile; // "Batch output file…": where batch mode writes
     QCheckBox* ChPosOnly;
     QCheckBox* ChObsahuje;
     QCheckBox* ChCaseSensitive;
@@ -76,6 +77,7 @@ public:
     void JedClick();
     void Button1Click();
     void BtnInfoClick();
+    void BtnBatchFileClick();
     void FormClose();
 
     /// The analysis a press of "Find the keywords" performs (on a worker thread).
@@ -91,6 +93,11 @@ public:
     uint64_t runsShown() const { return runsShown_; }
     /// The texts to explore, their format and the case setting as the window shows them now.
     ExploredTexts textsNow() const;
+
+    /// The full path of the batch output file.
+    const QString& batchOutputPath() const { return batchOutputPath_; }
+    /// A text that names `BatchKeywordsOutput.txt` with the full path of the batch output file instead.
+    QString withBatchOutputPath(const std::u16string& text) const;
 
     /// Asks the run under way to stop; nothing when none is.
     void cancelRun();
@@ -123,6 +130,7 @@ private:
     RunProgress* progress_ = nullptr; // the run under way
     std::optional<ExploredTexts> shownRun_;
     uint64_t runsShown_ = 0;
+    QString batchOutputPath_;
 };
 
 } // namespace orvalis

@@ -53,6 +53,24 @@ QString FileDialogs::exportFile(QWidget*)
     return {};
 }
 
+QString FileDialogs::batchOutputFile(QWidget*, const QString&)
+{
+    return {};
+}
+
+QString QtFileDialogs::batchOutputFile(QWidget* parent, const QString& current)
+{
+    QFileDialog dialog(parent, QStringLiteral("Batch output file"), current);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({ QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") });
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 QString exportName(QString name, bool excel)
 {
     if (!name.isEmpty() && !exportKindOf(std::filesystem::path(name.toStdU16String())))

@@ -25,6 +25,9 @@ public:
     /// The Plot window's Save…: a name ending in .png or .svg (the chosen filter's ending added to a name
     /// that has neither). Empty when cancelled, and by default.
     virtual QString savePlotFile(QWidget* parent);
+    /// The main window's "Batch output file…": a name to write, starting at `current`. Empty when
+    /// cancelled, and by default.
+    virtual QString batchOutputFile(QWidget* parent, const QString& current);
 };
 
 /// `name` as an export file: with ".xlsx" (`excel`) or ".csv" appended when it ends in neither.
@@ -39,6 +42,7 @@ public:
     QString openFile(QWidget* parent) override;
     QString exportFile(QWidget* parent) override;
     QString savePlotFile(QWidget* parent) override;
+    QString batchOutputFile(QWidget* parent, const QString& current) override;
 
 private:
     // Each dialog starts in the folder the previous one ended in.

@@ -2,8 +2,10 @@
 
 #include <clocale>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -29,9 +31,22 @@ Regional systemRegional(const std::string& codeset)
     if (collation != QLatin1String("C"))
         regional.collationLocale = collation.toStdString();
     regional.ansiCodePage = ansiCodePageForCodeset(codeset);
-    regional.batchOutputFolder
-        = std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    regional.batchOutputFolder = batchOutputFolderFor(
+        std::filesystem::path(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()),
+        std::filesystem::path(QFile::encodeName(QDir::homePath()).toStdString()));
     return regional;
+}
+
+std::filesystem::path batchOutputFolderFor(
+    const std::filesystem::path& programFolder, const std::filesystem::path& home)
+{
+    const std::filesystem::path file = batchOutputFile(programFolder);
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
+    const bool writable = exists ? ::access(file.c_str(), W_OK) == 0
+                                 : std::filesystem::is_directory(programFolder, error)
+            && ::access(programFolder.c_str(), W_OK | X_OK) == 0;
+    return writable || home.empty() ? programFolder : home;
 }
 
 } // namespace orvalis

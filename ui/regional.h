@@ -21,7 +21,12 @@ struct Regional
 std::string userCodeset();
 
 /// The regional settings of the user from the toolkit's system locale, with the codeset read by
-/// userCodeset() and the folder of the executable for the batch output file.
+/// userCodeset() and batchOutputFolderFor() the executable's folder and the user's home.
 Regional systemRegional(const std::string& codeset);
+
+/// Where the batch output file goes: the program's folder where the file can be written there (a build
+/// or a copied folder), else `home` (an installed program).
+std::filesystem::path batchOutputFolderFor(
+    const std::filesystem::path& programFolder, const std::filesystem::path& home);
 
 } // namespace orvalis

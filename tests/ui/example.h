@@ -32,6 +32,12 @@ inline const QString kUseLoadButton = QString::fromStdU16String(msg::kUseLoadBut
 inline const QString kNoData = QString::fromStdU16String(msg::kNoData);
 inline const QString kLevelAbc = QString::fromStdU16String(msg::kLevelNotNumber) + QStringLiteral("abc");
 
+/// The text at the end of a batch run that writes into `folder`.
+inline QString doneIn(const QString& folder)
+{
+    return QStringLiteral("Done! The result is to be found \"%1/BatchKeywordsOutput.txt\".").arg(folder);
+}
+
 /// The rows of the results list, for comparing before and after.
 inline QStringList listRows(TVysledek* output)
 {

@@ -265,7 +265,7 @@ private slots:
         program.prompts.messages.clear();
         w.ChBatchMode->setChecked(true);
         w.Jed->click();
-        QCOMPARE(program.prompts.messages, QStringList({ kUseLoadButton, QStringLiteral("Done!") }));
+        QCOMPARE(program.prompts.messages, QStringList({ kUseLoadButton, doneIn(batchFolder.path()) }));
 
         // A reference corpus of one word type: no statistics, no Output window.
         program.prompts.messages.clear();
@@ -285,17 +285,40 @@ private slots:
         TOrvalis& w = *program.main;
         w.ChBatchMode->setChecked(true);
         w.Button1->click();
-        QCOMPARE(program.prompts.messages, QStringList({ QString::fromStdU16String(msg::kNotForBatchMode) }));
+        QCOMPARE(program.prompts.messages,
+            QStringList(
+                { QStringLiteral("This action is not available for the batchmode. The result is to be "
+                                 "found \"%1/BatchKeywordsOutput.txt\".")
+                        .arg(batchFolder.path()) }));
         QVERIFY(program.output->isHidden());
         QVERIFY(!program.output->Data());
 
         program.prompts.messages.clear();
         runExample(program);
-        QCOMPARE(program.prompts.messages, QStringList({ QStringLiteral("Done!") }));
+        QCOMPARE(program.prompts.messages, QStringList({ doneIn(batchFolder.path()) }));
         QVERIFY(program.output->isHidden());
         const QByteArray batch = readFile(batchFolder.filePath(QStringLiteral("BatchKeywordsOutput.txt")));
         QVERIFY(batch.startsWith("\xEF\xBB\xBF"));
         QVERIFY(batch.contains(QFile::encodeName(explore_)));
+
+        // "Batch output file…" beside "Batch mode" chooses another file; a cancelled dialog keeps it.
+        QCOMPARE(w.BtnBatchFile->text(), QString::fromUtf8("Batch output file\xE2\x80\xA6"));
+        QVERIFY(qAbs(w.BtnBatchFile->geometry().center().y() - w.ChBatchMode->geometry().center().y()) <= 2);
+        QVERIFY(w.BtnBatchFile->geometry().left() > w.ChBatchMode->geometry().right());
+        QCOMPARE(w.BtnBatchFile->toolTip(), batchFolder.filePath("BatchKeywordsOutput.txt"));
+        const QString chosen = batchFolder.filePath("chosen.txt");
+        program.dialogs.batchFiles = { chosen };
+        w.BtnBatchFile->click();
+        w.BtnBatchFile->click(); // cancelled
+        QCOMPARE(w.batchOutputPath(), chosen);
+        QCOMPARE(w.BtnBatchFile->toolTip(), chosen);
+        program.prompts.messages.clear();
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages,
+            QStringList({ QStringLiteral("Done! The result is to be found \"%1\".").arg(chosen) }));
+        QVERIFY(readFile(chosen).contains(QFile::encodeName(explore_)));
+        w.Button1->click();
+        QVERIFY(program.prompts.messages.last().endsWith(QStringLiteral("\"%1\".").arg(chosen)));
     }
 
     void reportsAnUnreadableInputAndKeepsWhatWasThere()
@@ -423,7 +446,7 @@ private slots:
             seenWhenShown << QString::fromUtf8(readFile(batchFolder.filePath("BatchKeywordsOutput.txt")));
         };
         w.Jed->click();
-        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc, kLevelAbc, QStringLiteral("Done!") }));
+        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc, kLevelAbc, doneIn(batchFolder.path()) }));
         QVERIFY(!program.prompts.offGuiThread);
         QVERIFY(program.prompts.errors.isEmpty());
         QCOMPARE(seenWhenShown.size(), 3);
@@ -508,7 +531,7 @@ private slots:
         QCOMPARE(types(program.output), QStringLiteral("B A C"));
 
         batchRun(explore_, 0);
-        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc, QStringLiteral("Done!") }));
+        QCOMPARE(program.prompts.messages, QStringList({ kLevelAbc, doneIn(batchFolder.path()) }));
         QCOMPARE(cancelled, readFile(batchFile));
         QVERIFY(cancelled != secondAlone);
     }

@@ -38,11 +38,16 @@ public:
         return opens.isEmpty() ? QString() : opens.takeFirst();
     }
     QString exportFile(QWidget*) override { return exports.isEmpty() ? QString() : exports.takeFirst(); }
+    QString batchOutputFile(QWidget*, const QString&) override
+    {
+        return batchFiles.isEmpty() ? QString() : batchFiles.takeFirst();
+    }
 
     QList<QStringList> files;
     QStringList saves;
     QStringList exports;
     QStringList opens;
+    QStringList batchFiles;
     int openFilesCalls = 0;
     int openFileCalls = 0;
 };
