@@ -11,6 +11,7 @@
 
 #include "analysis/base/error.h"
 #include "analysis/base/progress.h"
+#include "analysis/files/namechecks.h"
 #include "analysis/run/run.h"
 #include "analysis/statistics/correction.h"
 #include "analysis/text/utf.h"
@@ -171,6 +172,9 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             settings.batch = batch;
             settings.confidenceLevel = fromUtf8(level);
             settings.correction = *correctionFromKeyword(correction);
+            if (!settings.contains && sharesAFile(settings.exploreNames, settings.referenceNames))
+                std::cerr << "The texts to explore are also in the reference corpus and are counted twice; "
+                             "--contains says that the reference corpus contains them.\n";
 
             RunEnvironment environment;
             environment.decimalSeparator = locale.decimalSeparator;

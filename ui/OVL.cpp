@@ -16,6 +16,7 @@
 #include "analysis/base/error.h"
 #include "analysis/base/inputformat.h"
 #include "analysis/base/messages.h"
+#include "analysis/files/namechecks.h"
 #include "analysis/statistics/correction.h"
 #include "ui/INFO.h"
 #include "ui/Vysledkova.h"
@@ -77,6 +78,14 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     grid->addWidget(Panel3, 1);
     grid->addWidget(Panel4, 1);
     layout->addWidget(GridPanel1, 1);
+
+    NoticeLeftOut = named(new QLabel(this), "NoticeLeftOut");
+    NoticeLeftOut->setWordWrap(true);
+    NoticeLeftOut->setTextFormat(Qt::PlainText);
+    NoticeLeftOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    NoticeLeftOut->setContentsMargins(9, 4, 9, 0);
+    NoticeLeftOut->hide();
+    layout->addWidget(NoticeLeftOut);
 
     Panel5 = buildOptions();
     layout->addWidget(Panel5);
@@ -348,6 +357,23 @@ void TOrvalis::JedClick()
     settings.confidenceLevel = EdSignificance->text().toStdU16String();
     settings.correction = static_cast<Correction>(ComboCorrection->currentIndex());
 
+    // The likeliest mistake: the same files in both lists, counted twice unless the user says so.
+    if (!settings.contains && !settings.exploreNames.empty()
+        && sharesAFile(settings.exploreNames, settings.referenceNames)) {
+        switch (prompts_.question(this, QString::fromStdU16String(kExploreAlsoInReference))) {
+        case Prompts::Answer::Yes:
+            ChObsahuje->setChecked(true);
+            settings.contains = true;
+            break;
+        case Prompts::Answer::No:
+            break;
+        case Prompts::Answer::Cancel:
+            return;
+        }
+    }
+    // Names of no file are left out of the run; the notice says which, until the next run.
+    showLeftOut(namesLeftOut(settings.exploreNames), namesLeftOut(settings.referenceNames));
+
     RunEnvironment environment;
     environment.decimalSeparator = regional_.decimalSeparator;
     environment.ansiCodePage = regional_.ansiCodePage;
@@ -426,6 +452,24 @@ void TOrvalis::JedClick()
     // A failure leaves the handler, so the general error report shows it.
     if (outcome.status == RunStatus::Failed)
         throw Error(toUtf8(outcome.message));
+}
+
+void TOrvalis::showLeftOut(const NameList& explore, const NameList& reference)
+{
+    const auto line = [](const QString& list, const NameList& names) {
+        QStringList quoted;
+        for (const std::u16string& name : names)
+            quoted << QLatin1Char('"') + QString::fromStdU16String(name) + QLatin1Char('"');
+        return QStringLiteral("Left out of the %1, no such file: %2")
+            .arg(list, quoted.join(QStringLiteral(", ")));
+    };
+    QStringList lines;
+    if (!explore.empty())
+        lines << line(QStringLiteral("texts to explore"), explore);
+    if (!reference.empty())
+        lines << line(QStringLiteral("reference corpus"), reference);
+    NoticeLeftOut->setText(lines.join(QLatin1Char('\n')));
+    NoticeLeftOut->setVisible(!lines.isEmpty());
 }
 
 void TOrvalis::cancelRun()

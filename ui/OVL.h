@@ -69,6 +69,7 @@ public:
     QPushButton* Jed;
     QPushButton* Button1;
     QPushButton* BtnInfo;
+    QLabel* NoticeLeftOut; // under the lists: the names the last run left out, for naming no file
 
     void NactiClick();
     void Nacti2Click();
@@ -115,6 +116,8 @@ private:
     QWidget* buildHalf(const char* panel, const char* memo, const char* bar, const char* format,
         const char* clear, const char* load, const QString& loadCaption);
     QWidget* buildOptions();
+    /// The notice of the names left out of the run, hidden when there are none.
+    void showLeftOut(const NameList& explore, const NameList& reference);
     void appendChosenFiles(QPlainTextEdit* memo);
     /// Appends names to a memo, one per line, after its lines (load buttons, dropped files).
     void appendNames(QPlainTextEdit* memo, const Lines& names);

@@ -30,6 +30,27 @@ void MessageBoxPrompts::error(QWidget* parent, const QString& text)
     showBox(parent, QMessageBox::Critical, text);
 }
 
+Prompts::Answer Prompts::question(QWidget*, const QString&)
+{
+    return Answer::No;
+}
+
+Prompts::Answer MessageBoxPrompts::question(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Orvalis"), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void PromptSink::show(const std::u16string& text)
 {
     prompts_.message(parent_, QString::fromStdU16String(text));

@@ -21,6 +21,10 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     /// The error report: a box with an error sign.
     virtual void error(QWidget* parent, const QString& text) = 0;
+    enum class Answer { Yes, No, Cancel };
+    /// A question with the buttons Yes, No and Cancel; Escape and the close box answer Cancel. No where
+    /// no box can be shown.
+    virtual Answer question(QWidget* parent, const QString& text);
 };
 
 /// The toolkit's message boxes.
@@ -29,6 +33,7 @@ class MessageBoxPrompts : public Prompts
 public:
     void message(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
+    Answer question(QWidget* parent, const QString& text) override;
 };
 
 /// The analysis run's message sink: every text goes to Prompts::message.

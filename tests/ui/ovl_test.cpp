@@ -251,6 +251,81 @@ private slots:
         QCOMPARE(types(program.output), QStringLiteral("B"));
     }
 
+    void noticesTheNamesLeftOutUntilTheNextRun()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        QVERIFY(w.NoticeLeftOut->isHidden());
+        w.ChPosOnly->setChecked(false);
+        w.JmenaVstupu->setPlainText(explore_ + "\n" + path("emmma.txt") + "\n");
+        w.JmenaVstupu2->setPlainText(path("refrence") + "\n" + reference_ + "\n\n" + path("nix.txt"));
+        w.Jed->click();
+        // The run goes on with the files there are, and says which names it left out.
+        QVERIFY(program.output->isVisible());
+        QVERIFY(w.NoticeLeftOut->isVisible());
+        QCOMPARE(w.NoticeLeftOut->text(),
+            QStringLiteral("Left out of the texts to explore, no such file: \"%1\"\n"
+                           "Left out of the reference corpus, no such file: \"%2\", \"%3\"")
+                .arg(path("emmma.txt"), path("refrence"), path("nix.txt")));
+        // Under the lists, above the options.
+        QVERIFY(w.NoticeLeftOut->geometry().top() >= w.GridPanel1->geometry().bottom());
+        QVERIFY(w.NoticeLeftOut->geometry().bottom() <= w.Panel5->geometry().top());
+        QCOMPARE(memoLines(w.JmenaVstupu), QStringList({ explore_ }));
+
+        // Kept while nothing runs; a run of files only hides it.
+        program.output->BtnUloz->click();
+        QVERIFY(w.NoticeLeftOut->isVisible());
+        w.Jed->click();
+        QVERIFY(w.NoticeLeftOut->isHidden());
+
+        // A list of misspelt names alone: the usual "No data" text, and the names it came from.
+        w.JmenaVstupu->setPlainText(path("emmma.txt"));
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages, QStringList({ kNoData }));
+        QCOMPARE(w.NoticeLeftOut->text(),
+            QStringLiteral("Left out of the texts to explore, no such file: \"%1\"").arg(path("emmma.txt")));
+    }
+
+    void asksWhenTheTextsToExploreAreAlsoInTheReferenceCorpus()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        const QString question
+            = QStringLiteral("The texts to explore are also in the reference corpus. Tick \"The "
+                             "reference corpus contains the text to explore\"?");
+        w.ChPosOnly->setChecked(false);
+        w.JmenaVstupu->setPlainText(path("explore"));
+        w.JmenaVstupu2->setPlainText(reference_ + "\n" + explore_);
+
+        // Cancel: no run at all, the names as typed.
+        program.prompts.answers = { Prompts::Answer::Cancel, Prompts::Answer::No, Prompts::Answer::Yes };
+        w.Jed->click();
+        QCOMPARE(program.prompts.questions, QStringList({ question }));
+        QVERIFY(!program.output->Data());
+        QVERIFY(program.output->isHidden());
+        QCOMPARE(memoLines(w.JmenaVstupu), QStringList({ path("explore") }));
+
+        // No: the run as asked, the explored text counted twice.
+        w.Jed->click();
+        QCOMPARE(program.prompts.questions.size(), 2);
+        QVERIFY(!w.ChObsahuje->isChecked());
+        QCOMPARE(program.output->Data()->D, 120u);
+
+        // Yes: the box ticked, and the reference corpus as it is.
+        w.Jed->click();
+        QCOMPARE(program.prompts.questions.size(), 3);
+        QVERIFY(w.ChObsahuje->isChecked());
+        QCOMPARE(program.output->Data()->D, 110u);
+
+        // Ticked, or no file in both lists: nothing to ask.
+        w.Jed->click();
+        w.ChObsahuje->setChecked(false);
+        w.JmenaVstupu2->setPlainText(reference_);
+        w.Jed->click();
+        QCOMPARE(program.prompts.questions.size(), 3);
+        QVERIFY(program.prompts.errors.isEmpty());
+    }
+
     void refusesARunWithoutData()
     {
         QTemporaryDir batchFolder;

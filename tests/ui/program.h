@@ -69,8 +69,17 @@ public:
         errors << text;
     }
 
+    Answer question(QWidget*, const QString& text) override
+    {
+        noteThread();
+        questions << text;
+        return answers.isEmpty() ? Answer::No : answers.takeFirst();
+    }
+
     QStringList messages;
     QStringList errors;
+    QStringList questions;
+    QList<Answer> answers; // of the questions in turn; No when none is left
     std::function<void(const QString&)> onMessage; // runs while the box would be shown
     bool offGuiThread = false; // a box was asked for from another thread
 
