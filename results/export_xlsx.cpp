@@ -219,13 +219,9 @@ int writeBook(const std::filesystem::path& path, const ExportTable& table)
         return errno != 0 ? errno : ENOMEM;
     lxw_format* bold = workbook_add_format(book.get());
     book.check(bold);
-    lxw_format* wrap = workbook_add_format(book.get());
-    book.check(wrap);
     if (book.error())
         return book.error();
     format_set_bold(bold);
-    format_set_text_wrap(wrap);
-    format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
 
     // Keywords: the header (bold, frozen, filtered) and the rows; widths measured before any row is out.
     lxw_worksheet* sheet = workbook_add_worksheet(book.get(), "Keywords");
@@ -295,14 +291,23 @@ int writeBook(const std::filesystem::path& path, const ExportTable& table)
     }
     book.check(worksheet_set_column(settings, 0, 0, columnWidth(labelWidth), bold));
     book.check(worksheet_set_column(settings, 1, 1, std::max(columnWidth(valueWidth), 12.0), nullptr));
-    for (size_t r = 0; r < setting.size(); ++r) {
-        const lxw_row_t row = static_cast<lxw_row_t>(r);
-        book.check(worksheet_write_string(settings, row, 0, xlsxCellText(setting[r].label).c_str(), bold));
-        if (setting[r].number)
-            book.check(worksheet_write_number(settings, row, 1, *setting[r].number, nullptr));
-        else
-            book.check(worksheet_write_string(settings, row, 1, xlsxCellText(setting[r].text).c_str(),
-                setting[r].text.find(u'\n') != std::u16string::npos ? wrap : nullptr));
+    // A setting of several lines (the names of a file list) takes one row per line.
+    lxw_row_t row = 0;
+    for (const SettingRow& s : setting) {
+        book.check(worksheet_write_string(settings, row, 0, xlsxCellText(s.label).c_str(), bold));
+        if (s.number) {
+            book.check(worksheet_write_number(settings, row++, 1, *s.number, nullptr));
+            continue;
+        }
+        std::u16string_view rest = s.text;
+        for (;;) {
+            const size_t end = rest.find(u'\n');
+            book.check(
+                worksheet_write_string(settings, row++, 1, xlsxCellText(rest.substr(0, end)).c_str(), nullptr));
+            if (end == std::u16string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+        }
     }
     return book.close({ sheet, settings });
 }

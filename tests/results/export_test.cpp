@@ -285,7 +285,8 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
         << text;
     EXPECT_NE(text.find("ROW 12 0.0 48.0 0.0 1.0 8.0"), std::string::npos) << text; // a type stays text
     for (const char* line : { "SET Program = Orvalis 9.9", "SET Date and time = 2026-01-02 03:04:05",
-             "SET Texts to explore = /a/explore.txt", "SET Reference corpus = /a/ref1.txt\n/a/ref2.txt",
+             "SET Texts to explore = /a/explore.txt",
+             "SET Reference corpus = /a/ref1.txt\nSET None = /a/ref2.txt", // one file per row
              "SET Format of the texts to explore = Standard text (UTF-8)",
              "SET Format of the reference corpus = Concordance ( UTF-8)", "SET Case sensitive = Yes",
              "SET Positive keywords only = Yes", "SET The reference corpus contains the text to explore = No",
