@@ -53,6 +53,24 @@ QString FileDialogs::exportFile(QWidget*)
     return {};
 }
 
+QString FileDialogs::saveFileNamed(QWidget* parent, const QString&)
+{
+    return saveFile(parent);
+}
+
+QString QtFileDialogs::saveFileNamed(QWidget* parent, const QString& suggested)
+{
+    QFileDialog dialog(parent, QString(), folder_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    folder_ = dialog.directory().absolutePath();
+    return dialog.selectedFiles().first();
+}
+
 QString FileDialogs::batchOutputFile(QWidget*, const QString&)
 {
     return {};

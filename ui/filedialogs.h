@@ -17,6 +17,8 @@ public:
     /// The Output window's Save: the name as typed or chosen; replacing a file is not asked about.
     /// Empty when cancelled.
     virtual QString saveFile(QWidget* parent) = 0;
+    /// Save with a name to start from (in the folder of the last dialog); by default saveFile.
+    virtual QString saveFileNamed(QWidget* parent, const QString& suggested);
     /// The Output window's Load: the name as typed or chosen, existing or not. Empty when cancelled.
     virtual QString openFile(QWidget* parent) = 0;
     /// The Output window's Export: a name ending in .csv or .xlsx (the chosen filter's ending added to a
@@ -39,6 +41,7 @@ class QtFileDialogs : public FileDialogs
 public:
     QStringList openFiles(QWidget* parent) override;
     QString saveFile(QWidget* parent) override;
+    QString saveFileNamed(QWidget* parent, const QString& suggested) override;
     QString openFile(QWidget* parent) override;
     QString exportFile(QWidget* parent) override;
     QString savePlotFile(QWidget* parent) override;

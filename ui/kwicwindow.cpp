@@ -11,12 +11,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -122,7 +124,7 @@ QVariant KwicTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case FileColumn:
-            return qt(names_[hit.file]);
+            return QFileInfo(qt(names_[hit.file])).fileName();
         case LineColumn:
             return QVariant::fromValue<qulonglong>(hit.line);
         case LeftColumn:
@@ -132,6 +134,10 @@ QVariant KwicTableModel::data(const QModelIndex& index, int role) const
         default:
             return qt(hit.right());
         }
+    case Qt::ToolTipRole:
+        if (index.column() == FileColumn)
+            return qt(names_[hit.file]);
+        return {};
     case Qt::TextAlignmentRole:
         switch (index.column()) {
         case LineColumn:
@@ -168,9 +174,11 @@ void KwicTableModel::setHits(NameList names, KwicHits hits, int format)
     names_ = std::move(names);
     hits_ = std::move(hits);
     format_ = format;
-    order_.resize(hits_.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        order_[i] = static_cast<uint32_t>(i);
+    file_ = -1;
+    sorted_.resize(hits_.size());
+    for (size_t i = 0; i < sorted_.size(); ++i)
+        sorted_[i] = static_cast<uint32_t>(i);
+    arrange();
     endResetModel();
 }
 
@@ -178,8 +186,29 @@ void KwicTableModel::sortBy(KwicSort key, const TextCollator& collator)
 {
     std::vector<uint32_t> order = kwicOrder(hits_, key, format_, collator);
     beginResetModel();
-    order_ = std::move(order);
+    sorted_ = std::move(order);
+    arrange();
     endResetModel();
+}
+
+void KwicTableModel::showFile(int file)
+{
+    beginResetModel();
+    file_ = file;
+    arrange();
+    endResetModel();
+}
+
+void KwicTableModel::arrange()
+{
+    if (file_ < 0) {
+        order_ = sorted_;
+        return;
+    }
+    order_.clear();
+    for (const uint32_t hit : sorted_)
+        if (hits_[hit].file == static_cast<size_t>(file_))
+            order_.push_back(hit);
 }
 
 // ---- The window ----
@@ -202,6 +231,7 @@ KwicWindow::KwicWindow(
     auto* bar = new QHBoxLayout;
     Note = new QLabel(this);
     Note->setObjectName(QStringLiteral("Note"));
+    Note->setWordWrap(true); // no wider than the window has room for
     bar->addWidget(Note, 1);
     ComboSort = new QComboBox(this);
     ComboSort->setObjectName(QStringLiteral("ComboSort"));
@@ -211,6 +241,15 @@ KwicWindow::KwicWindow(
     sortLabel->setBuddy(ComboSort);
     bar->addWidget(sortLabel);
     bar->addWidget(ComboSort);
+    ComboFile = new QComboBox(this);
+    ComboFile->setObjectName(QStringLiteral("ComboFile"));
+    ComboFile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboFile->setMinimumContentsLength(12);
+    ComboFile->addItem(QStringLiteral("All files"));
+    auto* fileLabel = new QLabel(QStringLiteral("File:"), this);
+    fileLabel->setBuddy(ComboFile);
+    bar->addWidget(fileLabel);
+    bar->addWidget(ComboFile);
     SpinWidth = new QSpinBox(this);
     SpinWidth->setObjectName(QStringLiteral("SpinWidth"));
     SpinWidth->setRange(0, 1000);
@@ -256,6 +295,7 @@ KwicWindow::KwicWindow(
         return [this, handler] { runHandler(this, prompts_, [this, handler] { (this->*handler)(); }); };
     };
     connect(ComboSort, &QComboBox::activated, this, handle(&KwicWindow::ComboSortSelect));
+    connect(ComboFile, &QComboBox::activated, this, handle(&KwicWindow::ComboFileSelect));
     connect(SpinWidth, &QSpinBox::valueChanged, this, handle(&KwicWindow::SpinWidthChange));
     connect(BtnSave, &QPushButton::clicked, this, handle(&KwicWindow::BtnSaveClick));
 
@@ -323,8 +363,22 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     format_ = texts.format;
     caseSensitive_ = texts.caseSensitive;
     loaded_ = loaded;
+    // The file chosen stays chosen while it is among the files searched.
+    const QString fileShown = ComboFile->currentIndex() > 0 ? ComboFile->currentData().toString() : QString();
     model_->setHits(std::move(names), std::move(hits), texts.format);
     model_->sortBy(static_cast<KwicSort>(ComboSort->currentIndex()), collator_);
+    ComboFile->clear();
+    ComboFile->addItem(QStringLiteral("All files"));
+    for (const std::u16string& name : model_->names()) {
+        const QString path = qt(name);
+        ComboFile->addItem(QFileInfo(path).fileName(), path);
+        ComboFile->setItemData(ComboFile->count() - 1, path, Qt::ToolTipRole);
+    }
+    const int keep = fileShown.isEmpty() ? 0 : qMax(0, ComboFile->findData(fileShown));
+    ComboFile->setCurrentIndex(keep);
+    model_->showFile(keep - 1);
+    // Right-to-left text reads from the right: the text before the keyword stands on its right.
+    Table->setLayoutDirection(qt(wordType).isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
     QString note = loaded
         ? QStringLiteral("The results were loaded from a file: the texts to explore now in the "
@@ -352,12 +406,20 @@ void KwicWindow::showTitle()
                        .arg(hits)
                        .arg(hits == 1 ? QStringLiteral("hit") : QStringLiteral("hits"))
                        .arg(files)
-                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+        + (model_->shownCount() == hits ? QString()
+                                        : QStringLiteral(" (%1 shown)").arg(model_->shownCount())));
 }
 
 void KwicWindow::ComboSortSelect()
 {
     model_->sortBy(static_cast<KwicSort>(ComboSort->currentIndex()), collator_);
+}
+
+void KwicWindow::ComboFileSelect()
+{
+    model_->showFile(ComboFile->currentIndex() - 1);
+    showTitle();
 }
 
 void KwicWindow::SpinWidthChange()
@@ -368,11 +430,14 @@ void KwicWindow::SpinWidthChange()
 
 void KwicWindow::BtnSaveClick()
 {
-    const QString file = dialogs_.saveFile(this);
+    // A name to start from: the word type's, where it makes a file name.
+    QString suggested = qt(wordType_);
+    suggested.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    const QString file = dialogs_.saveFileNamed(this, suggested.left(64) + QStringLiteral("-in-context.tsv"));
     if (file.isEmpty())
         return;
     saveKwicFile(std::filesystem::path(QFile::encodeName(file).toStdString()), model_->names(),
-        model_->hitCount(), [this](size_t row) -> const KwicHit& { return model_->hitAt(row); });
+        model_->shownCount(), [this](size_t row) -> const KwicHit& { return model_->hitAt(row); });
 }
 
 void KwicWindow::copySelection()
@@ -381,7 +446,10 @@ void KwicWindow::copySelection()
     for (const QModelIndex& index : Table->selectionModel()->selectedRows())
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
-    std::string text;
+    if (rows.empty())
+        return;
+    // As Save writes them: the header line first.
+    std::string text = std::string(kKwicHeader) + '\n';
     for (const int row : rows) {
         const KwicHit& hit = model_->hitAt(static_cast<size_t>(row));
         text += kwicLine(model_->names()[hit.file], hit);

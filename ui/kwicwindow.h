@@ -47,16 +47,25 @@ public:
     void setHits(NameList names, KwicHits hits, int format);
     /// Puts the rows in the order of `key`.
     void sortBy(KwicSort key, const TextCollator& collator);
+    /// Shows the hits of the file `file` of the names alone; -1 shows those of every file.
+    void showFile(int file);
 
+    /// The hit of a row as shown.
     const KwicHit& hitAt(size_t row) const { return hits_[order_[row]]; }
     size_t hitCount() const { return hits_.size(); }
+    /// The rows shown: every hit, or those of the file shown.
+    size_t shownCount() const { return order_.size(); }
     const NameList& names() const { return names_; }
 
 private:
+    void arrange();
+
     NameList names_;
     KwicHits hits_;
-    std::vector<uint32_t> order_;
+    std::vector<uint32_t> sorted_; // every hit, in the order chosen
+    std::vector<uint32_t> order_; // the rows shown
     int format_ = 0;
+    int file_ = -1;
 };
 
 class KwicWindow : public QWidget
@@ -71,6 +80,7 @@ public:
 
     QLabel* Note;
     QComboBox* ComboSort;
+    QComboBox* ComboFile; // "All files", then each file searched
     QSpinBox* SpinWidth;
     QPushButton* BtnSave;
     QTableView* Table;
@@ -83,6 +93,7 @@ public:
     void search(const std::u16string& wordType, const ExploredTexts& texts, bool loaded);
 
     void ComboSortSelect();
+    void ComboFileSelect();
     void SpinWidthChange();
     void BtnSaveClick();
     void copySelection();

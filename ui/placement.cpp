@@ -1,5 +1,6 @@
 #include "ui/placement.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -47,6 +48,8 @@ void fitToScreen(QWidget* window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
+    if (QLayout* layout = window->layout())
+        layout->activate(); // the minimum size the layout asks for
     // Before its first showing a window has no frame yet: room is left for a usual title bar and border.
     const QSize margins = window->testAttribute(Qt::WA_WState_Created) && window->isVisible()
         ? window->frameGeometry().size() - window->geometry().size()

@@ -1,6 +1,9 @@
 // The Keyword in context window opened from the Output window, headless.
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTableView>
@@ -66,7 +69,9 @@ private slots:
         QCOMPARE(cells(0), QStringLiteral("1||Naomi| went home. Then Naomi said yes. And Nao"));
         QCOMPARE(cells(1),
             QStringLiteral("2|Naomi went home. Then |Naomi| said yes. And Naomi ate bread, Ruth wep"));
-        QCOMPARE(window->model().index(0, 0).data().toString(), text);
+        // The file's name, its whole path in the tool tip.
+        QCOMPARE(window->model().index(0, 0).data().toString(), QStringLiteral("naomi.txt"));
+        QCOMPARE(window->model().index(0, 0).data(Qt::ToolTipRole).toString(), text);
 
         // By the first word to the right: ate, said, went.
         window->ComboSort->setCurrentIndex(static_cast<int>(KwicSort::Right1));
@@ -97,6 +102,69 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("A: 0 hits in 1 file"));
         QVERIFY(program.prompts.errors.isEmpty());
         QCOMPARE(program.output->findChildren<KwicWindow*>().size(), 1);
+    }
+
+    void showsEachFileByNameAndTheHitsOfOneFile()
+    {
+        Program program;
+        const QString emma = path("emma.txt"), persuasion = path("persuasion.txt");
+        writeFile(emma, "Emma said no. Then Emma went home.\n");
+        writeFile(persuasion, "Anne saw Emma.\n");
+        runExample(program);
+        auto* window = program.output->findChild<KwicWindow*>();
+        window->search(u"Emma",
+            ExploredTexts { { emma.toStdU16String(), persuasion.toStdU16String() }, 0, true }, false);
+        QCOMPARE(window->model().rowCount(), 3);
+        QCOMPARE(window->ComboFile->count(), 3);
+        QCOMPARE(window->ComboFile->itemText(0), QStringLiteral("All files"));
+        QCOMPARE(window->ComboFile->itemText(2), QStringLiteral("persuasion.txt"));
+        QCOMPARE(window->ComboFile->itemData(2, Qt::ToolTipRole).toString(), persuasion);
+
+        // One file: its hits alone, in the title, in Save and in Ctrl+C.
+        window->ComboFile->setCurrentIndex(2);
+        emit window->ComboFile->activated(2);
+        QCOMPARE(window->model().rowCount(), 1);
+        QCOMPARE(window->model().index(0, KwicTableModel::FileColumn).data().toString(),
+            QStringLiteral("persuasion.txt"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Emma: 3 hits in 2 files (1 shown)"));
+        const QString saved = path("emma-kwic.tsv");
+        program.dialogs.saves << saved;
+        window->BtnSave->click();
+        QCOMPARE(program.dialogs.suggestions, QStringList({ "Emma-in-context.tsv" }));
+        const QByteArray lines = readFile(saved);
+        QCOMPARE(lines,
+            QByteArray("File\tLine\tLeft\tKeyword\tRight\n") + persuasion.toUtf8()
+                + "\t1\tAnne saw \tEmma\t.\n");
+        window->Table->selectAll();
+        QTest::keySequence(window->Table, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text().toUtf8(), lines);
+
+        // A new search keeps the file while it is searched; a word type of no file name makes one.
+        window->search(
+            u"a/b", ExploredTexts { { emma.toStdU16String(), persuasion.toStdU16String() }, 0, true }, false);
+        QCOMPARE(window->ComboFile->currentIndex(), 2);
+        program.dialogs.saves << path("slash.tsv");
+        window->BtnSave->click();
+        QCOMPARE(program.dialogs.suggestions.last(), QStringLiteral("a_b-in-context.tsv"));
+        QVERIFY(program.prompts.errors.isEmpty());
+    }
+
+    void rightToLeftTextReadsFromTheRight()
+    {
+        Program program;
+        const QString arabic = path("arabic.txt");
+        writeFile(arabic,
+            QString::fromUtf8("\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8 \xD9\x82\xD9\x84\xD9\x85 "
+                              "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8\n")
+                .toUtf8());
+        runExample(program);
+        auto* window = program.output->findChild<KwicWindow*>();
+        window->search(QString::fromUtf8("\xD9\x82\xD9\x84\xD9\x85").toStdU16String(),
+            ExploredTexts { { arabic.toStdU16String() }, 1, true }, false);
+        QCOMPARE(window->model().rowCount(), 1);
+        QCOMPARE(window->Table->layoutDirection(), Qt::RightToLeft);
+        window->search(u"B", ExploredTexts { { explore_.toStdU16String() }, 0, true }, false);
+        QCOMPARE(window->Table->layoutDirection(), Qt::LeftToRight);
     }
 
     void keywordInContextAfterALoadSearchesTheMainWindowsTexts()

@@ -32,6 +32,11 @@ public:
         return files.isEmpty() ? QStringList() : files.takeFirst();
     }
     QString saveFile(QWidget*) override { return saves.isEmpty() ? QString() : saves.takeFirst(); }
+    QString saveFileNamed(QWidget* parent, const QString& suggested) override
+    {
+        suggestions << suggested;
+        return saveFile(parent);
+    }
     QString openFile(QWidget*) override
     {
         ++openFileCalls;
@@ -48,6 +53,7 @@ public:
     QStringList exports;
     QStringList opens;
     QStringList batchFiles;
+    QStringList suggestions; // the names saveFileNamed started from
     int openFilesCalls = 0;
     int openFileCalls = 0;
 };
