@@ -1,5 +1,7 @@
 #include "ui/plotwindow.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -45,9 +47,16 @@ void PlotView::ensureDrawn()
     image_.setDevicePixelRatio(ratio);
     image_.fill(Qt::white);
     drawn_ = {};
+    scale_ = 1;
     if (figure_) {
+        // A view smaller than the plot needs shows it scaled down whole, so that no label runs into
+        // another and the title and legend keep their room.
+        const QSizeF needed = plot::fileSize(*figure_) * kScreenShare;
+        scale_ = std::min({ 1.0, width() / needed.width(), height() / needed.height() });
         QPainter painter(&image_);
-        drawn_ = plot::draw(painter, *figure_, QRectF(QPointF(0, 0), QSizeF(size())));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale_, scale_);
+        drawn_ = plot::draw(painter, *figure_, QRectF(QPointF(0, 0), QSizeF(size()) / scale_));
     }
     stale_ = false;
 }
@@ -61,6 +70,7 @@ const QImage& PlotView::image()
 std::optional<size_t> PlotView::rowAt(QPointF position)
 {
     ensureDrawn();
+    position /= scale_; // where the figure was drawn
     if (!figure_)
         return std::nullopt;
     if (figure_->kind == plot::Kind::Scatter) {
@@ -68,7 +78,7 @@ std::optional<size_t> PlotView::rowAt(QPointF position)
             return std::nullopt;
         return drawn_.scatter->rowAt(position.x(), position.y(), 4);
     }
-    const auto place = drawn_.interval.rowAt(position.x(), position.y(), drawn_.labelLeft, width());
+    const auto place = drawn_.interval.rowAt(position.x(), position.y(), drawn_.labelLeft, width() / scale_);
     if (!place || *place >= figure_->interval.rows.size())
         return std::nullopt;
     return figure_->interval.rows[*place].row;

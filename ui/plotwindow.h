@@ -35,6 +35,10 @@ public:
     std::optional<size_t> rowAt(QPointF position);
     /// The image of the view as last drawn (drawn now when out of date).
     const QImage& image();
+    /// The scale the figure was last drawn at: below 1 in a view smaller than the figure needs.
+    double scale() const { return scale_; }
+    /// The share of a plot file's size that a view needs to show the figure unscaled.
+    static constexpr double kScreenShare = 0.8;
 
     /// Gives the tool tip text of a row.
     std::function<QString(size_t row)> describe;
@@ -53,6 +57,7 @@ private:
     std::shared_ptr<const plot::Figure> figure_;
     QImage image_;
     plot::Drawn drawn_;
+    double scale_ = 1;
     bool stale_ = true;
 };
 

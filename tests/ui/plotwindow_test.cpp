@@ -1,6 +1,7 @@
 // The Plot window driven headless: it follows the table's order, tells a row's values, selects the
 // row that is clicked and saves the current plot.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -153,13 +154,18 @@ private slots:
         PlotWindow& plot = *output_->Plot;
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
         PlotView* view = plot.Interval;
-        const plot::Drawn drawn = [&] {
-            QImage image(view->size(), QImage::Format_RGB32);
+        view->image();
+        // The figure as the view drew it: over the view's size at the view's scale.
+        const auto drawnAsShown = [](PlotView* shown) {
+            QImage image(shown->size(), QImage::Format_RGB32);
             QPainter painter(&image);
-            return plot::draw(painter, *view->figure(), QRectF(QPointF(0, 0), QSizeF(view->size())));
-        }();
-        const QPoint third(
-            static_cast<int>(drawn.interval.area.x + 20), static_cast<int>(drawn.interval.centre(2)));
+            return plot::draw(
+                painter, *shown->figure(), QRectF(QPointF(0, 0), QSizeF(shown->size()) / shown->scale()));
+        };
+        double s = view->scale();
+        const plot::Drawn drawn = drawnAsShown(view);
+        const QPoint third(static_cast<int>((drawn.interval.area.x + 20) * s),
+            static_cast<int>(drawn.interval.centre(2) * s));
         QCOMPARE(view->rowAt(third), std::optional<size_t>(2));
         QVERIFY(view->describe(2).startsWith(tableTypes(*output_)[2] + "\nMR (Minimal Ratio): "));
         QTest::mouseClick(view, Qt::LeftButton, {}, third);
@@ -170,18 +176,42 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
         view = plot.Scatter;
         view->image();
-        const plot::Drawn scatter = [&] {
-            QImage image(view->size(), QImage::Format_RGB32);
-            QPainter painter(&image);
-            return plot::draw(painter, *view->figure(), QRectF(QPointF(0, 0), QSizeF(view->size())));
-        }();
+        s = view->scale();
+        const plot::Drawn scatter = drawnAsShown(view);
         const auto anchor = scatter.scatter->anchors().at(5);
-        const QPoint point(static_cast<int>(anchor.first), static_cast<int>(anchor.second));
+        const QPoint point(static_cast<int>(anchor.first * s), static_cast<int>(anchor.second * s));
         const auto row = view->rowAt(point);
         QVERIFY(row.has_value());
         QTest::mouseClick(view, Qt::LeftButton, {}, point);
         QCOMPARE(selectedRow(*output_), static_cast<int>(*row));
         QVERIFY(!view->rowAt(QPoint(2, 2)));
+    }
+
+    void aSmallWindowShowsThePlotWholeScaledDown()
+    {
+        output_->BtnPlot->click();
+        PlotWindow& plot = *output_->Plot;
+        plot.resize(700, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        PlotView* view = plot.Interval;
+        const QImage& image = view->image();
+        QVERIFY(view->scale() < 1);
+        QCOMPARE(image.size(), view->size() * view->devicePixelRatio());
+        // Drawn as it is at the size it needs: the same rows, at the same places scaled down.
+        const QSizeF needed = plot::fileSize(*view->figure()) * PlotView::kScreenShare;
+        QVERIFY(view->width() / view->scale() >= needed.width() - 1);
+        QVERIFY(view->height() / view->scale() >= needed.height() - 1);
+        QDir().mkpath(QStringLiteral(ORVALIS_UI_RENDER_DIR));
+        QVERIFY(plot.grab().save(QStringLiteral(ORVALIS_UI_RENDER_DIR "/plot-700x500.png")));
+        QImage wide(needed.toSize(), QImage::Format_RGB32);
+        QPainter painter(&wide);
+        const plot::Drawn large = plot::draw(painter, *view->figure(), QRectF(QPointF(0, 0), needed));
+        QVERIFY(large.interval.band >= 12); // room for a line of text in each row
+        // A big window draws the plot as it is.
+        plot.resize(1400, 900);
+        view->resize(1300, 800);
+        view->image();
+        QCOMPARE(view->scale(), 1.0);
     }
 
     void saveWritesTheCurrentPlot()
