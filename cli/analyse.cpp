@@ -22,6 +22,7 @@
 #include "cli/progressbar.h"
 #include "results/batchexport.h"
 #include "results/export.h"
+#include "results/filters.h"
 #include "results/outputmodel.h"
 #include "results/resultsfile.h"
 #include "results/sortkeys.h"
@@ -68,6 +69,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     std::string level = "95", sortKey = "mr", correction = "none";
     std::optional<std::string> batchOutput, output, load, exploreList, referenceList, exportFile, plotFile;
     PlotRequest plotRequest;
+    RowFilters filters;
+    std::optional<std::string> stopList;
 
     app.add_option("-e,--explore", explore, "Texts to explore (a name without extension gets .txt)");
     app.add_option("-r,--reference", reference, "Reference corpus files");
@@ -131,6 +134,19 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         ->check(CLI::PositiveNumber)
         ->needs("--plot");
 
+    // The rows kept, as the Output window's filters keep them.
+    app.add_option(
+        "--min-freq", filters.minFreq, "Only word types found at least N times in the explored text");
+    app.add_option(
+        "--min-ref-freq", filters.minRefFreq, "Only word types found at least N times in the reference text");
+    app.add_option("--max-p", filters.maxP, "Only word types whose log-likelihood p is at most P")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--top", filters.top, "Only the first N rows (after the other filters)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--stop-list", stopList, "Leave out the word types of this UTF-8 file, one per line");
+    for (const char* option : { "--min-freq", "--min-ref-freq", "--max-p", "--top", "--stop-list" })
+        app.get_option(option)->excludes("--batch");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -145,10 +161,14 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         }
     }
     OutputModel model(TextCollator(locale.collation), locale.decimalSeparator);
+    filters.caseSensitive = !ignoreCase;
     const int key = *sortKeyOfName(sortKey);
     const bool descending = !ascending;
 
     try {
+        if (stopList)
+            readStopList(std::filesystem::path(*stopList), filters);
+        model.setFilters(filters);
         ExportTable exported;
         if (load) {
             model.clearForLoad();
@@ -219,6 +239,11 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
                 model.SeradData(key, descending);
             }
         }
+        // What the table shows: the rows the filters keep.
+        const std::optional<Results> kept = filters.active()
+            ? std::optional<Results>(filteredResults(*model.Data(), filters))
+            : std::nullopt;
+        const Results& shown = kept ? *kept : *model.Data();
         if (load && output) {
             model.save(std::filesystem::path(*output));
         } else if (!output) {
@@ -227,11 +252,11 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             out.close();
         }
         if (exportFile) {
-            exported.blocks.push_back(exportBlock(*model.Data()));
+            exported.blocks.push_back(exportBlock(shown));
             exportTable(*exportFile, exported);
         }
         if (plotFile)
-            writePlot(plotRequest, *model.Data(), PlotContext { locale.decimalSeparator, key, descending });
+            writePlot(plotRequest, shown, PlotContext { locale.decimalSeparator, key, descending });
     } catch (const std::exception& e) {
         return reportFailure(e);
     }

@@ -32,7 +32,11 @@ void OutputModel::SeradData(int PodleCeho, bool descending)
 {
     if (data_)
         sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
-    table_.VyplnTabulku(data_ ? *data_ : noResults, decimalSeparator_);
+    const Results& all = data_ ? *data_ : noResults;
+    if (filters_.active())
+        table_.VyplnTabulku(filteredResults(all, filters_), decimalSeparator_);
+    else
+        table_.VyplnTabulku(all, decimalSeparator_);
 }
 
 void OutputModel::save(const std::filesystem::path& file) const
@@ -44,7 +48,11 @@ void OutputModel::sortAndSave(int PodleCeho, bool descending, const std::filesys
 {
     if (data_)
         sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
-    saveResultsList(file, data_ ? *data_ : noResults, decimalSeparator_);
+    const Results& all = data_ ? *data_ : noResults;
+    if (filters_.active())
+        saveResultsList(file, filteredResults(all, filters_), decimalSeparator_);
+    else
+        saveResultsList(file, all, decimalSeparator_);
 }
 
 void OutputModel::clearForLoad()

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "results/collation.h"
+#include "results/filters.h"
 #include "results/resultslist.h"
 #include "results/sorting.h"
 #include "results/tablemodel.h"
@@ -38,6 +39,11 @@ public:
     /// On failure throws, leaving the list as far as read and the table unchanged.
     void load(const std::filesystem::path& file, int PodleCeho, bool descending);
 
+    /// The rows the table shows (and Save writes) from the next rebuild on: all, or those the filters
+    /// keep. The results list itself keeps every row.
+    void setFilters(RowFilters filters) { filters_ = std::move(filters); }
+    const RowFilters& filters() const { return filters_; }
+
     /// Releases the results list (the main window closing).
     void release() { data_.reset(); }
 
@@ -47,6 +53,7 @@ private:
     char16_t decimalSeparator_;
     std::unique_ptr<Results> data_;
     TableModel table_;
+    RowFilters filters_;
 };
 
 } // namespace orvalis

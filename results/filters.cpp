@@ -1,0 +1,162 @@
+#include "results/filters.h"
+
+#include <memory>
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include "analysis/base/error.h"
+#include "analysis/files/fileaccess.h"
+#include "analysis/files/filenames.h"
+#include "analysis/text/utf.h"
+#include "results/export_csv.h"
+#include "results/measures.h"
+
+namespace orvalis {
+
+namespace {
+
+std::u16string folded(std::u16string_view text)
+{
+    icu::UnicodeString unicode(false, text.data(), static_cast<int32_t>(text.size()));
+    unicode.foldCase();
+    return std::u16string(unicode.getBuffer(), static_cast<size_t>(unicode.length()));
+}
+
+std::u16string grouped(size_t number)
+{
+    std::u16string digits = fromUtf8(std::to_string(number));
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, u',');
+    return digits;
+}
+
+std::u16string number(double value)
+{
+    return shortestReal(value);
+}
+
+} // namespace
+
+bool RowFilters::active() const
+{
+    return minFreq || minRefFreq || maxP || top || !stopList.empty() || !pattern.empty();
+}
+
+std::vector<size_t> keptRows(const Results& results, const RowFilters& filters)
+{
+    const ResultsList& list = results.Data;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    if (!filters.pattern.empty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString pattern(
+            false, filters.pattern.data(), static_cast<int32_t>(filters.pattern.size()));
+        matcher = std::make_unique<icu::RegexMatcher>(
+            pattern, filters.caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE, status);
+        if (U_FAILURE(status))
+            throw Error("'" + toUtf8(filters.pattern) + "' is not a valid regular expression");
+    }
+    std::vector<size_t> kept;
+    for (size_t row = 0; row < list.count(); ++row) {
+        if (filters.top && kept.size() >= *filters.top)
+            break;
+        const TDatova& r = list.record(row);
+        if ((filters.minFreq && r.FSub < *filters.minFreq)
+            || (filters.minRefFreq && r.F < *filters.minRefFreq))
+            continue;
+        if (filters.maxP) {
+            const auto p = computeMeasures(r, results.D, results.Subd).logLikelihoodP;
+            if (!p || *p > *filters.maxP)
+                continue;
+        }
+        const std::u16string_view text = list.text(row);
+        if (!filters.stopList.empty()
+            && filters.stopList.contains(filters.caseSensitive ? std::u16string(text) : folded(text)))
+            continue;
+        if (matcher) {
+            const icu::UnicodeString unicode(false, text.data(), static_cast<int32_t>(text.size()));
+            matcher->reset(unicode);
+            UErrorCode status = U_ZERO_ERROR;
+            if (!matcher->find(0, status) || U_FAILURE(status))
+                continue;
+        }
+        kept.push_back(row);
+    }
+    return kept;
+}
+
+Results filteredResults(const Results& results, const RowFilters& filters)
+{
+    Results out;
+    out.D = results.D;
+    out.Subd = results.Subd;
+    out.significance = results.significance;
+    const std::vector<size_t> kept = keptRows(results, filters);
+    size_t units = 0;
+    for (const size_t row : kept)
+        units += results.Data.rows()[row].textLength;
+    for (const auto& texts : results.Data.keepTexts())
+        out.Data.appendRows(0, texts, 0);
+    ResultsList::Row* rows = out.Data.appendRows(kept.size(), nullptr, units);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const ResultsList::Row& from = results.Data.rows()[kept[i]];
+        rows[i].data = from.data;
+        rows[i].text = from.text;
+        rows[i].textLength = from.textLength;
+    }
+    return out;
+}
+
+std::unordered_set<std::u16string> parseStopList(std::string_view bytes, bool caseSensitive)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    std::unordered_set<std::u16string> words;
+    while (!bytes.empty()) {
+        const size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        const std::u16string word = fromUtf8(line);
+        words.insert(caseSensitive ? word : folded(word));
+    }
+    return words;
+}
+
+void readStopList(const std::filesystem::path& file, RowFilters& filters)
+{
+    const Bytes bytes = readBytes(file);
+    filters.stopList = parseStopList(bytes.view(), filters.caseSensitive);
+    filters.stopListFile = pathToName(file);
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> filterSettings(const RowFilters& filters)
+{
+    std::vector<std::pair<std::u16string, std::u16string>> settings;
+    if (filters.minFreq)
+        settings.emplace_back(u"Minimum frequency in the explored text", grouped(*filters.minFreq));
+    if (filters.minRefFreq)
+        settings.emplace_back(u"Minimum frequency in the reference text", grouped(*filters.minRefFreq));
+    if (filters.maxP)
+        settings.emplace_back(u"Maximum p (log-likelihood)", number(*filters.maxP));
+    if (!filters.stopList.empty() || !filters.stopListFile.empty())
+        settings.emplace_back(u"Stop list",
+            (filters.stopListFile.empty() ? std::u16string() : filters.stopListFile + u", ")
+                + grouped(filters.stopList.size()) + u" word types");
+    if (!filters.pattern.empty())
+        settings.emplace_back(u"Word types matching", filters.pattern);
+    if (filters.top)
+        settings.emplace_back(u"First rows only", grouped(*filters.top));
+    return settings;
+}
+
+std::u16string showingText(size_t shown, size_t all)
+{
+    return u"showing " + grouped(shown) + u" of " + grouped(all)
+        + (all == 1 ? u" word type" : u" word types");
+}
+
+} // namespace orvalis

@@ -1,0 +1,147 @@
+// The filters of the results table: each on a small list, together, and the stop list's reading.
+#include <gtest/gtest.h>
+
+#include "analysis/base/error.h"
+#include "results/filters.h"
+#include "tests/support/testsupport.h"
+
+namespace orvalis {
+namespace {
+
+/// A few rows in MR order: keywords, a stop word in two cases, a rare type and an absent one.
+Results example()
+{
+    Results r;
+    r.D = 10000;
+    r.Subd = 1000;
+    r.Data.append(u"Emma", TDatova { 5, 80, 60, 3, 9 });
+    r.Data.append(u"Harriet", TDatova { 2, 20, 12, 1, 4 });
+    r.Data.append(u"the", TDatova { 1, 600, 60, 0, 2 });
+    r.Data.append(u"The", TDatova { 1, 50, 5, 0, 2 });
+    r.Data.append(u"Mrs", TDatova { 0.5, 30, 1, 0, 1 });
+    r.Data.append(u"Bath", TDatova { 0, 40, 0, 0, 1 });
+    return r;
+}
+
+std::u16string typesOf(const Results& results)
+{
+    std::u16string types;
+    for (size_t row = 0; row < results.Data.count(); ++row)
+        types += (row ? u" " : u"") + std::u16string(results.Data.text(row));
+    return types;
+}
+
+TEST(Filters, EachFilterAndTheirCombination)
+{
+    struct Case
+    {
+        const char* name;
+        RowFilters filters;
+        std::u16string kept;
+    };
+    const auto with = [](auto set) {
+        RowFilters f;
+        set(f);
+        return f;
+    };
+    const Case cases[] = {
+        { "none", {}, u"Emma Harriet the The Mrs Bath" },
+        { "min freq", with([](RowFilters& f) { f.minFreq = 12; }), u"Emma Harriet the" },
+        { "min freq 0 keeps all", with([](RowFilters& f) { f.minFreq = 0; }),
+            u"Emma Harriet the The Mrs Bath" },
+        { "min ref freq", with([](RowFilters& f) { f.minRefFreq = 30; }), u"Emma the The Mrs Bath" },
+        // the, 60 in 1000 against 540 in 9000, is at its expectation (p = 1); Mrs, 1 against 29, has
+        // p = 0.16; Bath, 0 against 40, p = 0.004.
+        { "max p", with([](RowFilters& f) { f.maxP = 0.01; }), u"Emma Harriet Bath" },
+        { "top", with([](RowFilters& f) { f.top = 2; }), u"Emma Harriet" },
+        { "top beyond the rows", with([](RowFilters& f) { f.top = 100; }), u"Emma Harriet the The Mrs Bath" },
+        { "stop list, case as it is", with([](RowFilters& f) {
+             f.stopList = { u"the", u"Mrs" };
+         }),
+            u"Emma Harriet The Bath" },
+        { "stop list, case folded", with([](RowFilters& f) {
+             f.caseSensitive = false;
+             f.stopList = parseStopList("THE\n", false);
+         }),
+            u"Emma Harriet Mrs Bath" },
+        { "pattern", with([](RowFilters& f) { f.pattern = u"^[A-Z]"; }), u"Emma Harriet The Mrs Bath" },
+        { "pattern, case folded", with([](RowFilters& f) {
+             f.pattern = u"^h";
+             f.caseSensitive = false;
+         }),
+            u"Harriet" },
+        // Top counts the rows the others keep.
+        { "together", with([](RowFilters& f) {
+             f.minFreq = 1;
+             f.stopList = { u"Emma" };
+             f.top = 2;
+         }),
+            u"Harriet the" },
+    };
+    const Results results = example();
+    for (const Case& c : cases) {
+        const Results kept = filteredResults(results, c.filters);
+        EXPECT_EQ(typesOf(kept), c.kept) << c.name;
+        EXPECT_EQ(kept.D, results.D);
+        EXPECT_EQ(kept.Subd, results.Subd);
+        EXPECT_EQ(
+            c.filters.active(), c.kept != u"Emma Harriet the The Mrs Bath" || std::string(c.name) != "none")
+            << c.name;
+    }
+}
+
+TEST(Filters, TheKeptRowsOutliveTheirList)
+{
+    Results kept;
+    {
+        const Results results = example();
+        RowFilters f;
+        f.minFreq = 60;
+        kept = filteredResults(results, f);
+    }
+    EXPECT_EQ(typesOf(kept), u"Emma the");
+    EXPECT_EQ(kept.Data.record(1).F, 600u);
+    EXPECT_EQ(kept.Data.rowId(1), 1u); // numbered as a list of its own
+}
+
+TEST(Filters, ABadPatternIsAnError)
+{
+    RowFilters f;
+    f.pattern = u"(Emma";
+    EXPECT_THROW(filteredResults(example(), f), Error);
+}
+
+TEST(Filters, StopListLines)
+{
+    EXPECT_EQ(parseStopList("\xEF\xBB\xBFthe\r\nof\n\n  and\r\nthe", true),
+        (std::unordered_set<std::u16string> { u"the", u"of", u"  and" }));
+    EXPECT_EQ(parseStopList("\xC3\x89mile\n", false), (std::unordered_set<std::u16string> { u"\u00E9mile" }));
+    EXPECT_TRUE(parseStopList("", true).empty());
+    test::TempDir dir;
+    RowFilters f;
+    readStopList(dir.write("stop.txt", "the\nof\n"), f);
+    EXPECT_EQ(f.stopList.size(), 2u);
+    EXPECT_THROW(readStopList(dir.path() / "missing.txt", f), Error);
+}
+
+TEST(Filters, SettingsAndStatusTexts)
+{
+    RowFilters f;
+    EXPECT_TRUE(filterSettings(f).empty());
+    f.minFreq = 3;
+    f.maxP = 0.05;
+    f.top = 1500;
+    f.stopList = { u"a", u"b" };
+    f.stopListFile = u"/x/stop.txt";
+    const std::vector<std::pair<std::u16string, std::u16string>> expected {
+        { u"Minimum frequency in the explored text", u"3" }, { u"Maximum p (log-likelihood)", u"0.05" },
+        { u"Stop list", u"/x/stop.txt, 2 word types" }, { u"First rows only", u"1,500" }
+    };
+    EXPECT_EQ(filterSettings(f), expected);
+    EXPECT_EQ(showingText(316, 4964), u"showing 316 of 4,964 word types");
+    EXPECT_EQ(showingText(1, 1), u"showing 1 of 1 word type");
+    EXPECT_EQ(showingText(0, 1234567), u"showing 0 of 1,234,567 word types");
+}
+
+} // namespace
+} // namespace orvalis
