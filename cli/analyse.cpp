@@ -252,6 +252,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             out.close();
         }
         if (exportFile) {
+            exported.settings.filters = filterSettings(filters);
             exported.blocks.push_back(exportBlock(shown));
             exportTable(*exportFile, exported);
         }

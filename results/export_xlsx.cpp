@@ -302,8 +302,8 @@ int writeBook(const std::filesystem::path& path, const ExportTable& table)
         std::u16string_view rest = s.text;
         for (;;) {
             const size_t end = rest.find(u'\n');
-            book.check(
-                worksheet_write_string(settings, row++, 1, xlsxCellText(rest.substr(0, end)).c_str(), nullptr));
+            book.check(worksheet_write_string(
+                settings, row++, 1, xlsxCellText(rest.substr(0, end)).c_str(), nullptr));
             if (end == std::u16string_view::npos)
                 break;
             rest.remove_prefix(end + 1);
@@ -336,6 +336,8 @@ std::vector<SettingRow> settingRows(const ExportTable& table)
         rows.push_back({ u"The reference corpus contains the text to explore", yesNo(s.contains), {} });
         rows.push_back({ u"Batch mode", yesNo(s.batch), {} });
     }
+    for (const auto& [label, value] : s.filters)
+        rows.push_back({ label, value, {} });
     for (const ExportBlock& block : table.blocks) {
         if (table.batch)
             rows.push_back({ u"File", block.file, {} });

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/run/run.h"
@@ -28,6 +29,9 @@ struct ExportSettings
     bool positiveOnly = true;
     bool contains = false;
     bool batch = false;
+
+    /// The filters that chose the rows among all (label, value), none when every row is shown.
+    std::vector<std::pair<std::u16string, std::u16string>> filters;
 };
 
 /// The record of a run with these settings (as the run left its name lists), made now.

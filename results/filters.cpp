@@ -1,9 +1,11 @@
 #include "results/filters.h"
 
 #include <memory>
+#include <optional>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utypes.h>
 
 #include "analysis/base/error.h"
 #include "analysis/files/fileaccess.h"
@@ -43,19 +45,43 @@ bool RowFilters::active() const
     return minFreq || minRefFreq || maxP || top || !stopList.empty() || !pattern.empty();
 }
 
+WordMatcher::WordMatcher(std::u16string_view pattern, bool caseSensitive)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text(false, pattern.data(), static_cast<int32_t>(pattern.size()));
+    matcher_ = std::make_unique<icu::RegexMatcher>(text, caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE, status);
+    if (U_FAILURE(status))
+        throw Error(
+            "'" + toUtf8(pattern) + "' is not a valid regular expression (" + u_errorName(status) + ")");
+}
+
+WordMatcher::~WordMatcher() = default;
+
+bool WordMatcher::matches(std::u16string_view wordType)
+{
+    const icu::UnicodeString text(false, wordType.data(), static_cast<int32_t>(wordType.size()));
+    matcher_->reset(text);
+    UErrorCode status = U_ZERO_ERROR;
+    return matcher_->find(0, status) && U_SUCCESS(status);
+}
+
+std::optional<size_t> findRow(const Results& results, WordMatcher& matcher, size_t from)
+{
+    const size_t count = results.Data.count();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t row = (from + i) % count;
+        if (matcher.matches(results.Data.text(row)))
+            return row;
+    }
+    return std::nullopt;
+}
+
 std::vector<size_t> keptRows(const Results& results, const RowFilters& filters)
 {
     const ResultsList& list = results.Data;
-    std::unique_ptr<icu::RegexMatcher> matcher;
-    if (!filters.pattern.empty()) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeString pattern(
-            false, filters.pattern.data(), static_cast<int32_t>(filters.pattern.size()));
-        matcher = std::make_unique<icu::RegexMatcher>(
-            pattern, filters.caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE, status);
-        if (U_FAILURE(status))
-            throw Error("'" + toUtf8(filters.pattern) + "' is not a valid regular expression");
-    }
+    std::optional<WordMatcher> matcher;
+    if (!filters.pattern.empty())
+        matcher.emplace(filters.pattern, filters.caseSensitive);
     std::vector<size_t> kept;
     for (size_t row = 0; row < list.count(); ++row) {
         if (filters.top && kept.size() >= *filters.top)
@@ -73,13 +99,8 @@ std::vector<size_t> keptRows(const Results& results, const RowFilters& filters)
         if (!filters.stopList.empty()
             && filters.stopList.contains(filters.caseSensitive ? std::u16string(text) : folded(text)))
             continue;
-        if (matcher) {
-            const icu::UnicodeString unicode(false, text.data(), static_cast<int32_t>(text.size()));
-            matcher->reset(unicode);
-            UErrorCode status = U_ZERO_ERROR;
-            if (!matcher->find(0, status) || U_FAILURE(status))
-                continue;
-        }
+        if (matcher && !matcher->matches(text))
+            continue;
         kept.push_back(row);
     }
     return kept;

@@ -6,13 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include <unicode/uversion.h>
+
 #include "results/resultslist.h"
+
+U_NAMESPACE_BEGIN
+class RegexMatcher;
+U_NAMESPACE_END
 
 namespace orvalis {
 
@@ -29,7 +36,27 @@ struct RowFilters
 
     /// True when some filter leaves rows out.
     bool active() const;
+    bool operator==(const RowFilters&) const = default;
 };
+
+/// A word type pattern: an ICU regular expression, of which a word type must contain a match.
+class WordMatcher
+{
+public:
+    /// Throws Error for a pattern that is no regular expression, with ICU's reason.
+    WordMatcher(std::u16string_view pattern, bool caseSensitive);
+    ~WordMatcher();
+    WordMatcher(const WordMatcher&) = delete;
+    WordMatcher& operator=(const WordMatcher&) = delete;
+
+    bool matches(std::u16string_view wordType);
+
+private:
+    std::unique_ptr<icu::RegexMatcher> matcher_;
+};
+
+/// The first row from `from` on (then from the top, round to `from`) whose word type matches, if any.
+std::optional<size_t> findRow(const Results& results, WordMatcher& matcher, size_t from);
 
 /// The indexes of the rows of `results` that the filters keep, in the list's order. Throws Error for a
 /// pattern that is no regular expression.

@@ -32,11 +32,19 @@ void OutputModel::SeradData(int PodleCeho, bool descending)
 {
     if (data_)
         sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
+    rebuildTable();
+}
+
+void OutputModel::rebuildTable()
+{
     const Results& all = data_ ? *data_ : noResults;
-    if (filters_.active())
-        table_.VyplnTabulku(filteredResults(all, filters_), decimalSeparator_);
-    else
+    if (filters_.active()) {
+        filtered_ = filteredResults(all, filters_);
+        table_.VyplnTabulku(filtered_, decimalSeparator_);
+    } else {
+        filtered_ = Results();
         table_.VyplnTabulku(all, decimalSeparator_);
+    }
 }
 
 void OutputModel::save(const std::filesystem::path& file) const

@@ -27,6 +27,9 @@ public:
     /// Sorts the results list by `PodleCeho` (-1, 0 to 5) in direction `descending`, then rebuilds the table.
     void SeradData(int PodleCeho, bool descending);
 
+    /// Rebuilds the table from the results list as it stands, without sorting it (the filters changed).
+    void rebuildTable();
+
     /// Save, once the user has chosen the file.
     void save(const std::filesystem::path& file) const;
     /// SeradData then Save, for a front end that shows no table: the same file, without building the
@@ -43,6 +46,9 @@ public:
     /// keep. The results list itself keeps every row.
     void setFilters(RowFilters filters) { filters_ = std::move(filters); }
     const RowFilters& filters() const { return filters_; }
+    /// The rows the table shows, in its order, with the totals: the results list, or the rows the
+    /// filters kept at the last rebuild. Null while there is no results list.
+    const Results* shown() const { return filters_.active() && data_ ? &filtered_ : data_.get(); }
 
     /// Releases the results list (the main window closing).
     void release() { data_.reset(); }
@@ -54,6 +60,7 @@ private:
     std::unique_ptr<Results> data_;
     TableModel table_;
     RowFilters filters_;
+    Results filtered_; // the rows the filters kept at the last rebuild
 };
 
 } // namespace orvalis

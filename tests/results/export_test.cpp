@@ -274,6 +274,7 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
     table.settings.referenceNames = { u"/a/ref1.txt", u"/a/ref2.txt" };
     table.settings.exploreFormat = std::u16string(inputFormatText(0));
     table.settings.referenceFormat = std::u16string(inputFormatText(5));
+    table.settings.filters = { { u"Minimum frequency in the explored text", u"3" } };
     table.blocks.push_back(exportBlock(r));
     exportTable(dir.path() / "out.xlsx", table);
     const std::string text = readBack(dir.path() / "out.xlsx");
@@ -290,8 +291,9 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
              "SET Format of the texts to explore = Standard text (UTF-8)",
              "SET Format of the reference corpus = Concordance ( UTF-8)", "SET Case sensitive = Yes",
              "SET Positive keywords only = Yes", "SET The reference corpus contains the text to explore = No",
-             "SET Confidence level (%) = 95", "SET Correction for multiple comparisons = Bonferroni",
-             "SET Word types compared (m) = 3", "SET Tail probability of the limits = 0.008333333333333333",
+             "SET Minimum frequency in the explored text = 3", "SET Confidence level (%) = 95",
+             "SET Correction for multiple comparisons = Bonferroni", "SET Word types compared (m) = 3",
+             "SET Tail probability of the limits = 0.008333333333333333",
              "SET Tokens in the reference corpus (N) = 110", "SET Tokens in the explored text (K) = 10" })
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 

@@ -111,6 +111,27 @@ TEST(Filters, ABadPatternIsAnError)
     EXPECT_THROW(filteredResults(example(), f), Error);
 }
 
+TEST(Filters, FindRowGoesRoundFromTheRowGiven)
+{
+    const Results results = example();
+    WordMatcher the(u"^the$", false);
+    EXPECT_EQ(findRow(results, the, 0), 2u);
+    EXPECT_EQ(findRow(results, the, 3), 3u);
+    EXPECT_EQ(findRow(results, the, 4), 2u); // from the top again
+    WordMatcher exact(u"^the$", true);
+    EXPECT_EQ(findRow(results, exact, 3), 2u);
+    WordMatcher none(u"zz", true);
+    EXPECT_EQ(findRow(results, none, 0), std::nullopt);
+    EXPECT_EQ(findRow(Results(), the, 0), std::nullopt);
+    try {
+        WordMatcher bad(u"(Emma", true);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(
+            std::string(e.what()), "'(Emma' is not a valid regular expression (U_REGEX_MISMATCHED_PAREN)");
+    }
+}
+
 TEST(Filters, StopListLines)
 {
     EXPECT_EQ(parseStopList("\xEF\xBB\xBFthe\r\nof\n\n  and\r\nthe", true),

@@ -26,7 +26,7 @@ inline const std::vector<FilterCase>& filterCases()
         { "none", {}, [](RowFilters&) {}, "", "B A C" },
         { "min freq", { "--min-freq", "2" }, [](RowFilters& f) { f.minFreq = 2; }, "", "B A" },
         { "min ref freq", { "--min-ref-freq", "40" }, [](RowFilters& f) { f.minRefFreq = 40; }, "", "A C" },
-        { "max p", { "--max-p", "0.01" }, [](RowFilters& f) { f.maxP = 0.01; }, "", "B" },
+        { "max p", { "--max-p", "0.01" }, [](RowFilters& f) { f.maxP = 0.01; }, "", "B C" },
         { "top", { "--top", "2" }, [](RowFilters& f) { f.top = 2; }, "", "B A" },
         { "stop list", { "--stop-list" }, [](RowFilters&) {}, "A\r\n", "B C" },
         { "together", { "--min-freq", "1", "--top", "1", "--stop-list" },
