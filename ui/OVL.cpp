@@ -207,7 +207,7 @@ QWidget* TOrvalis::buildOptions()
     EdSignificanceLabel
         = named(new QLabel(QStringLiteral("Confidence level (%)  "), panel), "EdSignificanceLabel");
     EdSignificance = named(new QLineEdit(QStringLiteral("95"), panel), "EdSignificance");
-    EdSignificance->setFixedWidth(50);
+    fitWidth(EdSignificance, 50, QStringLiteral("99.9999")); // the longest level users type
     EdSignificanceLabel->setBuddy(EdSignificance);
     levelRow->addWidget(EdSignificanceLabel);
     levelRow->addWidget(EdSignificance);

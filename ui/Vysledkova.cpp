@@ -1,9 +1,11 @@
 #include "ui/Vysledkova.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -15,12 +17,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/base/error.h"
+#include "analysis/files/fileaccess.h"
 #include "analysis/files/filenames.h"
+#include "analysis/statistics/correction.h"
 #include "results/export.h"
 #include "results/sortkeys.h"
 #include "ui/busycursor.h"
 #include "ui/columnsizing.h"
 #include "ui/filedialogs.h"
+#include "ui/filterbar.h"
 #include "ui/model/resultstablemodel.h"
 #include "ui/placement.h"
 #include "ui/plotwindow.h"
@@ -130,8 +136,14 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     SpinButton->setObjectName(QStringLiteral("SpinButton"));
     bar->addWidget(SpinButton);
     bar->addStretch(1);
+    Find = new FindBox(Panel1);
+    bar->addWidget(Find, 1);
     Panel1->setFixedHeight(Panel1->sizeHint().height());
     layout->addWidget(Panel1);
+
+    Filters = new FilterBar(this);
+    Filters->setFixedHeight(Filters->sizeHint().height());
+    layout->addWidget(Filters);
 
     tableModel_ = new ResultsTableModel(model_.table(), this);
     Tabulka = new QTableView(this);
@@ -156,13 +168,22 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     QHeaderView* columns = Tabulka->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Fixed);
     columns->setSectionsMovable(false);
-    columns->setSectionsClickable(false);
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicator(-1, Qt::DescendingOrder);
     columns->setHighlightSections(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setMinimumHeight(rows->defaultSectionSize());
     columns_ = new ResultsColumns(Tabulka, kColumnWidths);
     new TableCopy(Tabulka, model_.table());
     layout->addWidget(Tabulka, 1);
+
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setContentsMargins(4, 2, 4, 2);
+    StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); // cut, never widening the window
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(StatusLine);
 
     // The two arrows from the keyboard, wherever the focus is in the window.
     auto* ascending = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
@@ -177,6 +198,18 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     connectHandler(BtnNacti, &QPushButton::clicked, &TVysledek::BtnNactiClick);
     connectHandler(BtnExport, &QPushButton::clicked, &TVysledek::BtnExportClick);
     connectHandler(BtnPlot, &QPushButton::clicked, &TVysledek::BtnPlotClick);
+    connectHandler(Filters->BtnStopList, &QPushButton::clicked, &TVysledek::BtnStopListClick);
+    connectHandler(Filters, &FilterBar::changed, &TVysledek::applyFilters);
+    connectHandler(Find, &FindBox::changed, &TVysledek::applyFilters);
+    connectHandler(Find, &FindBox::next, &TVysledek::findNext);
+    connect(columns, &QHeaderView::sectionClicked, this,
+        [this](int column) { runHandler(this, prompts_, [this, column] { headerClicked(column); }); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        Find->EdFind->setFocus(Qt::ShortcutFocusReason);
+        Find->EdFind->selectAll();
+    });
+    connect(tableModel_, &QAbstractItemModel::modelReset, this, &TVysledek::updateStatus);
     Plot = new PlotWindow(*this, dialogs, prompts, regional.decimalSeparator, this);
 
     // As designed, or wider where the columns need it for the user's font (up to the screen's width).
@@ -193,6 +226,135 @@ void TVysledek::SeradData(int PodleCeho)
     const BusyCursor busy(model_.Data() && model_.Data()->Data.count() >= kBusySortRows);
     tableModel_->rebuild([&] { model_.SeradData(PodleCeho, Sestupne); });
     columns_->fit(model_.table());
+    // The arrow in the header follows the sort box and the direction (the type is always ascending),
+    // drawn as the spin button's half that gives that direction: up for ascending. The toolkit draws
+    // its descending order with the up arrow.
+    const int column = PodleCeho == -1 ? 1 : PodleCeho;
+    const bool ascending = column == TypeColumn || !Sestupne;
+    Tabulka->horizontalHeader()->setSortIndicator(
+        column, ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TVysledek::headerClicked(int column)
+{
+    const int key = ComboSort->currentIndex() == -1 ? 1 : ComboSort->currentIndex();
+    if (column == key && column != TypeColumn) {
+        if (Sestupne)
+            SpinButtonUpClick();
+        else
+            SpinButtonDownClick();
+        return;
+    }
+    ComboSort->setCurrentIndex(column);
+    ComboSortSelect();
+}
+
+void TVysledek::applyFilters()
+{
+    bool valid = true;
+    RowFilters filters = Filters->filters(exportSettings_.caseSensitive, &valid);
+    Filters->EdMaxP->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { background: #fdd; }"));
+    const std::u16string pattern = Find->pattern();
+    QString problem;
+    if (!pattern.empty()) {
+        try {
+            WordMatcher check(pattern, filters.caseSensitive);
+        } catch (const Error& e) {
+            problem = QString::fromUtf8(e.what());
+        }
+    }
+    if (Find->ChFilter->isChecked() && problem.isEmpty())
+        filters.pattern = pattern;
+    const bool same = filters == model_.filters();
+    model_.setFilters(std::move(filters));
+    // The design state stays until the first rebuild of a sort.
+    if (!same && !model_.table().isDesignState()) {
+        tableModel_->rebuild([&] { model_.rebuildTable(); });
+        columns_->fit(model_.table());
+    }
+    if (!problem.isEmpty() || pattern.empty() || Find->ChFilter->isChecked()) {
+        Find->showState(problem.isEmpty() && (pattern.empty() || Tabulka->model()->rowCount() > 0), problem);
+        return;
+    }
+    // Without "Filter" the typing jumps: to the first match from the row selected on.
+    const QModelIndexList selected = Tabulka->selectionModel()->selectedRows();
+    findFrom(selected.isEmpty() ? 0 : static_cast<size_t>(selected.first().row()));
+}
+
+void TVysledek::findNext()
+{
+    if (Find->ChFilter->isChecked())
+        return;
+    const QModelIndexList selected = Tabulka->selectionModel()->selectedRows();
+    findFrom(selected.isEmpty() ? 0 : static_cast<size_t>(selected.first().row()) + 1);
+}
+
+void TVysledek::findFrom(size_t from)
+{
+    const std::u16string pattern = Find->pattern();
+    const Results* rows = model_.shown();
+    if (pattern.empty() || !rows || model_.table().isDesignState())
+        return;
+    try {
+        WordMatcher matcher(pattern, exportSettings_.caseSensitive);
+        const std::optional<size_t> row = findRow(*rows, matcher, from);
+        Find->showState(row.has_value(), QString());
+        if (!row)
+            return;
+        const QModelIndex index = Tabulka->model()->index(static_cast<int>(*row), 0);
+        Tabulka->setCurrentIndex(index);
+        Tabulka->selectRow(index.row());
+        Tabulka->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    } catch (const Error& e) {
+        Find->showState(false, QString::fromUtf8(e.what()));
+    }
+}
+
+void TVysledek::BtnStopListClick()
+{
+    const QString file = dialogs_.stopListFile(this);
+    if (file.isEmpty())
+        return;
+    const std::filesystem::path path = toPath(file);
+    const Bytes bytes = readBytes(path);
+    Filters->setStopList(pathToName(path), std::string(bytes.view()));
+    applyFilters();
+}
+
+void TVysledek::updateStatus()
+{
+    const Results* rows = model_.shown();
+    if (!rows || model_.table().isDesignState()) {
+        StatusLine->clear();
+        return;
+    }
+    const Results& all = *model_.Data();
+    QStringList parts;
+    parts << QString::fromStdU16String(showingText(rows->Data.count(), all.Data.count()));
+    const auto names = [](const std::vector<std::u16string>& list, const QString& several) {
+        if (list.size() == 1)
+            return QFileInfo(QString::fromStdU16String(list.front())).fileName();
+        return several.arg(list.size());
+    };
+    if (exportSettings_.loaded)
+        parts << QStringLiteral("loaded from %1")
+                     .arg(QFileInfo(QString::fromStdU16String(exportSettings_.loadedFile)).fileName());
+    else if (!exportSettings_.exploreNames.empty())
+        parts << QStringLiteral("%1 against %2")
+                     .arg(names(exportSettings_.exploreNames, QStringLiteral("%1 texts")),
+                         names(exportSettings_.referenceNames, QStringLiteral("%1 reference files")));
+    if (all.significance.level > 0) {
+        parts << QStringLiteral("level %1 %").arg(all.significance.level);
+        parts << (all.significance.correction == Correction::None
+                ? QStringLiteral("no correction")
+                : QStringLiteral("%1 correction")
+                      .arg(QString::fromStdU16String(
+                          std::u16string(correctionName(all.significance.correction)))));
+    }
+    const QString text = parts.join(QStringLiteral(" · "));
+    StatusLine->setText(text);
+    StatusLine->setToolTip(
+        exportSettings_.loaded ? QString::fromStdU16String(exportSettings_.loadedFile) : text);
 }
 
 void TVysledek::releaseData()
@@ -286,11 +448,19 @@ void TVysledek::BtnNactiClick()
     });
     columns_->fit(model_.table());
     exportSettings_ = exportSettingsOfLoad(toPath(file));
+    applyFilters(); // with the case of a loaded file
+    updateStatus();
 }
 
 void TVysledek::setRunSettings(const RunSettings& settings)
 {
+    const bool caseChanged = settings.caseSensitive != exportSettings_.caseSensitive;
     exportSettings_ = exportSettingsOfRun(settings);
+    // The stop list and the find box follow the case of the run shown.
+    if (caseChanged)
+        applyFilters();
+    else
+        updateStatus();
 }
 
 void TVysledek::BtnExportClick()
@@ -301,6 +471,7 @@ void TVysledek::BtnExportClick()
     ExportTable table;
     table.settings = exportSettings_;
     table.settings.dateTime = localDateTimeNow();
+    table.settings.filters = filterSettings(model_.filters());
     table.blocks.push_back(exportBlock(model_.table()));
     exportTable(toPath(file), table);
 }

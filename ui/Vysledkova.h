@@ -11,6 +11,7 @@
 #include "results/outputmodel.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -18,6 +19,8 @@ class QToolButton;
 namespace orvalis {
 
 class FileDialogs;
+class FilterBar;
+class FindBox;
 class PlotWindow;
 class Prompts;
 class ResultsColumns;
@@ -53,12 +56,18 @@ public:
     QPushButton* BtnPlot;
     QComboBox* ComboSort;
     ArrowSpinButton* SpinButton;
+    FindBox* Find; // at the right of Panel1; Ctrl+F
+    FilterBar* Filters; // under Panel1
     QTableView* Tabulka;
+    QLabel* StatusLine; // under the table: rows shown of rows, where they come from, level, correction
     PlotWindow* Plot; // the one Plot window, hidden until "Plot" is pressed
 
     /// The results list; null until first needed.
     std::unique_ptr<Results>& Data() { return model_.Data(); }
     const TableModel& table() const { return model_.table(); }
+    /// The rows the table shows, with the totals (all of the results list, or those the filters keep).
+    const Results* shown() const { return model_.shown(); }
+    const RowFilters& rowFilters() const { return model_.filters(); }
     ResultsTableModel& tableModel() { return *tableModel_; }
     const ResultsColumns& columns() const { return *columns_; }
 
@@ -82,6 +91,13 @@ public:
     /// What the Settings sheet of an export says: the run that made the results now shown.
     void setRunSettings(const RunSettings& settings);
     void BtnPlotClick();
+    /// "Stop list…": reads a stop list and hides its word types.
+    void BtnStopListClick();
+    /// A click on a column header: sorts by that column, or turns the direction round when it is the
+    /// column sorted by.
+    void headerClicked(int column);
+    /// Enter in the find box: the next row whose word type matches.
+    void findNext();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +105,11 @@ protected:
 private:
     template <typename Sender, typename Signal>
     void connectHandler(Sender* sender, Signal signal, void (TVysledek::*handler)());
+    /// The filters of the strip and the find box to the table, which is rebuilt without a sort.
+    void applyFilters();
+    /// Jumps to the first row from `from` on whose word type matches the find box.
+    void findFrom(size_t from);
+    void updateStatus();
 
     FileDialogs& dialogs_;
     Prompts& prompts_;

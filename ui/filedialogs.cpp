@@ -89,6 +89,24 @@ QString QtFileDialogs::batchOutputFile(QWidget* parent, const QString& current)
     return dialog.selectedFiles().first();
 }
 
+QString FileDialogs::stopListFile(QWidget*)
+{
+    return {};
+}
+
+QString QtFileDialogs::stopListFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Stop list (UTF-8, one word type per line)"), folder_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({ QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") });
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    folder_ = dialog.directory().absolutePath();
+    return dialog.selectedFiles().first();
+}
+
 QString exportName(QString name, bool excel)
 {
     if (!name.isEmpty() && !exportKindOf(std::filesystem::path(name.toStdU16String())))

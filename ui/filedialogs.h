@@ -30,6 +30,8 @@ public:
     /// The main window's "Batch output file…": a name to write, starting at `current`. Empty when
     /// cancelled, and by default.
     virtual QString batchOutputFile(QWidget* parent, const QString& current);
+    /// The Output window's "Stop list…": an existing text file. Empty when cancelled, and by default.
+    virtual QString stopListFile(QWidget* parent);
 };
 
 /// `name` as an export file: with ".xlsx" (`excel`) or ".csv" appended when it ends in neither.
@@ -46,6 +48,7 @@ public:
     QString exportFile(QWidget* parent) override;
     QString savePlotFile(QWidget* parent) override;
     QString batchOutputFile(QWidget* parent, const QString& current) override;
+    QString stopListFile(QWidget* parent) override;
 
 private:
     // Each dialog starts in the folder the previous one ended in.

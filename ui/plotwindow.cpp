@@ -147,7 +147,7 @@ PlotWindow::PlotWindow(
 
     for (PlotView* view : { Interval, Scatter }) {
         view->describe = [this](size_t row) {
-            const auto& shown = output_.Data();
+            const Results* shown = output_.shown();
             if (!shown || row >= shown->Data.count())
                 return QString();
             return QString::fromStdU16String(plot::describeRow(*shown, row, decimalSeparator_));
@@ -175,7 +175,7 @@ void PlotWindow::showEvent(QShowEvent* event)
 void PlotWindow::refresh()
 {
     stale_ = false;
-    const auto& shown = output_.Data();
+    const Results* shown = output_.shown();
     plot::PlotTexts texts;
     texts.decimalSeparator = decimalSeparator_;
     texts.order = plot::orderText(output_.ComboSort->currentIndex(), Sestupne);

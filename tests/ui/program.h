@@ -48,7 +48,13 @@ public:
         return batchFiles.isEmpty() ? QString() : batchFiles.takeFirst();
     }
 
+    QString stopListFile(QWidget*) override
+    {
+        return stopLists.isEmpty() ? QString() : stopLists.takeFirst();
+    }
+
     QList<QStringList> files;
+    QStringList stopLists;
     QStringList saves;
     QStringList exports;
     QStringList opens;

@@ -29,6 +29,9 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    // Numbers right-aligned, so that their digits line up.
+    if (role == Qt::TextAlignmentRole && index.column() != TypeColumn)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (role != Qt::DisplayRole)
         return {};
     return QString::fromStdU16String(table_.cell(static_cast<size_t>(index.row()) + 1, index.column()));
