@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
@@ -132,6 +134,17 @@ PlotWindow::PlotWindow(
     BtnSave = new QPushButton(QStringLiteral("Save…"), this);
     BtnSave->setObjectName(QStringLiteral("BtnSave"));
     bar->addWidget(BtnSave);
+    bar->addSpacing(12);
+    SpinRows = new QSpinBox(this);
+    SpinRows->setObjectName(QStringLiteral("SpinRows"));
+    SpinRows->setRange(1, static_cast<int>(plot::kMaxIntervalRows));
+    SpinRows->setValue(static_cast<int>(kIntervalRows));
+    SpinRows->setToolTip(
+        QStringLiteral("Rows of the interval plot, or word types labelled in the scatter plot"));
+    auto* rowsLabel = new QLabel(QStringLiteral("Rows "), this);
+    rowsLabel->setBuddy(SpinRows);
+    bar->addWidget(rowsLabel);
+    bar->addWidget(SpinRows);
     bar->addStretch(1);
     layout->addLayout(bar);
 
@@ -154,6 +167,16 @@ PlotWindow::PlotWindow(
         };
         connect(view, &PlotView::rowClicked, this, &PlotWindow::selectRow);
     }
+    // The spin box shows the count of the tab shown.
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+        const QSignalBlocker quiet(SpinRows);
+        SpinRows->setValue(
+            static_cast<int>(Tabs->currentWidget() == Scatter ? scatterLabels_ : intervalRows_));
+    });
+    connect(SpinRows, &QSpinBox::valueChanged, this, [this](int rows) {
+        (Tabs->currentWidget() == Scatter ? scatterLabels_ : intervalRows_) = static_cast<size_t>(rows);
+        refresh();
+    });
     connect(BtnSave, &QPushButton::clicked, this,
         [this] { runHandler(this, prompts_, [this] { BtnSaveClick(); }); });
     // Every sort, Load and new results end in a rebuild of the table: the plots follow it.
@@ -182,10 +205,10 @@ void PlotWindow::refresh()
     const Results empty;
     const Results& results = shown ? *shown : empty;
     auto interval = std::make_shared<plot::Figure>();
-    interval->interval = plot::makeIntervalPlot(results, kIntervalRows, texts);
+    interval->interval = plot::makeIntervalPlot(results, intervalRows_, texts);
     auto scatter = std::make_shared<plot::Figure>();
     scatter->kind = plot::Kind::Scatter;
-    scatter->scatter = plot::makeScatterPlot(results, kScatterLabels, texts);
+    scatter->scatter = plot::makeScatterPlot(results, scatterLabels_, texts);
     Interval->setFigure(std::move(interval));
     Scatter->setFigure(std::move(scatter));
 }

@@ -13,6 +13,7 @@
 #include "plot/render.h"
 
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace orvalis {
@@ -70,11 +71,12 @@ public:
         QWidget* parent = nullptr);
 
     QPushButton* BtnSave;
+    QSpinBox* SpinRows; // "Rows": of the interval plot, or labelled word types of the scatter (its tab's)
     QTabWidget* Tabs;
     PlotView* Interval;
     PlotView* Scatter;
 
-    /// Rows of the interval plot, and labelled word types of the scatter.
+    /// Rows of the interval plot, and labelled word types of the scatter, at first.
     static constexpr size_t kIntervalRows = 30, kScatterLabels = 20;
     static_assert(kIntervalRows <= plot::kMaxIntervalRows);
 
@@ -94,6 +96,8 @@ private:
     Prompts& prompts_;
     char16_t decimalSeparator_;
     bool stale_ = true;
+    size_t intervalRows_ = kIntervalRows;
+    size_t scatterLabels_ = kScatterLabels;
 };
 
 } // namespace orvalis

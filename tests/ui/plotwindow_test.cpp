@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -121,6 +122,26 @@ private slots:
         QCOMPARE(intervalTypes(plot), tableTypes(*output_).mid(0, 30));
         QCOMPARE(plot.Scatter->figure()->scatter.points.size(), size_t(41));
         QCOMPARE(plot.Scatter->figure()->scatter.labels.size(), size_t(20));
+    }
+
+    void theRowsSettingIsEachTabsOwn()
+    {
+        output_->BtnPlot->click();
+        PlotWindow& plot = *output_->Plot;
+        QCOMPARE(plot.SpinRows->value(), 30);
+        plot.SpinRows->setValue(5);
+        QCOMPARE(intervalTypes(plot), tableTypes(*output_).mid(0, 5));
+        QCOMPARE(plot.Scatter->figure()->scatter.labels.size(), size_t(20));
+        plot.Tabs->setCurrentWidget(plot.Scatter);
+        QCOMPARE(plot.SpinRows->value(), 20);
+        plot.SpinRows->setValue(3);
+        QCOMPARE(plot.Scatter->figure()->scatter.labels.size(), size_t(3));
+        QCOMPARE(plot.Interval->figure()->interval.rows.size(), size_t(5));
+        plot.Tabs->setCurrentWidget(plot.Interval);
+        QCOMPARE(plot.SpinRows->value(), 5);
+        // Kept for the next results.
+        output_->showNewResults();
+        QCOMPARE(plot.Interval->figure()->interval.rows.size(), size_t(5));
     }
 
     void followsASortAndANewResultsList()
