@@ -45,7 +45,9 @@ TEST(LabelPlacement, CrowdedCasesNeverOverlap)
         { "twenty on one point", samePoint(20, 80), 20 },
         { "a row 2 px apart", row(20, 2), 20 },
         { "a row 30 px apart", row(15, 30), 15 },
-        { "a 5 x 4 grid 6 px apart", grid(5, 6), 25 },
+        // The points inside the grid end up walled in by the labels of those around them: a leader
+        // line could leave only across a label, so those labels are left out.
+        { "a 5 x 5 grid 6 px apart", grid(5, 6), 17 },
         { "in a corner", std::vector<LabelRequest>(10, LabelRequest { 598, 2, 50, 14 }), 10 },
         { "wider than the plot", { { 300, 200, 700, 14 }, { 300, 200, 40, 14 } }, 1 },
         { "a long word type", { { 10, 390, 400, 14 }, { 12, 388, 30, 14 } }, 2 },
@@ -68,6 +70,12 @@ TEST(LabelPlacement, CrowdedCasesNeverOverlap)
                 }
                 const Rect point { c.labels[j].x - 3, c.labels[j].y - 3, 6, 6 };
                 EXPECT_FALSE(box.overlaps(point)) << "label " << i << " covers point " << j;
+                // No leader line strikes through another label.
+                if (j != i && placed[j] && placed[j]->leader) {
+                    const auto [fx, fy] = leaderFoot(c.labels[j], placed[j]->box);
+                    EXPECT_FALSE(crosses(c.labels[j].x, c.labels[j].y, fx, fy, box))
+                        << "leader of " << j << " crosses label " << i;
+                }
             }
         }
         EXPECT_EQ(count, c.placed);
@@ -90,8 +98,50 @@ TEST(LabelPlacement, RoomyLabelsSitBesideTheirPointsWithoutLeaders)
     EXPECT_FALSE(edge[0]->leader);
     EXPECT_LT(edge[0]->box.right(), 590);
     // Moved away: joined by a leader.
-    const auto crowd = placeLabels(samePoint(12, 80), { 0, 0, 600, 400 }, 3);
+    const auto crowd = placeLabels(row(12, 2), { 0, 0, 600, 400 }, 3);
     EXPECT_TRUE(crowd.back() && crowd.back()->leader);
+}
+
+TEST(LabelPlacement, LabelsOfOnePointAreStacked)
+{
+    // Three word types on one point and one elsewhere: the three in a column right of the point.
+    std::vector<LabelRequest> labels = samePoint(3, 50);
+    labels[1].w = 70;
+    labels.push_back({ 100, 100, 40, 14 });
+    const auto placed = placeLabels(labels, { 0, 0, 600, 400 }, 3);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(placed[i]);
+        EXPECT_FALSE(placed[i]->leader);
+        EXPECT_DOUBLE_EQ(placed[i]->box.x, 305) << i;
+        EXPECT_DOUBLE_EQ(placed[i]->box.y, 193 + 14.0 * static_cast<double>(i)) << i;
+    }
+    // At the bottom edge the stack grows upwards.
+    const auto low
+        = placeLabels(std::vector<LabelRequest>(3, LabelRequest { 300, 392, 50, 14 }), { 0, 0, 600, 400 }, 3);
+    ASSERT_TRUE(low[0] && low[1] && low[2]);
+    EXPECT_DOUBLE_EQ(low[1]->box.bottom(), low[0]->box.y);
+    EXPECT_DOUBLE_EQ(low[2]->box.bottom(), low[1]->box.y);
+}
+
+TEST(LabelPlacement, SegmentsCrossingBoxes)
+{
+    const Rect box { 10, 10, 20, 10 };
+    struct Case
+    {
+        double x0, y0, x1, y1;
+        bool crosses;
+    } cases[] = {
+        { 0, 15, 40, 15, true }, // straight through
+        { 15, 0, 15, 12, true }, // ends inside
+        { 0, 0, 9, 40, false }, // passes beside
+        { 0, 10, 40, 10, false }, // along the edge
+        { 30, 25, 35, 10, false }, // beyond a corner
+        { 0, 0, 40, 30, true }, // through a corner's inside
+        { 20, 15, 20, 15, true }, // a point inside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crosses(c.x0, c.y0, c.x1, c.y1, box), c.crosses)
+            << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
 }
 
 TEST(ScatterGeometry, OnePointPerPixelFirstRowKeptInterestingOnTop)
