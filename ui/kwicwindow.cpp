@@ -17,11 +17,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "analysis/counting/counting.h"
@@ -44,11 +46,65 @@ QString qt(std::u16string_view text)
 }
 
 /// File and Left elided at their left end (the file's name and the text next to the keyword stay in
-/// sight), Right at its right end.
+/// sight), Right at its right end. The word the lines are sorted by is drawn in the link colour.
 class ContextDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant span = index.data(KwicTableModel::SortWordRole);
+        if (!span.isValid() || option.direction == Qt::RightToLeft) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget)
+                               .adjusted(margin, 0, -margin, 0);
+        const bool left = index.column() == KwicTableModel::LeftColumn;
+        const QString shown = cell.fontMetrics.elidedText(text, cell.textElideMode, area.width());
+        // The word's place in the text as shown: eliding at the left end drops the text before it.
+        int start = span.toPoint().x();
+        int length = span.toPoint().y();
+        if (shown != text && left)
+            start -= static_cast<int>(text.size() - shown.size()) + 1;
+        if (start < 0) {
+            length += start;
+            start = 0;
+        }
+        length = std::min(length, static_cast<int>(shown.size()) - start);
+
+        QTextLayout layout(shown, cell.font);
+        if (length > 0) {
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = length;
+            range.format.setForeground(cell.palette.brush(
+                cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Link));
+            range.format.setFontUnderline(true);
+            layout.setFormats({ range });
+        }
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        const double x = left ? area.right() + 1 - line.naturalTextWidth() : area.left();
+        const double y = area.top() + (area.height() - line.height()) / 2;
+        painter->save();
+        painter->setClipRect(area);
+        painter->setPen(cell.palette.color(
+            cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter, QPointF(x, y));
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -148,6 +204,16 @@ QVariant KwicTableModel::data(const QModelIndex& index, int role) const
         default:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         }
+    case SortWordRole: {
+        const bool left = static_cast<int>(key_) <= static_cast<int>(KwicSort::Left3);
+        if (key_ == KwicSort::TextOrder || index.column() != (left ? LeftColumn : RightColumn))
+            return {};
+        const std::u16string_view context = left ? hit.left() : hit.right();
+        const std::u16string_view word = sortWord(hit, key_, format_);
+        if (word.empty())
+            return {};
+        return QPoint(static_cast<int>(word.data() - context.data()), static_cast<int>(word.size()));
+    }
     case Qt::FontRole:
         if (index.column() == KeywordColumn) {
             QFont bold;
@@ -186,6 +252,7 @@ void KwicTableModel::sortBy(KwicSort key, const TextCollator& collator)
 {
     std::vector<uint32_t> order = kwicOrder(hits_, key, format_, collator);
     beginResetModel();
+    key_ = key;
     sorted_ = std::move(order);
     arrange();
     endResetModel();

@@ -35,6 +35,9 @@ class KwicTableModel : public QAbstractTableModel
 
 public:
     enum Column { FileColumn, LineColumn, LeftColumn, KeywordColumn, RightColumn, ColumnCount };
+    /// Of the Left and Right columns: where in the text the word sorted by lies, as a QPoint (start,
+    /// length in UTF-16 units); none in the other columns, in text order and where the word is missing.
+    static constexpr int SortWordRole = Qt::UserRole + 1;
 
     explicit KwicTableModel(QObject* parent = nullptr);
 
@@ -66,6 +69,7 @@ private:
     std::vector<uint32_t> order_; // the rows shown
     int format_ = 0;
     int file_ = -1;
+    KwicSort key_ = KwicSort::TextOrder;
 };
 
 class KwicWindow : public QWidget

@@ -79,6 +79,31 @@ private slots:
         QCOMPARE(window->model().index(0, 1).data().toString(), QStringLiteral("3"));
         QCOMPARE(window->model().index(1, 1).data().toString(), QStringLiteral("2"));
         QCOMPARE(window->model().index(2, 1).data().toString(), QStringLiteral("1"));
+        // The word sorted by is marked in the Right column, and drawn in the link colour.
+        const auto sortWord = [&](int r, int column) {
+            return window->model().index(r, column).data(KwicTableModel::SortWordRole);
+        };
+        QCOMPARE(sortWord(0, KwicTableModel::RightColumn).toPoint(), QPoint(1, 3)); // " ate bread, ..."
+        QVERIFY(!sortWord(0, KwicTableModel::LeftColumn).isValid());
+        QVERIFY(!sortWord(0, KwicTableModel::KeywordColumn).isValid());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect cell = window->Table->visualRect(window->model().index(0, KwicTableModel::RightColumn));
+        const QImage drawn = window->Table->viewport()->grab(cell).toImage();
+        const QColor link = window->Table->palette().color(QPalette::Link);
+        bool linkDrawn = false;
+        for (int y = 0; y < drawn.height() && !linkDrawn; ++y)
+            for (int x = 0; x < drawn.width() && !linkDrawn; ++x)
+                linkDrawn = drawn.pixelColor(x, y) == link;
+        QVERIFY(linkDrawn);
+        // By the second word to the left: none (line 1), home (line 2), yes (line 3).
+        window->ComboSort->setCurrentIndex(static_cast<int>(KwicSort::Left2));
+        emit window->ComboSort->activated(static_cast<int>(KwicSort::Left2));
+        QVERIFY(!sortWord(0, KwicTableModel::LeftColumn).isValid()); // line 1 has no word to its left
+        QVERIFY(!sortWord(1, KwicTableModel::RightColumn).isValid());
+        QCOMPARE(
+            sortWord(1, KwicTableModel::LeftColumn).toPoint(), QPoint(11, 4)); // "Naomi went home. Then "
+        window->ComboSort->setCurrentIndex(static_cast<int>(KwicSort::Right1));
+        emit window->ComboSort->activated(static_cast<int>(KwicSort::Right1));
 
         // A narrower context searches again; Save writes the lines as shown.
         window->SpinWidth->setValue(5);
