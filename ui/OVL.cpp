@@ -22,6 +22,7 @@
 #include "ui/Vysledkova.h"
 #include "ui/filedialogs.h"
 #include "ui/filedrop.h"
+#include "ui/helpwindow.h"
 #include "ui/icons.h"
 #include "ui/kwicwindow.h"
 #include "ui/placement.h"
@@ -113,8 +114,8 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
         new FileDrop(memo, [this, memo](const Lines& names) { appendNames(memo, names); });
 
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
-        Nacti2, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive, ChBatchMode,
-        BtnBatchFile, ComboCorrection };
+        Nacti2, BtnHelp, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive,
+        ChBatchMode, BtnBatchFile, ComboCorrection };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
@@ -125,20 +126,23 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
     connectHandler(Jed, &QPushButton::clicked, &TOrvalis::JedClick);
     connectHandler(Button1, &QPushButton::clicked, &TOrvalis::Button1Click);
     connectHandler(BtnInfo, &QPushButton::clicked, &TOrvalis::BtnInfoClick);
+    connectHandler(BtnHelp, &QPushButton::clicked, &TOrvalis::BtnHelpClick);
     connectHandler(BtnBatchFile, &QPushButton::clicked, &TOrvalis::BtnBatchFileClick);
     batchOutputPath_
         = QFileInfo(QString::fromStdU16String(batchOutputFile(regional_.batchOutputFolder).u16string()))
               .absoluteFilePath();
     BtnBatchFile->setToolTip(batchOutputPath_);
 
-    // Ctrl+Return finds the keywords from anywhere in the window, also from a list; F1 opens the Info.
+    // Ctrl+Return finds the keywords from anywhere in the window, also from a list; F1 opens the manual,
+    // from every window of the program.
     for (const QKeySequence& keys :
         { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) }) {
         auto* find = new QShortcut(keys, this);
         connect(find, &QShortcut::activated, Jed, &QPushButton::click);
     }
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, BtnInfo, &QPushButton::click);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, BtnHelp, &QPushButton::click);
 
     // As designed, but never so small that the user's font cuts a caption or a button.
     setMinimumSize(layout->minimumSize().expandedTo(QSize(446, 230)));
@@ -255,11 +259,15 @@ QWidget* TOrvalis::buildOptions()
     fitWidth(Button1, 90);
     BtnInfo = named(new QPushButton(QStringLiteral("Info"), panel), "BtnInfo");
     fitWidth(BtnInfo, 42);
-    for (QPushButton* button : { Jed, Button1, BtnInfo })
+    BtnHelp = named(new QPushButton(QStringLiteral("Help"), panel), "BtnHelp");
+    BtnHelp->setToolTip(QStringLiteral("The user manual (F1)"));
+    fitWidth(BtnHelp, 42);
+    for (QPushButton* button : { Jed, Button1, BtnHelp, BtnInfo })
         button->setFixedHeight(25);
     buttonRow->addWidget(Jed);
     buttonRow->addWidget(Button1);
     buttonRow->addStretch(1);
+    buttonRow->addWidget(BtnHelp);
     buttonRow->addWidget(BtnInfo);
     return panel;
 }
@@ -490,6 +498,13 @@ void TOrvalis::Button1Click()
 void TOrvalis::BtnInfoClick()
 {
     bringUp(info_);
+}
+
+void TOrvalis::BtnHelpClick()
+{
+    if (!help_)
+        help_ = new HelpWindow(this);
+    help_->showPage(QStringLiteral("docs/desktop.md"));
 }
 
 void TOrvalis::BtnBatchFileClick()

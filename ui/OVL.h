@@ -21,6 +21,7 @@ class QPushButton;
 namespace orvalis {
 
 class FileDialogs;
+class HelpWindow;
 class Prompts;
 class TVysledek;
 class TfrmInfo;
@@ -69,6 +70,7 @@ public:
     QPushButton* Jed;
     QPushButton* Button1;
     QPushButton* BtnInfo;
+    QPushButton* BtnHelp; // "Help" (F1): the user manual in the Help window
     QLabel* NoticeLeftOut; // under the lists: the names the last run left out, for naming no file
 
     void NactiClick();
@@ -78,6 +80,9 @@ public:
     void JedClick();
     void Button1Click();
     void BtnInfoClick();
+    void BtnHelpClick();
+    /// The Help window; created at the first Help.
+    HelpWindow* help() { return help_; }
     void BtnBatchFileClick();
     void FormClose();
 
@@ -129,6 +134,7 @@ private:
     Regional regional_;
     TVysledek* vysledek_ = nullptr;
     TfrmInfo* info_ = nullptr;
+    HelpWindow* help_ = nullptr;
     Analysis analysis_ = runAnalysis;
     RunProgress* progress_ = nullptr; // the run under way
     std::optional<ExploredTexts> shownRun_;

@@ -24,6 +24,7 @@
 #include "tests/ui/program.h"
 #include "ui/columnsizing.h"
 #include "ui/filedrop.h"
+#include "ui/helpwindow.h"
 #include "ui/placement.h"
 #include "ui/tablecells.h"
 
@@ -276,7 +277,7 @@ private slots:
         QCOMPARE(runs, 1);
         QVERIFY(TOrvalis::linesOf(w.JmenaVstupu).empty()); // no line break typed
         QTest::keyClick(w.JmenaVstupu, Qt::Key_F1);
-        QVERIFY(program.info->isVisible());
+        QVERIFY(w.help() && w.help()->isVisible());
     }
 
     void theMinimumSizeCutsNoControl()

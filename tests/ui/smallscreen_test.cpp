@@ -8,6 +8,7 @@
 
 #include "tests/ui/example.h"
 #include "ui/INFO.h"
+#include "ui/helpwindow.h"
 #include "ui/kwicwindow.h"
 #include "ui/plotwindow.h"
 
@@ -27,13 +28,14 @@ private slots:
         Program program;
         runExample(program);
         program.main->BtnInfo->click();
+        program.main->BtnHelp->click();
         program.output->BtnPlot->click();
         auto* kwic = program.output->findChild<KwicWindow*>();
         QVERIFY(kwic);
         kwic->showRow(0);
         QVERIFY(program.prompts.errors.isEmpty());
-        for (QWidget* window : std::initializer_list<QWidget*> {
-                 program.main.get(), program.output, program.info, program.output->Plot, kwic }) {
+        for (QWidget* window : std::initializer_list<QWidget*> { program.main.get(), program.output,
+                 program.info, program.output->Plot, kwic, program.main->help() }) {
             QVERIFY(QTest::qWaitForWindowExposed(window));
             const QString name = window->objectName();
             QVERIFY2(available.contains(window->frameGeometry()),
