@@ -1,5 +1,6 @@
 #include "ui/OVL.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -20,6 +22,7 @@
 #include "analysis/statistics/correction.h"
 #include "ui/INFO.h"
 #include "ui/Vysledkova.h"
+#include "ui/countlist.h"
 #include "ui/filedialogs.h"
 #include "ui/filedrop.h"
 #include "ui/helpwindow.h"
@@ -114,8 +117,8 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
         new FileDrop(memo, [this, memo](const Lines& names) { appendNames(memo, names); });
 
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
-        Nacti2, BtnHelp, BtnInfo, Jed, Button1, EdSignificance, ChPosOnly, ChObsahuje, ChCaseSensitive,
-        ChBatchMode, BtnBatchFile, ComboCorrection };
+        Nacti2, BtnHelp, BtnInfo, Jed, Button1, BtnCount, EdSignificance, ChPosOnly, ChObsahuje,
+        ChCaseSensitive, ChBatchMode, BtnBatchFile, ComboCorrection };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
@@ -259,13 +262,30 @@ QWidget* TOrvalis::buildOptions()
     fitWidth(Button1, 90);
     BtnInfo = named(new QPushButton(QStringLiteral("Info"), panel), "BtnInfo");
     fitWidth(BtnInfo, 42);
+    BtnCount = named(new QPushButton(QStringLiteral("Count to frequency list…"), panel), "BtnCount");
+    BtnCount->setToolTip(QStringLiteral(
+        "Count the files of a list once and save them as a frequency list, to be read in the format "
+        "\"Concordance ( UTF-8)\""));
+    fitWidth(BtnCount, 150);
+    auto* countMenu = new QMenu(BtnCount);
+    countMenu->setObjectName(QStringLiteral("CountMenu"));
+    QAction* countReference = countMenu->addAction(QStringLiteral("Reference corpus"));
+    countReference->setObjectName(QStringLiteral("CountReference"));
+    QAction* countExplore = countMenu->addAction(QStringLiteral("Texts to explore"));
+    countExplore->setObjectName(QStringLiteral("CountExplore"));
+    BtnCount->setMenu(countMenu);
+    connect(countReference, &QAction::triggered, this,
+        [this] { runHandler(this, prompts_, [this] { countList(true); }); });
+    connect(countExplore, &QAction::triggered, this,
+        [this] { runHandler(this, prompts_, [this] { countList(false); }); });
     BtnHelp = named(new QPushButton(QStringLiteral("Help"), panel), "BtnHelp");
     BtnHelp->setToolTip(QStringLiteral("The user manual (F1)"));
     fitWidth(BtnHelp, 42);
-    for (QPushButton* button : { Jed, Button1, BtnHelp, BtnInfo })
+    for (QPushButton* button : { Jed, Button1, BtnCount, BtnHelp, BtnInfo })
         button->setFixedHeight(25);
     buttonRow->addWidget(Jed);
     buttonRow->addWidget(Button1);
+    buttonRow->addWidget(BtnCount);
     buttonRow->addStretch(1);
     buttonRow->addWidget(BtnHelp);
     buttonRow->addWidget(BtnInfo);
@@ -505,6 +525,16 @@ void TOrvalis::BtnHelpClick()
     if (!help_)
         help_ = new HelpWindow(this);
     help_->showPage(QStringLiteral("docs/desktop.md"));
+}
+
+void TOrvalis::countList(bool reference)
+{
+    CountRequest request;
+    request.names = linesOf(reference ? JmenaVstupu2 : JmenaVstupu);
+    request.format = (reference ? InputDruh2 : InputDruh)->currentIndex();
+    request.caseSensitive = ChCaseSensitive->isChecked();
+    request.ansiCodePage = regional_.ansiCodePage;
+    countToFrequencyList(this, request, dialogs_, prompts_);
 }
 
 void TOrvalis::BtnBatchFileClick()

@@ -71,6 +71,7 @@ public:
     QPushButton* Button1;
     QPushButton* BtnInfo;
     QPushButton* BtnHelp; // "Help" (F1): the user manual in the Help window
+    QPushButton* BtnCount; // "Count to frequency list…": a menu of the two lists
     QLabel* NoticeLeftOut; // under the lists: the names the last run left out, for naming no file
 
     void NactiClick();
@@ -81,6 +82,8 @@ public:
     void Button1Click();
     void BtnInfoClick();
     void BtnHelpClick();
+    /// The files of a list (the reference corpus, or the texts to explore) counted into a frequency list.
+    void countList(bool reference);
     /// The Help window; created at the first Help.
     HelpWindow* help() { return help_; }
     void BtnBatchFileClick();

@@ -1,6 +1,7 @@
 #include "ui/filedialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "ui/filedrop.h"
@@ -105,6 +106,20 @@ QString QtFileDialogs::stopListFile(QWidget* parent)
         return {};
     folder_ = dialog.directory().absolutePath();
     return dialog.selectedFiles().first();
+}
+
+QString FileDialogs::frequencyListFile(QWidget*)
+{
+    return {};
+}
+
+QString QtFileDialogs::frequencyListFile(QWidget* parent)
+{
+    const auto [name, filter] = runSaveDialog(parent, QStringLiteral("Count to frequency list"),
+        { QStringLiteral("Frequency lists (*.tsv)"), QStringLiteral("All files (*)") }, folder_);
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + QStringLiteral(".tsv");
 }
 
 QString exportName(QString name, bool excel)

@@ -32,6 +32,9 @@ public:
     virtual QString batchOutputFile(QWidget* parent, const QString& current);
     /// The Output window's "Stop list…": an existing text file. Empty when cancelled, and by default.
     virtual QString stopListFile(QWidget* parent);
+    /// The main window's "Count to frequency list…": a name to write (".tsv" added to a name without an
+    /// extension). Empty when cancelled, and by default.
+    virtual QString frequencyListFile(QWidget* parent);
 };
 
 /// `name` as an export file: with ".xlsx" (`excel`) or ".csv" appended when it ends in neither.
@@ -49,6 +52,7 @@ public:
     QString savePlotFile(QWidget* parent) override;
     QString batchOutputFile(QWidget* parent, const QString& current) override;
     QString stopListFile(QWidget* parent) override;
+    QString frequencyListFile(QWidget* parent) override;
 
 private:
     // Each dialog starts in the folder the previous one ended in.

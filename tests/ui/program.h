@@ -52,9 +52,14 @@ public:
     {
         return stopLists.isEmpty() ? QString() : stopLists.takeFirst();
     }
+    QString frequencyListFile(QWidget*) override
+    {
+        return frequencyLists.isEmpty() ? QString() : frequencyLists.takeFirst();
+    }
 
     QList<QStringList> files;
     QStringList stopLists;
+    QStringList frequencyLists;
     QStringList saves;
     QStringList exports;
     QStringList opens;
