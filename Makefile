@@ -81,10 +81,12 @@ run: build
 	    $(MAKE) --no-print-directory demo; \
 	fi
 
-# The pictures of docs/screenshots made again without a display, from the Austen novels of CORPUS.
+# The pictures of docs/screenshots made again without a display, from the Austen novels of CORPUS; those
+# of docs/screenshots/scale2 at scale 2 on a 1600 x 1000 screen.
 CORPUS ?= ../shared/corpora/austen
 screenshots: build
 	scripts/screenshots.sh $(BUILD) $(CORPUS) docs/screenshots
+	scripts/screenshots.sh $(BUILD) $(CORPUS) docs/screenshots/scale2 2
 
 # One licence text explored against all the licences every Debian system has.
 demo:

@@ -1,11 +1,14 @@
 #!/bin/bash
 # Remakes the pictures of docs/screenshots without a display (Qt's offscreen platform): the windows
 # after a run of Emma against Jane Austen's other five novels, and the two plots of orvalis-cli of
-# Emma against all six. Usage: scripts/screenshots.sh BUILD CORPUS_FOLDER OUTPUT_FOLDER
+# Emma against all six. Usage: scripts/screenshots.sh BUILD CORPUS_FOLDER OUTPUT_FOLDER [SCALE]
+# With SCALE 2 the windows are drawn at twice their size on a screen of 1600 x 1000 pixels (800 x 500 at
+# that scale), as a small high-density screen shows them; the plots are left out.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 corpus=${2:-../shared/corpora/austen}
 out=${3:-docs/screenshots}
+scale=${4:-1}
 [ -f "$corpus/4-Emma.txt" ] || { echo "screenshots: no Austen novels in $corpus (CORPUS=folder)" >&2; exit 1; }
 corpus=$(cd "$corpus" && pwd)
 mkdir -p "$out"
@@ -13,9 +16,16 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvalis-screenshots.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# A screen as large as a desktop's, at 96 dots per inch, so that the windows keep their sizes.
-cat >"$work/screen.json" <<'JSON'
-{ "screens": [ { "name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1200,
+# A screen as large as a desktop's, at 96 dots per inch, so that the windows keep their sizes; at
+# scale 2 a small one.
+if [ "$scale" = 2 ]; then
+    width=1600 height=1000
+    export QT_SCALE_FACTOR=2
+else
+    width=1920 height=1200
+fi
+cat >"$work/screen.json" <<JSON
+{ "screens": [ { "name": "screen", "x": 0, "y": 0, "width": $width, "height": $height,
                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
 JSON
 export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
@@ -24,6 +34,10 @@ export LC_ALL=C.UTF-8
 cd "$(dirname "$corpus")"
 novels=$(basename "$corpus")
 "$build/tests/orvalis-screenshots" "$out" "$novels/4-Emma.txt" "$novels"/[12356]-*.txt
+if [ "$scale" = 2 ]; then
+    ls -1 "$out"
+    exit 0
+fi
 
 # The plots as orvalis-cli draws them (PNG at twice the size of the drawing).
 "$build/bin/orvalis-cli" -q --contains -e "$novels/4-Emma.txt" -r "$novels"/[1-6]-*.txt -o "$work/emma.tsv" \

@@ -162,7 +162,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     split->addWidget(Pages);
     split->addWidget(Browser);
     split->setStretchFactor(1, 1);
-    split->setSizes({ 200, 700 });
+    split->setSizes({ 260, 700 });
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(EdSearch, 1);

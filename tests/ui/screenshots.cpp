@@ -4,17 +4,24 @@
 // runs scripts/screenshots.sh): QT_QPA_PLATFORM=offscreen:configfile=FILE with a screen of the size
 // wanted.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include "ui/INFO.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
 #include "ui/filedialogs.h"
+#include "ui/filterbar.h"
+#include "ui/helpwindow.h"
 #include "ui/icons.h"
 #include "ui/kwicwindow.h"
 #include "ui/prompts.h"
@@ -95,12 +102,28 @@ int main(int argc, char** argv)
     Orvalis.Jed->click();
     ok = shoot(Vysledek, out + "/output.png") && ok;
 
-    // The lines of the first keyword in its texts.
+    // The lines of the first keyword in its texts, by the first word to the right.
     auto* kwic = Vysledek->findChild<KwicWindow*>();
     kwic->move(80, 80);
     kwic->resize(1000, 420);
     kwic->showRow(0);
+    kwic->ComboSort->setCurrentIndex(static_cast<int>(KwicSort::Right1));
+    kwic->ComboSortSelect();
     ok = shoot(kwic, out + "/kwic.png") && ok;
+    kwic->hide();
+
+    // The words in lower case found at least 20 times, by the filters and the find box.
+    Vysledek->Filters->SpinMinFreq->setValue(20);
+    Vysledek->Find->EdFind->setText(QStringLiteral("^[a-z]"));
+    Vysledek->Find->ChFilter->setChecked(true);
+    ok = shoot(Vysledek, out + "/output-filtered.png") && ok;
+    Vysledek->Filters->BtnClear->click();
+    Vysledek->Find->EdFind->clear();
+
+    Orvalis.BtnHelp->click();
+    Orvalis.help()->move(40, 40);
+    ok = shoot(Orvalis.help(), out + "/help.png") && ok;
+    Orvalis.help()->hide();
 
     frmInfo->move(100, 100);
     Orvalis.BtnInfo->click();
