@@ -1,4 +1,5 @@
-// The Output window with a million rows, headless: new results shown, a re-sort by word type, scrolling.
+// The Output window with a million rows, headless: new results shown, a re-sort by word type, scrolling,
+// the filters and the find box.
 // Each step is timed as the user waits for it, up to the table painted.
 #include <benchmark/benchmark.h>
 
@@ -9,13 +10,17 @@
 #include <string>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 
 #include "bench/randomresults.h"
 #include "ui/Vysledkova.h"
 #include "ui/filedialogs.h"
+#include "ui/filterbar.h"
 #include "ui/prompts.h"
 #include "ui/regional.h"
 
@@ -133,10 +138,86 @@ void BM_ScrollJumps(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A minimum frequency typed in the filter strip, and taken off again: filter, rebuild, paint (each).
+void BM_FilterByMinimumFrequency(benchmark::State& state)
+{
+    Window window;
+    *window.output->Data() = unsorted();
+    window.output->showNewResults();
+    window.paint();
+    for (auto _ : state) {
+        window.output->Filters->SpinMinFreq->setValue(500);
+        window.paint();
+        state.PauseTiming();
+        state.counters["shown"] = static_cast<double>(window.output->Tabulka->model()->rowCount());
+        window.output->Filters->SpinMinFreq->setValue(0);
+        window.paint();
+        state.ResumeTiming();
+    }
+}
+
+// The maximum p: the log-likelihood of every row computed, then the rows kept.
+void BM_FilterByMaximumP(benchmark::State& state)
+{
+    Window window;
+    *window.output->Data() = unsorted();
+    window.output->showNewResults();
+    window.paint();
+    for (auto _ : state) {
+        window.output->Filters->EdMaxP->setText(QStringLiteral("0.05"));
+        window.paint();
+        state.PauseTiming();
+        state.counters["shown"] = static_cast<double>(window.output->Tabulka->model()->rowCount());
+        window.output->Filters->EdMaxP->clear();
+        window.paint();
+        state.ResumeTiming();
+    }
+}
+
+// The find box with "Filter": a regular expression over a million word types.
+void BM_FindFilter(benchmark::State& state)
+{
+    Window window;
+    *window.output->Data() = unsorted();
+    window.output->showNewResults();
+    window.output->Find->ChFilter->setChecked(true);
+    window.paint();
+    for (auto _ : state) {
+        window.output->Find->EdFind->setText(QStringLiteral("^[A-Z].*[áé]"));
+        window.paint();
+        state.PauseTiming();
+        state.counters["shown"] = static_cast<double>(window.output->Tabulka->model()->rowCount());
+        window.output->Find->EdFind->clear();
+        window.paint();
+        state.ResumeTiming();
+    }
+}
+
+// The find box jumping: a word type that only the last rows hold, found from the top.
+void BM_FindJump(benchmark::State& state)
+{
+    Window window;
+    *window.output->Data() = unsorted();
+    window.output->showNewResults();
+    window.paint();
+    for (auto _ : state) {
+        window.output->Find->EdFind->setText(QStringLiteral("^zzzz$"));
+        window.paint();
+        state.PauseTiming();
+        window.output->Find->EdFind->clear();
+        window.output->Tabulka->clearSelection();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_ShowNewResults)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ShowNewResultsFirstTime)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ResortByWordType)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ScrollJumps)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterByMinimumFrequency)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterByMaximumP)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindJump)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace orvalis
