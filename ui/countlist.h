@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "analysis/text/utf.h"
 #include "analysis/reading/encoding.h"
+#include "analysis/text/utf.h"
 
 class QWidget;
 
