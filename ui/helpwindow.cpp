@@ -1,6 +1,7 @@
 #include "ui/helpwindow.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,21 +96,17 @@ QString readableMarkdown(const QString& text)
     return lines.join(QLatin1Char('\n'));
 }
 
-/// The manual's pages through readableMarkdown.
+/// The pictures of a page, named relative to the page shown.
 class ManualBrowser : public QTextBrowser
 {
 public:
     using QTextBrowser::QTextBrowser;
 
+    QUrl page; // the page shown
+
     QVariant loadResource(int type, const QUrl& name) override
     {
-        const QVariant resource = QTextBrowser::loadResource(type, name);
-        if (type != QTextDocument::MarkdownResource)
-            return resource;
-        const QString text = resource.typeId() == QMetaType::QByteArray
-            ? QString::fromUtf8(resource.toByteArray())
-            : resource.toString();
-        return readableMarkdown(text);
+        return QTextBrowser::loadResource(type, name.isRelative() ? page.resolved(name) : name);
     }
 };
 
@@ -155,8 +152,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     }
     Browser = new ManualBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
-    Browser->setOpenLinks(true);
-    Browser->setOpenExternalLinks(true);
+    // The window opens the links: a page read into a new document takes a small part of the time
+    // that the browser's own loading takes over the tables of a page.
+    Browser->setOpenLinks(false);
 
     auto* split = new QSplitter(this);
     split->addWidget(Pages);
@@ -174,27 +172,9 @@ HelpWindow::HelpWindow(QWidget* parent)
 
     connect(Pages, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && item->data(Qt::UserRole).toString() != currentPage())
-            Browser->setSource(QUrl(kRoot + item->data(Qt::UserRole).toString()));
+            followLink(QUrl(kRoot + item->data(Qt::UserRole).toString()));
     });
-    // A link to a page of the manual, maybe to one of its headings.
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-        const QString page = pageOf(url); // source() may not say it yet
-        for (int i = 0; i < Pages->count(); ++i) {
-            // The list's handler loads nothing for the page shown.
-            if (Pages->item(i)->data(Qt::UserRole).toString() == page && Pages->currentRow() != i)
-                Pages->setCurrentRow(i);
-        }
-        // Once the browser has taken the page in.
-        QMetaObject::invokeMethod(
-            this,
-            [this, url] {
-                if (url.hasFragment())
-                    goToAnchor(url.fragment());
-                if (!EdSearch->text().isEmpty())
-                    findNext();
-            },
-            Qt::QueuedConnection);
-    });
+    connect(Browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     connect(EdSearch, &QLineEdit::textChanged, this, &HelpWindow::search);
     connect(EdSearch, &QLineEdit::returnPressed, this, &HelpWindow::findNext);
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -207,18 +187,48 @@ HelpWindow::HelpWindow(QWidget* parent)
 
 void HelpWindow::showPage(const QString& page)
 {
-    const QUrl url(kRoot + page);
-    if (currentPage() == pageOf(url) && url.hasFragment())
-        goToAnchor(url.fragment());
-    else
-        Browser->setSource(url);
+    followLink(QUrl(kRoot + page));
     bringUp(this);
     fitToScreen(this);
 }
 
+void HelpWindow::followLink(const QUrl& link)
+{
+    auto* browser = static_cast<ManualBrowser*>(Browser);
+    const QUrl url = link.isRelative() ? browser->page.resolved(link) : link;
+    if (url.scheme() != QLatin1String("qrc")) {
+        QDesktopServices::openUrl(url); // a page on the web
+        return;
+    }
+    const QString page = pageOf(url);
+    if (page != currentPage()) {
+        QFile file(QStringLiteral(":/help/") + page);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QUrl where = url;
+        where.setFragment(QString());
+        browser->page = where;
+        auto* document = new QTextDocument(Browser);
+        document->setMetaInformation(QTextDocument::DocumentUrl, where.toString());
+        document->setMarkdown(readableMarkdown(QString::fromUtf8(file.readAll())));
+        Browser->setDocument(document); // which deletes the page before, a child of the browser too
+        for (int i = 0; i < Pages->count(); ++i) {
+            // The list's handler loads nothing for the page shown.
+            if (Pages->item(i)->data(Qt::UserRole).toString() == page && Pages->currentRow() != i)
+                Pages->setCurrentRow(i);
+        }
+    }
+    if (url.hasFragment())
+        goToAnchor(url.fragment());
+    else
+        Browser->verticalScrollBar()->setValue(0);
+    if (!EdSearch->text().isEmpty())
+        findNext();
+}
+
 QString HelpWindow::currentPage() const
 {
-    return pageOf(Browser->source());
+    return pageOf(static_cast<const ManualBrowser*>(Browser)->page);
 }
 
 void HelpWindow::goToAnchor(const QString& anchor)

@@ -29,6 +29,9 @@ public:
     /// Shows the window at `page` (a file of the manual, as "docs/desktop.md", with an optional
     /// "#heading" anchor).
     void showPage(const QString& page);
+    /// Goes where a link leads: a page of the manual (relative to the page shown, maybe with a
+    /// "#heading" anchor), or a web page, opened outside.
+    void followLink(const QUrl& link);
     /// The page shown, as a file of the manual.
     QString currentPage() const;
     /// The next place of the searched text in the page shown, from the cursor on (then from the top);

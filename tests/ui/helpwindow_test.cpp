@@ -41,6 +41,17 @@ private slots:
             QVERIFY2(help->Browser->toPlainText().size() > markdown.size() * 8 / 10,
                 qPrintable(help->currentPage()));
             QVERIFY(!help->Pages->item(i)->text().endsWith(QLatin1String(".md")));
+            for (QTextBlock block = help->Browser->document()->begin(); block.isValid();
+                 block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    if (format.isImageFormat()) {
+                        const QUrl image(format.toImageFormat().name());
+                        QVERIFY2(!help->Browser->loadResource(QTextDocument::ImageResource, image).isNull(),
+                            qPrintable(help->currentPage() + QLatin1Char(' ') + image.toString()));
+                    }
+                }
+            }
         }
         help->close();
         // F1 from the Output window too.
@@ -59,13 +70,12 @@ private slots:
         HelpWindow help;
         help.showPage(QStringLiteral("docs/desktop.md"));
         // As a click on a link does: relative to the page shown.
-        help.Browser->setSource(
-            help.Browser->source().resolved(QUrl(QStringLiteral("formats.md#the-results-file"))));
+        emit help.Browser->anchorClicked(QUrl(QStringLiteral("formats.md#the-results-file")));
         QCOMPARE(help.currentPage(), QStringLiteral("docs/formats.md"));
         QCOMPARE(help.Pages->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("docs/formats.md"));
-        QTRY_COMPARE(help.Browser->textCursor().block().text(), QStringLiteral("The results file"));
+        QCOMPARE(help.Browser->textCursor().block().text(), QStringLiteral("The results file"));
         help.showPage(QStringLiteral("README.md"));
-        help.Browser->setSource(help.Browser->source().resolved(QUrl(QStringLiteral("docs/statistics.md"))));
+        emit help.Browser->anchorClicked(QUrl(QStringLiteral("docs/statistics.md")));
         QCOMPARE(help.currentPage(), QStringLiteral("docs/statistics.md"));
     }
 
