@@ -50,6 +50,8 @@ expect "notes.txt novel.txt" -e n
 expect "corpus notes.txt novel.txt" -o ""
 expect "notes.txt novel.txt" -e novel.txt -r corpus n
 expect "" --level ""
+expect "" --min-freq ""
+expect "notes.txt novel.txt" -e novel.txt --stop-list n
 # Every option of the help completes (by its long name where it has one, as bash completions do).
 all=$(complete_words -)
 for option in $("$cli" --help | sed -n 's/^ \+\(-[^ =]*\).*/\1/p' | sed 's/.*,//'); do
