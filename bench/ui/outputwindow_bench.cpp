@@ -138,59 +138,51 @@ void BM_ScrollJumps(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A minimum frequency typed in the filter strip, and taken off again: filter, rebuild, paint (each).
-void BM_FilterByMinimumFrequency(benchmark::State& state)
+/// Times `set` on a window showing the million rows, up to the table painted; `clear` (not timed) undoes
+/// it. The rows then shown are counted.
+template <typename Set, typename Clear> void timeFilter(benchmark::State& state, Set set, Clear clear)
 {
     Window window;
     *window.output->Data() = unsorted();
     window.output->showNewResults();
     window.paint();
     for (auto _ : state) {
-        window.output->Filters->SpinMinFreq->setValue(500);
+        set(*window.output);
         window.paint();
         state.PauseTiming();
         state.counters["shown"] = static_cast<double>(window.output->Tabulka->model()->rowCount());
-        window.output->Filters->SpinMinFreq->setValue(0);
+        clear(*window.output);
         window.paint();
         state.ResumeTiming();
     }
+}
+
+// A minimum frequency typed in the filter strip: filter, rebuild, paint.
+void BM_FilterByMinimumFrequency(benchmark::State& state)
+{
+    timeFilter(
+        state, [](TVysledek& w) { w.Filters->SpinMinFreq->setValue(500); },
+        [](TVysledek& w) { w.Filters->SpinMinFreq->setValue(0); });
 }
 
 // The maximum p: the log-likelihood of every row computed, then the rows kept.
 void BM_FilterByMaximumP(benchmark::State& state)
 {
-    Window window;
-    *window.output->Data() = unsorted();
-    window.output->showNewResults();
-    window.paint();
-    for (auto _ : state) {
-        window.output->Filters->EdMaxP->setText(QStringLiteral("0.05"));
-        window.paint();
-        state.PauseTiming();
-        state.counters["shown"] = static_cast<double>(window.output->Tabulka->model()->rowCount());
-        window.output->Filters->EdMaxP->clear();
-        window.paint();
-        state.ResumeTiming();
-    }
+    timeFilter(
+        state, [](TVysledek& w) { w.Filters->EdMaxP->setText(QStringLiteral("0.05")); },
+        [](TVysledek& w) { w.Filters->EdMaxP->clear(); });
 }
 
 // The find box with "Filter": a regular expression over a million word types.
 void BM_FindFilter(benchmark::State& state)
 {
-    Window window;
-    *window.output->Data() = unsorted();
-    window.output->showNewResults();
-    window.output->Find->ChFilter->setChecked(true);
-    window.paint();
-    for (auto _ : state) {
-        window.output->Find->EdFind->setText(QStringLiteral("^[A-Z].*[áé]"));
-        window.paint();
-        state.PauseTiming();
-        state.counters["shown"] = static_cast<double>(window.output->Tabulka->model()->rowCount());
-        window.output->Find->EdFind->clear();
-        window.paint();
-        state.ResumeTiming();
-    }
+    timeFilter(
+        state,
+        [](TVysledek& w) {
+            w.Find->ChFilter->setChecked(true);
+            w.Find->EdFind->setText(QStringLiteral("^[A-Z].*[áé]"));
+        },
+        [](TVysledek& w) { w.Find->EdFind->clear(); });
 }
 
 // The find box jumping: a word type that only the last rows hold, found from the top.
