@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "analysis/base/error.h"
@@ -267,6 +268,9 @@ QWidget* TOrvalis::buildOptions()
         "Count the files of a list once and save them as a frequency list, to be read in the format "
         "\"Concordance ( UTF-8)\""));
     fitWidth(BtnCount, 150);
+    // and the arrow of its menu
+    BtnCount->setFixedWidth(
+        BtnCount->maximumWidth() + BtnCount->style()->pixelMetric(QStyle::PM_MenuButtonIndicator));
     auto* countMenu = new QMenu(BtnCount);
     countMenu->setObjectName(QStringLiteral("CountMenu"));
     QAction* countReference = countMenu->addAction(QStringLiteral("Reference corpus"));
