@@ -24,6 +24,7 @@
 #include "ui/helpwindow.h"
 #include "ui/icons.h"
 #include "ui/kwicwindow.h"
+#include "ui/plotwindow.h"
 #include "ui/prompts.h"
 #include "ui/regional.h"
 
@@ -119,6 +120,13 @@ int main(int argc, char** argv)
     ok = shoot(Vysledek, out + "/output-filtered.png") && ok;
     Vysledek->Filters->BtnClear->click();
     Vysledek->Find->EdFind->clear();
+
+    // The Plot window as the table is sorted, with its Rows setting.
+    Vysledek->BtnPlot->click();
+    Vysledek->Plot->move(60, 40);
+    Vysledek->Plot->SpinRows->setValue(20);
+    ok = shoot(Vysledek->Plot, out + "/plot-window.png") && ok;
+    Vysledek->Plot->hide();
 
     Orvalis.BtnHelp->click();
     Orvalis.help()->move(40, 40);
