@@ -2,6 +2,7 @@
 #include "cli/kwiccommand.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,8 +11,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analysis/files/safewrite.h"
 #include "analysis/kwic/kwic.h"
-#include "analysis/kwic/kwicwriter.h"
+#include "analysis/kwic/kwicsink.h"
 #include "analysis/text/utf.h"
 #include "cli/names.h"
 #include "cli/output.h"
@@ -40,12 +42,14 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
            "Format of the texts to explore: 0-4 or text, arabic, lines, spaces, tabs")
         ->check(checkFormat);
     app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
-    app.add_option("--width", width, "Characters of context on each side of the keyword")
+    app.add_option("--width", width, "Characters of context on each side of the keyword (at most 1000)")
         ->check(CLI::Validator(
             [](const std::string& text) {
-                return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                const bool number = !text.empty() && text.size() <= 7
+                    && text.find_first_not_of("0123456789") == std::string::npos;
+                return number && std::stoul(text) <= kMaxKwicWidth
                     ? std::string()
-                    : std::string("must be a whole number, 0 or more");
+                    : "must be a whole number from 0 to " + std::to_string(kMaxKwicWidth);
             },
             "W"))
         ->capture_default_str();
@@ -79,22 +83,22 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         options.width = static_cast<size_t>(width);
         RunProgress progress;
         options.progress = &progress;
-        KwicHits hits;
-        {
+        // The lines are written as the hits are found: they are never all held.
+        const auto search = [&](const std::function<void(std::string_view)>& write) {
+            KwicLineSink sink(names, write);
             ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
             if (const std::u16string notice = kwicNotice(format, type, options.caseSensitive);
                 !notice.empty())
                 bar.print(toUtf8(notice));
-            findInContext(names, format, type, options, hits);
+            findInContext(names, format, type, options, sink);
             bar.stop();
-        }
-
-        const auto hitAt = [&](size_t i) -> const KwicHit& { return hits[i]; };
+            sink.finish();
+        };
         if (output) {
-            saveKwicFile(std::filesystem::path(*output), names, hits.size(), hitAt);
+            writeFileWith(std::filesystem::path(*output), search);
         } else {
             StandardOutput out;
-            writeKwicLines(names, hits.size(), hitAt, out.sink());
+            search(out.sink());
             out.close();
         }
     } catch (const std::exception& e) {

@@ -319,7 +319,7 @@ KwicWindow::KwicWindow(
     bar->addWidget(ComboFile);
     SpinWidth = new QSpinBox(this);
     SpinWidth->setObjectName(QStringLiteral("SpinWidth"));
-    SpinWidth->setRange(0, 1000);
+    SpinWidth->setRange(0, static_cast<int>(kMaxKwicWidth));
     SpinWidth->setValue(static_cast<int>(kDefaultKwicWidth));
     SpinWidth->setKeyboardTracking(false);
     SpinWidth->setToolTip(QStringLiteral("Characters of context on each side of the keyword"));

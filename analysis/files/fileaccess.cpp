@@ -29,7 +29,27 @@ uint64_t readableSize()
     return memory / 2;
 }
 
+FileStamp stampOf(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return {};
+    return { true, static_cast<uint64_t>(st.st_size),
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec };
+}
+
 } // namespace
+
+void checkUnchanged(int fd, const std::filesystem::path& file, const FileStamp& stamp, uint64_t bytesRead)
+{
+    if (!stamp.regular)
+        return;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        throwCannotOpen(file, systemReason(errno));
+    const FileStamp now = stampOf(st);
+    if (now.size != stamp.size || now.modified != stamp.modified || bytesRead != stamp.size)
+        throwCannotOpen(file, kFileChanged);
+}
 
 std::unique_ptr<char[], LargeDeleter> allocateBytes(size_t capacity)
 {
@@ -56,7 +76,7 @@ OpenedFile openForReading(const std::filesystem::path& file)
     const uint64_t limit = readableSize();
     if (size > limit)
         throwCannotOpen(file, kFileTooLarge);
-    return OpenedFile { std::move(fd), size, limit };
+    return OpenedFile { std::move(fd), size, limit, stampOf(st) };
 }
 
 Bytes readBytes(const std::filesystem::path& file)
@@ -95,6 +115,7 @@ Bytes readBytes(const std::filesystem::path& file)
     } catch (const std::bad_alloc&) {
         throwCannotOpen(file, kFileTooLarge);
     }
+    checkUnchanged(fd.get(), file, opened.stamp, bytes.size);
     return bytes;
 }
 

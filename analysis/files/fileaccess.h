@@ -63,13 +63,29 @@ struct Bytes
 /// faults. Throws std::bad_alloc.
 std::unique_ptr<char[], LargeDeleter> allocateBytes(size_t capacity);
 
+inline constexpr char kFileChanged[] = "The file changed while it was read.";
+
+/// What shows that a regular file changed: its size and its time of last change.
+struct FileStamp
+{
+    bool regular = false; // a pipe has no stamp
+    uint64_t size = 0;
+    int64_t modified = 0; // nanoseconds
+};
+
 /// A file opened for reading.
 struct OpenedFile
 {
     FileDescriptor fd;
     uint64_t size; // a regular file's size; 0 for a pipe, which has none
     uint64_t limit; // the most that may be read (see `readableSize`)
+    FileStamp stamp; // as it was opened
 };
+
+/// Throws "Cannot open file ...: The file changed while it was read." when the regular file open at `fd`
+/// no longer has the size and time of `stamp`, or when `bytesRead` (all of it, read to its end) is not
+/// that size: what was read may mix its old and new content.
+void checkUnchanged(int fd, const std::filesystem::path& file, const FileStamp& stamp, uint64_t bytesRead);
 
 /// Opens a file for reading. A folder or a device is refused: a device such as /dev/zero never ends,
 /// and one such as a terminal waits for input. A named pipe is opened without waiting for a writer; with

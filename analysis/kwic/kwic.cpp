@@ -133,7 +133,8 @@ private:
 class FileSearch
 {
 public:
-    FileSearch(int format, const std::u16string& type, bool fold, size_t width, uint32_t file, KwicHits& hits)
+    FileSearch(
+        int format, const std::u16string& type, bool fold, size_t width, uint32_t file, KwicFileGate& gate)
         : format_(format)
         , type_(type)
         , fold_(fold)
@@ -141,13 +142,9 @@ public:
         , delimiter_(format == WordsByTabs ? u'\t' : u' ')
         , file_(file)
         , context_(width)
-        , hits_(hits)
-        , start_(hits.mark())
+        , gate_(gate)
     {
     }
-
-    /// Forgets the hits found in the file.
-    void discard() { hits_.rollBack(start_); }
 
     void piece(std::span<const char16_t> piece)
     {
@@ -193,7 +190,9 @@ public:
 private:
     struct Pending
     {
-        size_t hit;
+        uint64_t line;
+        std::u16string left;
+        std::u16string keyword;
         uint64_t end;
     };
 
@@ -283,8 +282,8 @@ private:
 
     void hit(uint64_t begin, uint64_t end, uint64_t line)
     {
-        hits_.add(file_, line, context_.before(begin), context_.span(begin, end));
-        pending_.push_back({ hits_.size() - 1, end });
+        pending_.push_back(
+            { line, std::u16string(context_.before(begin)), std::u16string(context_.span(begin, end)), end });
     }
 
     /// Gives the waiting hits their right context, as far as the text reaches (`all`: to its end).
@@ -294,7 +293,11 @@ private:
         for (std::u16string_view right; done < pending_.size(); ++done) {
             if (!context_.after(pending_[done].end, all, right))
                 break;
-            hits_.setRight(pending_[done].hit, right);
+            const Pending& pending = pending_[done];
+            left_ = toUtf8(pending.left);
+            keyword_ = toUtf8(pending.keyword);
+            kwicRecord(record_, left_, keyword_, toUtf8(right));
+            gate_.hit({ file_, pending.line, record_, left_.size(), keyword_.size() });
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
     }
@@ -307,8 +310,8 @@ private:
     const uint32_t file_;
     ContextText context_;
     uint64_t line_ = 0;
-    KwicHits& hits_;
-    const KwicHits::Mark start_;
+    KwicFileGate& gate_;
+    std::string left_, keyword_, record_;
     std::vector<Pending> pending_; // hits whose right context is not yet read, in text order
     // Formats 3 and 4: the token under construction (only while no longer than the word type).
     std::u16string token_;
@@ -335,7 +338,7 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
 }
 
 void findInContext(
-    NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicHits& hits)
+    NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicSink& sink)
 {
     if (format == Concordance)
         throw Error(toUtf8(kNoContextInFrequencyList));
@@ -350,23 +353,27 @@ void findInContext(
     RunProgress* const progress = options.progress;
     if (progress)
         progress->startPhase(RunPhase::ReadingExplore, totalBytes(names));
+    KwicFileGate gate(sink);
 
     const auto searchDecoded = [&](size_t index) {
         if (progress)
             progress->throwIfCancelled();
         TextBlockReader reader(nameToPath(names[index]), decoding, options.ansiCodePage);
         const auto file = static_cast<uint32_t>(index);
-        auto search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
+        const auto settle = [&reader] { return reader.settleRest(); };
+        gate.startFile(file, false, settle);
+        auto search = std::make_unique<FileSearch>(format, type, fold, options.width, file, gate);
         uint64_t reported = 0;
         bool ended = false; // a U+0000 has ended the text: the rest is only read
         TextBlock block;
         // A file that fails or is cancelled halfway leaves none of its hits behind.
         try {
-            while (reader.next(block, blockBytes)) {
+            while (!gate.full() && reader.next(block, blockBytes)) {
                 reportRead(progress, reader, reported);
                 if (reader.restarted()) {
-                    search->discard();
-                    search = std::make_unique<FileSearch>(format, type, fold, options.width, file, hits);
+                    gate.dropFile();
+                    gate.startFile(file, false, settle);
+                    search = std::make_unique<FileSearch>(format, type, fold, options.width, file, gate);
                     ended = false;
                 }
                 if (ended)
@@ -376,25 +383,33 @@ void findInContext(
                     ended = true;
             }
         } catch (...) {
-            search->discard();
+            gate.dropFile();
             throw;
         }
         if (progress && reader.size() > reported)
             progress->advance(reader.size() - reported);
         if (reader.malformed()) {
-            search->discard();
+            gate.dropFile();
             return;
         }
         search->finish();
+        gate.endFile();
     };
     if (plainTwinForced(PlainTwin::Kwic)) {
         notePlainTwin(PlainTwin::Kwic);
     } else if (format == StandardText && options.fromBytes) {
-        searchRunningText(names, type, options, hits, searchDecoded);
+        searchRunningText(names, type, options, gate, searchDecoded);
         return;
     }
-    for (size_t index = 0; index < names.size(); ++index)
+    for (size_t index = 0; index < names.size() && !gate.full(); ++index)
         searchDecoded(index);
+}
+
+void findInContext(
+    NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicHits& hits)
+{
+    KwicHitsSink sink(hits);
+    findInContext(names, format, wordType, options, sink);
 }
 
 } // namespace orvalis

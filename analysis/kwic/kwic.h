@@ -11,6 +11,7 @@
 #include "analysis/files/namelist.h"
 #include "analysis/kwic/kwichits.h"
 #include "analysis/kwic/kwicoptions.h"
+#include "analysis/kwic/kwicsink.h"
 #include "analysis/text/utf.h"
 
 namespace orvalis {
@@ -31,5 +32,11 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
 /// progress is cancelled.
 void findInContext(
     NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicHits& hits);
+
+/// The same, the hits handed to `sink` as they are found, so that they need never be held all at once.
+/// A sink that cannot forget hits gets those of a file only once they count; when a file fails, the hits
+/// of the files before it are given, and perhaps some of its own. Stops once the sink is `full`.
+void findInContext(
+    NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicSink& sink);
 
 } // namespace orvalis

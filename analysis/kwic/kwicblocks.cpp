@@ -24,8 +24,11 @@ namespace orvalis {
 
 namespace {
 
-constexpr size_t kMinBlock = size_t { 1 } << 20;
-constexpr size_t kMaxBlock = size_t { 4 } << 20;
+constexpr size_t kMinBlock = size_t { 128 } << 10;
+constexpr size_t kMaxBlock = size_t { 1 } << 20;
+/// Bytes of records that a worker makes of a block; the rest the joining makes, a stretch at a time, so
+/// that wide contexts of many hits never take much memory.
+constexpr size_t kRecordBudget = size_t { 3 } << 20;
 
 /// An entry of the queue that the joining goes through in order: a block, or a mark in a file's reading.
 struct Task
@@ -37,6 +40,8 @@ struct Task
     TextBlock block;
     bool afterCr = false; // the block before ended with CR
     std::shared_ptr<std::atomic<bool>> dropped; // the reading the block belongs to was given up
+    std::shared_ptr<TextBlockReader> reader; // FileStart, Restart: the file's reader
+    KwicBlockSearch search;
     KwicBlock found;
     bool malformed = false; // FileEnd: the text is empty
     std::exception_ptr error;
@@ -132,14 +137,14 @@ private:
         if (task.dropped->load(std::memory_order_relaxed))
             return;
         try {
-            const KwicBytesQuery query { type_, !options_.caseSensitive, options_.width, task.file };
-            searchBlockBytes(
-                task.block.bytes(), task.block.encoding(), task.afterCr, query, task.found, [this] {
-                    if (aborted_.load(std::memory_order_relaxed))
-                        throw Aborted {};
-                    if (options_.progress)
-                        options_.progress->throwIfCancelled();
-                });
+            const KwicBytesQuery query { type_, !options_.caseSensitive, options_.width };
+            task.search.start(task.block.bytes(), task.block.encoding(), task.afterCr, query, task.found);
+            task.search.resume(kRecordBudget, task.found, [this] {
+                if (aborted_.load(std::memory_order_relaxed))
+                    throw Aborted {};
+                if (options_.progress)
+                    options_.progress->throwIfCancelled();
+            });
         } catch (...) {
             task.error = std::current_exception();
         }
@@ -182,13 +187,13 @@ bool searchableInBytes(const std::filesystem::path& file, const AnsiCodePage& an
 class Search
 {
 public:
-    Search(const NameList& names, std::u16string_view type, const KwicOptions& options, KwicHits& hits,
+    Search(const NameList& names, std::u16string_view type, const KwicOptions& options, KwicFileGate& gate,
         const std::function<void(size_t index)>& searchDecoded)
         : names_(names)
         , type_(type)
         , options_(options)
         , threads_(options.threads != 0 ? options.threads : usableThreads())
-        , join_(hits, options.width)
+        , join_(gate, options.width)
         , searchDecoded_(searchDecoded)
     {
     }
@@ -225,6 +230,7 @@ private:
     {
         if (options_.blockBytes != 0)
             return options_.blockBytes;
+        // Small enough that the blocks in flight and their records take a few tens of megabytes.
         return std::clamp<size_t>(
             static_cast<size_t>(reader.size() / (8 * size_t { threads_ })), kMinBlock, kMaxBlock);
     }
@@ -232,7 +238,7 @@ private:
     void readFiles(SearchPool& pool)
     {
         RunProgress* const progress = options_.progress;
-        for (size_t index = 0; index < names_.size(); ++index) {
+        for (size_t index = 0; index < names_.size() && !join_.full(); ++index) {
             if (progress)
                 progress->throwIfCancelled();
             const std::filesystem::path path = nameToPath(names_[index]);
@@ -249,7 +255,9 @@ private:
     void readFile(SearchPool& pool, const std::filesystem::path& path, uint32_t index)
     {
         RunProgress* const progress = options_.progress;
-        TextBlockReader reader(path, Decoding::ByteOrderMark, options_.ansiCodePage, BlockEnd::Separator);
+        const auto shared = std::make_shared<TextBlockReader>(
+            path, Decoding::ByteOrderMark, options_.ansiCodePage, BlockEnd::Separator);
+        TextBlockReader& reader = *shared;
         auto dropped = std::make_shared<std::atomic<bool>>(false);
         const auto mark = [&](Task::Kind kind) {
             auto task = std::make_unique<Task>();
@@ -257,16 +265,20 @@ private:
             task->file = index;
             task->dropped = dropped;
             task->done = true;
+            if (kind == Task::Kind::FileStart || kind == Task::Kind::Restart)
+                task->reader = shared;
             pending_.push_back(std::move(task));
         };
         mark(Task::Kind::FileStart);
         uint64_t reported = 0;
         bool ended = false; // a U+0000 has ended the text: the rest is only read
         bool afterCr = false;
-        const size_t window = 2 * size_t { threads_ } + 2; // blocks read ahead of the joining
+        const size_t window = size_t { threads_ } + 2; // blocks read ahead of the joining
         for (;;) {
             while (pending_.size() >= window)
                 joinFirst(pool);
+            if (join_.full())
+                break;
             std::unique_ptr<Task> task = spareTask();
             if (!reader.next(task->block, blockBytes(reader))) {
                 spare_.push_back(std::move(task));
@@ -305,13 +317,14 @@ private:
     {
         Task& task = *pending_.front();
         pool.waitFor(task);
+        const auto settle = [reader = task.reader] { return reader->settleRest(); };
         switch (task.kind) {
         case Task::Kind::FileStart:
-            join_.startFile();
+            join_.startFile(task.file, settle);
             break;
         case Task::Kind::Restart:
             join_.dropFile();
-            join_.startFile();
+            join_.startFile(task.file, settle);
             break;
         case Task::Kind::FileEnd:
             if (task.malformed)
@@ -325,13 +338,28 @@ private:
                 std::rethrow_exception(task.error);
             }
             if (!task.dropped->load(std::memory_order_relaxed)) {
-                join_.block(task.found);
+                joinBlock(task);
                 // What it found is joined: its memory, for blocks and hits, takes the next block.
                 spare_.push_back(std::move(pending_.front()));
             }
             break;
         }
         pending_.pop_front();
+    }
+
+    /// Joins what the search of a block found; the stretches that the worker left are searched here.
+    void joinBlock(Task& task)
+    {
+        join_.beginBlock(task.found);
+        join_.hits(task.found);
+        while (!task.found.complete && !join_.full()) {
+            task.search.resume(kRecordBudget, task.found, [this] {
+                if (options_.progress)
+                    options_.progress->throwIfCancelled();
+            });
+            join_.hits(task.found);
+        }
+        join_.endBlock(task.found);
     }
 
     /// A task for the next block, with the memory of one gone before where there is one.
@@ -344,6 +372,7 @@ private:
         task->kind = Task::Kind::Block;
         task->error = nullptr;
         task->done = false;
+        task->reader = nullptr;
         return task;
     }
 
@@ -372,9 +401,9 @@ void reportRead(RunProgress* progress, const TextBlockReader& reader, uint64_t& 
 }
 
 void searchRunningText(const NameList& names, std::u16string_view type, const KwicOptions& options,
-    KwicHits& hits, const std::function<void(size_t index)>& searchDecoded)
+    KwicFileGate& gate, const std::function<void(size_t index)>& searchDecoded)
 {
-    Search(names, type, options, hits, searchDecoded).run();
+    Search(names, type, options, gate, searchDecoded).run();
 }
 
 } // namespace orvalis

@@ -4,10 +4,13 @@
 #include <bit>
 #include <cstring>
 
-#include <unicode/utf16.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/text/bytemasks.h"
 #include "analysis/text/tokenunits.h"
+#include "analysis/text/utf.h"
 
 namespace orvalis {
 
@@ -15,6 +18,7 @@ namespace {
 
 constexpr size_t kWindow = kMaskWindow;
 constexpr size_t kStretch = size_t { 1 } << 16; // bytes searched between calls of `beforeStretch`
+constexpr uint64_t kEachByte = 0x0101010101010101u;
 
 uint64_t load8(const uint8_t* p)
 {
@@ -23,8 +27,6 @@ uint64_t load8(const uint8_t* p)
     return bytes;
 }
 
-constexpr uint64_t kEachByte = 0x0101010101010101u;
-
 /// True when all 8 bytes are ASCII characters from 20 to 7F: each one code point, shown as it stands.
 constexpr bool printable(uint64_t bytes)
 {
@@ -32,37 +34,37 @@ constexpr bool printable(uint64_t bytes)
     return ((bytes | (bytes - 0x20 * kEachByte)) & (0x80 * kEachByte)) == 0;
 }
 
-/// Writes the 8 bytes at `s` to `out` as code units when they are all `printable`; else writes nothing
-/// and returns false.
-bool widen8(const uint8_t* s, char16_t* out)
+/// True when none of the 8 bytes is below 20: in UTF-8, they are shown as they stand.
+constexpr bool noControls(uint64_t bytes)
 {
-    const uint64_t bytes = load8(s);
-    if (std::endian::native != std::endian::little || !printable(bytes))
-        return false;
-    const uint64_t low = spreadBytes(bytes & 0xFFFFFFFF);
-    const uint64_t high = spreadBytes(bytes >> 32);
-    std::memcpy(out, &low, 8);
-    std::memcpy(out + 4, &high, 8);
-    return true;
+    return ((bytes - 0x20 * kEachByte) & ~bytes & (0x80 * kEachByte)) == 0;
 }
 
-/// The code units that the first `points` code points of `text` take (fewer points when it is shorter);
-/// `taken` is told how many points that is.
-size_t firstPoints(std::u16string_view text, size_t points, size_t& taken)
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+/// The bytes that the first `points` code points of the UTF-8 `text` take (fewer points when it is
+/// shorter); `taken` is told how many points that is.
+size_t firstPoints(std::string_view text, size_t points, size_t& taken)
 {
     size_t i = 0;
-    for (taken = 0; taken < points && i < text.size(); ++taken)
-        i += (U16_IS_LEAD(text[i]) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) ? 2 : 1;
+    for (taken = 0; taken < points && i < text.size(); ++taken) {
+        ++i;
+        while (i < text.size() && isContinuation(text[i]))
+            ++i;
+    }
     return i;
 }
 
-/// Where the last `points` code points of `text` begin (its start when it is shorter).
-size_t lastPoints(std::u16string_view text, size_t points)
+/// Where the last `points` code points of the UTF-8 `text` begin (its start when it is shorter).
+size_t lastPoints(std::string_view text, size_t points)
 {
     size_t i = text.size();
     for (size_t n = 0; n < points && i > 0; ++n) {
         --i;
-        if (i > 0 && U16_IS_TRAIL(text[i]) && U16_IS_LEAD(text[i - 1]))
+        while (i > 0 && isContinuation(text[i]))
             --i;
     }
     return i;
@@ -92,77 +94,145 @@ bool isLetterType(std::u16string_view type, bool fold)
     return true;
 }
 
-/// A hit before its texts are made: its bytes, and its line in the block.
-struct Found
+bool isAsciiLetter(uint8_t c)
 {
-    size_t begin;
-    size_t end;
-    uint64_t line;
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+/// For 64 bytes, one bit each: the CRs, the LFs, and the bytes that are `first` (with bit 20 set by
+/// `caseBit`).
+struct LineAndFirst
+{
+    uint64_t cr;
+    uint64_t lf;
+    uint64_t first;
 };
 
-/// The hits found in a block, kept from block to block so that their memory is faulted in once.
-std::vector<Found>& foundOnThisThread()
+LineAndFirst lineAndFirst(const uint8_t* window, uint8_t first, uint8_t caseBit)
 {
-    static thread_local std::vector<Found> found;
-    found.clear();
-    return found;
+    LineAndFirst m { 0, 0, 0 };
+#if defined(__SSE2__)
+    const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i caseBits = _mm_set1_epi8(static_cast<char>(caseBit));
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto bits
+        = [](__m128i v) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))); };
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * k));
+        m.first |= bits(_mm_cmpeq_epi8(_mm_or_si128(bytes, caseBits), firstBytes)) << (16 * k);
+        m.cr |= bits(_mm_cmpeq_epi8(bytes, cr)) << (16 * k);
+        m.lf |= bits(_mm_cmpeq_epi8(bytes, lf)) << (16 * k);
+    }
+#else
+    for (size_t k = 0; k < kWindow; ++k) {
+        m.first |= uint64_t { (window[k] | caseBit) == first } << k;
+        m.cr |= uint64_t { window[k] == '\r' } << k;
+        m.lf |= uint64_t { window[k] == '\n' } << k;
+    }
+#endif
+    return m;
 }
+
+} // namespace
 
 /// Searches one block: the runs of bytes that may belong to a token, found 64 bytes at a time, are
 /// compared with the word type (a run of ASCII letters as it stands, any other run decoded and cut as
-/// decoded text is); only the hits and their contexts are decoded.
-class BlockSearch
+/// decoded text is); a word type of ASCII letters is looked for by its first letter alone. Each hit's
+/// record is made at once from the bytes.
+struct KwicBlockSearch::Impl
 {
-public:
-    BlockSearch(
+    const uint8_t* s_ = nullptr;
+    size_t n_ = 0;
+    std::string_view bytes_;
+    size_t start_ = 0; // where the block's text starts: after the LF of a CR LF begun before it
+    Encoding encoding_ = Encoding::Utf8;
+    std::u16string_view type_;
+    bool fold_ = false;
+    size_t width_ = 0;
+    const TokenUnits* units_ = nullptr;
+    bool letterType_ = false; // see `candidates`
+
+    // Where the search stands, between stretches.
+    size_t next_ = 0; // the window to search next
+    uint64_t previousCr_ = 0; // the window before ended with CR
+    size_t open_ = SIZE_MAX; // where the run that goes on into the next window began
+    bool openHigh_ = false; // whether that run holds a byte of 80 or above so far
+    uint64_t lines_ = 0; // line breaks before the window searched
+    size_t base_ = 0; // where the window searched starts
+    uint64_t breaks_ = 0; // its line breaks, one bit each (see `resume`)
+    KwicBlock* out_ = nullptr;
+    std::u16string run_; // a run decoded
+    std::u16string decoded_;
+
+    void start(
         std::string_view bytes, Encoding encoding, bool afterCr, const KwicBytesQuery& query, KwicBlock& out)
-        : s_(reinterpret_cast<const uint8_t*>(bytes.data()))
-        , n_(bytes.size())
-        , bytes_(bytes)
-        , start_(afterCr && n_ != 0 && s_[0] == '\n' ? 1 : 0)
-        , afterCr_(afterCr)
-        , encoding_(encoding)
-        , type_(query.type)
-        , fold_(query.fold)
-        , width_(query.width)
-        , file_(query.file)
-        , units_(tokenUnits(query.fold))
-        , out_(out)
-        , letterType_(isLetterType(query.type, query.fold))
     {
+        s_ = reinterpret_cast<const uint8_t*>(bytes.data());
+        n_ = bytes.size();
+        bytes_ = bytes;
+        start_ = afterCr && n_ != 0 && s_[0] == '\n' ? 1 : 0;
+        encoding_ = encoding;
+        type_ = query.type;
+        fold_ = query.fold;
+        width_ = query.width;
+        units_ = &tokenUnits(query.fold);
+        letterType_ = isLetterType(query.type, query.fold);
+        next_ = 0;
+        previousCr_ = afterCr ? 1 : 0;
+        open_ = SIZE_MAX;
+        openHigh_ = false;
+        lines_ = 0;
+        base_ = 0;
+        breaks_ = 0;
+        out_ = &out;
+        out.complete = false;
+        out.records.clear();
+        out.hits.clear();
+        ends(out);
     }
 
-    void run(const std::function<void()>& beforeStretch)
+    void resume(size_t budget, KwicBlock& out, const std::function<void()>& beforeStretch)
     {
-        out_.openRights.clear();
-        out_.shortLefts.clear();
-        uint64_t previousCr = afterCr_ ? 1 : 0; // the window before ended with CR
+        out_ = &out;
+        out.records.clear();
+        out.hits.clear();
         uint8_t last[kWindow];
-        for (size_t base = 0; base < n_; base += kWindow) {
+        const uint8_t first = type_.empty() ? 0 : static_cast<uint8_t>(type_[0]);
+        const uint8_t caseBit = fold_ ? 0x20 : 0;
+        while (next_ < n_) {
+            const size_t base = next_;
             if (base % kStretch == 0)
                 beforeStretch();
             const uint8_t* const window = maskWindowAt(s_, n_, base, last);
-            const ByteMasks m = classifyBytes<true>(window);
-            // A line break is counted at its CR, or at an LF that follows no CR.
             base_ = base;
-            breaks_ = m.cr | (m.lf & ~(m.cr << 1 | previousCr));
-            previousCr = m.cr >> 63;
-            if (letterType_)
-                candidates(window, m);
-            else
+            next_ += kWindow;
+            // A line break is counted at its CR, or at an LF that follows no CR.
+            if (letterType_) {
+                const LineAndFirst m = lineAndFirst(window, first, caseBit);
+                breaks_ = m.cr | (m.lf & ~(m.cr << 1 | previousCr_));
+                previousCr_ = m.cr >> 63;
+                candidates(m.first);
+            } else {
+                const ByteMasks m = classifyBytes<true>(window);
+                breaks_ = m.cr | (m.lf & ~(m.cr << 1 | previousCr_));
+                previousCr_ = m.cr >> 63;
                 runs(m);
+            }
             lines_ += static_cast<uint64_t>(std::popcount(breaks_));
+            if (out.records.size() >= budget && next_ < n_)
+                return;
         }
         if (open_ != SIZE_MAX) {
             base_ = n_;
             breaks_ = 0;
             token(open_, n_, openHigh_);
+            open_ = SIZE_MAX;
         }
-        makeTexts();
-        finish();
+        out.lineBreaks = lines_;
+        out.complete = true;
     }
 
-private:
     /// The runs of bytes that may belong to a token, in the window.
     void runs(const ByteMasks& m)
     {
@@ -195,11 +265,8 @@ private:
     /// A word type of ASCII letters that no token holding other characters can match: its hits are
     /// where its first letter follows no ASCII letter, the rest of it follows, and the characters
     /// around are no word characters.
-    void candidates(const uint8_t* window, const ByteMasks& m)
+    void candidates(uint64_t starts)
     {
-        const uint64_t letters = m.word & ~m.high;
-        uint64_t starts = firstLetters(window) & ~(letters << 1 | previousLetter_);
-        previousLetter_ = letters >> 63;
         const size_t length = type_.size();
         const uint8_t caseBit = fold_ ? 0x20 : 0;
         for (; starts != 0; starts &= starts - 1) {
@@ -215,37 +282,32 @@ private:
         }
     }
 
-    /// The bytes of the window that are the type's first letter (in either case, when it folds).
-    uint64_t firstLetters(const uint8_t* window) const
+    /// True when the character before byte `at` is a word character.
+    bool wordCharacterBefore(size_t at)
     {
-        return bytesEqual(window, static_cast<uint8_t>(type_[0]), fold_ ? 0x20 : 0);
-    }
-
-    /// True when the character before byte `at` is a word character. An ASCII letter is not looked at:
-    /// the candidates follow none.
-    bool wordCharacterBefore(size_t at) const
-    {
-        if (at == start_ || s_[at - 1] < 0x80)
+        if (at == start_)
             return false;
+        if (s_[at - 1] < 0x80)
+            return isAsciiLetter(s_[at - 1]);
         size_t from = at - 1;
         if (encoding_ == Encoding::Utf8)
             while ((s_[from] & 0xC0) == 0x80)
                 --from;
         char16_t units[8];
         const size_t n = decode(from, at, units);
-        return units_[units[n - 1]] != 0;
+        return (*units_)[units[n - 1]] != 0;
     }
 
     /// True when the character at byte `at` is a word character.
-    bool wordCharacterAt(size_t at) const
+    bool wordCharacterAt(size_t at)
     {
         if (at == n_)
             return false;
         if (s_[at] < 0x80)
-            return ((s_[at] | 0x20) >= 'a' && (s_[at] | 0x20) <= 'z');
+            return isAsciiLetter(s_[at]);
         char16_t units[8];
         decode(at, at + sequenceLength(s_[at]), units);
-        return units_[units[0]] != 0;
+        return (*units_)[units[0]] != 0;
     }
 
     /// The run [begin, end), which ends in the window searched.
@@ -276,7 +338,7 @@ private:
         run_.resize(decode(begin, end, run_.data()));
         const char16_t* const first = run_.data();
         matchWordRuns(
-            units_, first, first + run_.size(), type_, [&](const char16_t* from, const char16_t* to) {
+            *units_, first, first + run_.size(), type_, [&](const char16_t* from, const char16_t* to) {
                 found(byteAt(begin, static_cast<size_t>(from - first)),
                     byteAt(begin, static_cast<size_t>(to - first)));
             });
@@ -309,78 +371,54 @@ private:
         return lines_ + 1 + static_cast<uint64_t>(std::popcount(before));
     }
 
-    void found(size_t begin, size_t end) { found_.push_back({ begin, end, lineAt(begin) }); }
-
-    /// Makes the texts of the hits found. The text of a hit's stretch (left context, keyword, right
-    /// context) is written once where stretches overlap: hits close together share it.
-    void makeTexts()
+    /// Makes the record of the hit [begin, end).
+    void found(size_t begin, size_t end)
     {
-        KwicHits& hits = out_.hits;
-        // No more than the keyword and two code units a point of context each.
-        size_t most = 0;
-        for (const Found& hit : found_)
-            most += hit.end - hit.begin + 4 * width_ + 4;
-        hits.reserveTexts(most);
-        const char16_t* written = nullptr; // where the text written last ends
-        size_t writtenTo = 0; // the byte it ends at
-        for (const Found& hit : found_) {
-            size_t got = 0;
-            size_t left = 0;
-            const size_t from = back(hit.begin, width_, got, left);
-            const size_t missing = width_ - got;
-            size_t right = 0;
-            const size_t to = forward(hit.end, width_, got, right);
-            // A byte never gives more than one code unit.
-            const bool shares = written != nullptr && from <= writtenTo;
-            size_t start = shares ? writtenTo : from;
-            char16_t* out = hits.textRoom(to - start + 2);
-            if (shares && out != written) {
-                start = from; // the room is elsewhere: the stretch is written whole
-                out = hits.textRoom(to - from + 2);
-            }
-            const size_t units = joined(start, to, out);
-            hits.keepTexts(units);
-            written = out + units;
-            writtenTo = to;
-            const size_t keyword = textUnits(hit.begin, hit.end);
-            const char16_t* const text = written - right - keyword - left;
-            hits.addKept(file_, hit.line, text, left, left + keyword, right);
-            const size_t index = hits.size() - 1;
-            if (missing != 0)
-                out_.shortLefts.push_back({ index, missing });
-            if (to == n_)
-                out_.openRights.push_back({ index, got, std::u16string(text + left + keyword, right) });
-        }
+        KwicBlock& out = *out_;
+        size_t leftPoints = 0;
+        const size_t from = back(begin, width_, leftPoints);
+        size_t rightPoints = 0;
+        const size_t to = forward(end, width_, rightPoints);
+        std::string& records = out.records;
+        const size_t at = records.size();
+        records += '\t';
+        shown(from, begin, records);
+        const size_t leftLength = records.size() - at - 1;
+        records += '\t';
+        shown(begin, end, records);
+        const size_t keywordLength = records.size() - at - 2 - leftLength;
+        records += '\t';
+        shown(end, to, records);
+        records += '\n';
+        out.hits.push_back({ lineAt(begin), at, records.size() - at, leftLength, keywordLength, leftPoints,
+            rightPoints, leftPoints < width_, to == n_ });
     }
 
-    void finish()
+    /// The block's head and tail, and how it ends.
+    void ends(KwicBlock& out)
     {
-        out_.lineBreaks = lines_;
-        out_.empty = n_ == start_;
-        out_.endsWithBreak = !out_.empty && (s_[n_ - 1] == '\r' || s_[n_ - 1] == '\n');
+        out.empty = n_ == start_;
+        out.endsWithBreak = !out.empty && (s_[n_ - 1] == '\r' || s_[n_ - 1] == '\n');
         size_t got = 0;
-        size_t units = 0;
-        const size_t headEnd = forward(start_, width_, got, units);
-        out_.headWhole = headEnd == n_;
-        out_.headPoints = got;
-        out_.head.resize(headEnd - start_ + 2);
-        out_.head.resize(joined(start_, headEnd, out_.head.data()));
-        const size_t from = back(n_, width_, got, units);
-        out_.tail.resize(n_ - from + 2);
-        out_.tail.resize(joined(from, n_, out_.tail.data()));
+        const size_t headEnd = forward(start_, width_, got);
+        out.headWhole = headEnd == n_;
+        out.headPoints = got;
+        out.head.clear();
+        shown(start_, headEnd, out.head);
+        const size_t from = back(n_, width_, got);
+        out.tail.clear();
+        shown(from, n_, out.tail);
     }
 
     /// Where the `points` code points of the text before byte `from` begin; fewer at the block's start
-    /// (`got` tells how many, `units` how many code units they take).
-    size_t back(size_t from, size_t points, size_t& got, size_t& units) const
+    /// (`got` tells how many).
+    size_t back(size_t from, size_t points, size_t& got) const
     {
         size_t p = from;
-        units = 0;
         for (got = 0; got < points && p > start_;) {
             if (points - got >= 8 && p - start_ >= 8 && printable(load8(s_ + p - 8))) {
                 p -= 8;
                 got += 8;
-                units += 8;
                 continue;
             }
             if (s_[p - 1] == '\n' && p - 1 > start_ && s_[p - 2] == '\r') {
@@ -388,88 +426,77 @@ private:
             } else if (s_[p - 1] < 0x80 || encoding_ != Encoding::Utf8) {
                 --p;
             } else {
-                const size_t end = p;
                 --p;
                 while ((s_[p] & 0xC0) == 0x80)
                     --p;
-                units += end - p == 4 ? 1 : 0; // a pair
             }
             ++got;
-            ++units;
         }
         return p;
     }
 
     /// Where the `points` code points of the text from byte `from` on end; fewer at the block's end
-    /// (`got` tells how many, `units` how many code units they take).
-    size_t forward(size_t from, size_t points, size_t& got, size_t& units) const
+    /// (`got` tells how many).
+    size_t forward(size_t from, size_t points, size_t& got) const
     {
         size_t p = from;
-        units = 0;
         for (got = 0; got < points && p < n_;) {
             if (points - got >= 8 && n_ - p >= 8 && printable(load8(s_ + p))) {
                 p += 8;
                 got += 8;
-                units += 8;
                 continue;
             }
-            const size_t length
-                = s_[p] == '\r' && p + 1 < n_ && s_[p + 1] == '\n' ? 2 : sequenceLength(s_[p]);
-            p += length;
-            units += length == 4 ? 2 : 1;
+            p += s_[p] == '\r' && p + 1 < n_ && s_[p + 1] == '\n' ? 2 : sequenceLength(s_[p]);
             ++got;
         }
         return p;
     }
 
-    /// The code units of the text of bytes [from, to) as the contexts show it (see `joined`).
-    size_t textUnits(size_t from, size_t to) const
+    /// Appends the text of bytes [from, to) to `out` in UTF-8 as the contexts show it: every line break
+    /// (CR LF, CR or LF) and every tab one space.
+    void shown(size_t from, size_t to, std::string& out)
     {
-        size_t units = 0;
-        for (size_t p = from; p < to;) {
-            if (to - p >= 8 && printable(load8(s_ + p))) {
-                p += 8;
-                units += 8;
-            } else if (s_[p] == '\r' && p + 1 < to && s_[p + 1] == '\n') {
-                p += 2;
-                ++units;
-            } else {
-                const size_t length = sequenceLength(s_[p]);
-                p += length;
-                units += length == 4 ? 2 : 1;
-            }
-        }
-        return units;
-    }
-
-    /// Writes the text of bytes [from, to) to `out` as the contexts show it, which has room for as many
-    /// code units as bytes and two more; returns the number of code units.
-    size_t joined(size_t from, size_t to, char16_t* out) const
-    {
-        char16_t* q = out;
+        const bool utf8 = encoding_ == Encoding::Utf8;
+        const size_t at = out.size();
+        out.resize(at + (to - from));
+        char* q = out.data() + at;
         for (size_t p = from; p < to;) {
             const uint8_t c = s_[p];
-            if (to - p >= 8 && widen8(s_ + p, q)) {
-                p += 8;
-                q += 8;
-            } else if (c >= 0x20 && c < 0x80) {
-                *q++ = c;
+            if (to - p >= 8) {
+                const uint64_t eight = load8(s_ + p);
+                if (utf8 ? noControls(eight) : printable(eight)) {
+                    std::memcpy(q, s_ + p, 8);
+                    p += 8;
+                    q += 8;
+                    continue;
+                }
+            }
+            if (c >= 0x20 && (c < 0x80 || utf8)) {
+                *q++ = static_cast<char>(c);
                 ++p;
             } else if (c == '\r') {
-                *q++ = u' ';
+                *q++ = ' ';
                 p += p + 1 < to && s_[p + 1] == '\n' ? 2 : 1;
             } else if (c < 0x80) {
-                *q++ = c == '\n' || c == '\t' ? u' ' : static_cast<char16_t>(c);
+                *q++ = c == '\n' || c == '\t' ? ' ' : static_cast<char>(c);
                 ++p;
             } else {
+                // Windows-1252: the run beyond ASCII decoded, and written as UTF-8.
                 size_t next = p + 1;
                 while (next < to && s_[next] >= 0x80)
                     ++next;
-                q += decode(p, next, q);
+                decoded_.resize(next - p + 2);
+                decoded_.resize(decode(p, next, decoded_.data()));
+                const size_t done = static_cast<size_t>(q - out.data());
+                out.resize(done);
+                appendUtf8(out, decoded_);
+                const size_t written = out.size();
+                out.resize(written + (to - next));
+                q = out.data() + written;
                 p = next;
             }
         }
-        return static_cast<size_t>(q - out);
+        out.resize(static_cast<size_t>(q - out.data()));
     }
 
     /// Decodes the bytes [from, to), whole characters, to `out`, which has room for as many code units as
@@ -483,80 +510,81 @@ private:
             units += got;
         return units;
     }
-
-    const uint8_t* const s_;
-    const size_t n_;
-    const std::string_view bytes_;
-    const size_t start_; // where the block's text starts: after the LF of a CR LF begun before it
-    const bool afterCr_;
-    const Encoding encoding_;
-    const std::u16string_view type_;
-    const bool fold_;
-    const size_t width_;
-    const uint32_t file_;
-    const TokenUnits& units_;
-    KwicBlock& out_;
-    const bool letterType_; // see `candidates`
-    size_t open_ = SIZE_MAX; // where the run that goes on into the next window began
-    bool openHigh_ = false; // whether that run holds a byte of 80 or above so far
-    uint64_t previousLetter_ = 0; // the byte before the window is an ASCII letter
-    uint64_t lines_ = 0; // line breaks before the window searched
-    size_t base_ = 0; // where the window searched starts
-    uint64_t breaks_ = 0; // its line breaks, one bit each (see `run`)
-    std::vector<Found>& found_ = foundOnThisThread(); // the hits, before their texts are made
-    std::u16string run_; // a run decoded
 };
 
-} // namespace
-
-void searchBlockBytes(std::string_view bytes, Encoding encoding, bool afterCr, const KwicBytesQuery& query,
-    KwicBlock& out, const std::function<void()>& beforeStretch)
+KwicBlockSearch::KwicBlockSearch()
+    : impl_(std::make_unique<Impl>())
 {
-    BlockSearch(bytes, encoding, afterCr, query, out).run(beforeStretch);
 }
 
-void KwicJoin::startFile()
+KwicBlockSearch::~KwicBlockSearch() = default;
+KwicBlockSearch::KwicBlockSearch(KwicBlockSearch&&) noexcept = default;
+KwicBlockSearch& KwicBlockSearch::operator=(KwicBlockSearch&&) noexcept = default;
+
+void KwicBlockSearch::start(
+    std::string_view bytes, Encoding encoding, bool afterCr, const KwicBytesQuery& query, KwicBlock& out)
 {
-    start_ = hits_.mark();
+    impl_->start(bytes, encoding, afterCr, query, out);
+}
+
+void KwicBlockSearch::resume(size_t budget, KwicBlock& out, const std::function<void()>& beforeStretch)
+{
+    impl_->resume(budget, out, beforeStretch);
+}
+
+// ---- Joining ----
+
+void KwicJoin::startFile(uint32_t file, std::function<bool()> settle)
+{
+    file_ = file;
     open_ = true;
     lineBase_ = 0;
     carry_.clear();
     endsWithBreak_ = false;
-    pending_.clear();
+    waiting_.clear();
+    gate_.startFile(file, false, std::move(settle));
 }
 
-void KwicJoin::block(KwicBlock& block)
+void KwicJoin::beginBlock(const KwicBlock& block)
 {
-    const size_t base = hits_.size();
-    hits_.append(std::move(block.hits), lineBase_);
-    lineBase_ += block.lineBreaks;
-
     // The right contexts that reached the end of the text before run on into this block.
-    size_t kept = 0;
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        Pending& pending = pending_[i];
+    for (Waiting& waiting : waiting_) {
+        if (!waiting.open)
+            continue;
         size_t taken = 0;
-        const size_t units = firstPoints(block.head, width_ - pending.points, taken);
-        pending.text.append(block.head, 0, units);
-        pending.points += taken;
+        const size_t bytes = firstPoints(block.head, width_ - waiting.rightPoints, taken);
+        waiting.right.append(block.head, 0, bytes);
+        waiting.rightPoints += taken;
         if (taken < block.headPoints || !block.headWhole)
-            hits_.setRight(pending.hit, pending.text);
-        else if (kept++ != i)
-            pending_[kept - 1] = std::move(pending);
+            waiting.open = false;
     }
-    pending_.resize(kept);
+    flush();
+}
 
-    if (!carry_.empty()) {
-        for (const KwicBlock::ShortLeft& left : block.shortLefts) {
-            const size_t hit = base + left.hit;
-            scratch_.assign(carry_, lastPoints(carry_, left.missing));
-            scratch_.append(hits_[hit].left());
-            hits_.setLeft(hit, scratch_);
+void KwicJoin::hits(const KwicBlock& block)
+{
+    for (const KwicBlock::Hit& hit : block.hits) {
+        const uint64_t line = lineBase_ + hit.line;
+        const std::string_view record = std::string_view(block.records).substr(hit.at, hit.size);
+        const bool leftDone = !hit.shortLeft || carry_.empty();
+        if (waiting_.empty() && !hit.openRight && leftDone) {
+            gate_.hit({ file_, line, record, hit.leftLength, hit.keywordLength });
+            continue;
         }
+        const KwicHitText text { file_, line, record, hit.leftLength, hit.keywordLength };
+        Waiting waiting { line, std::string(), std::string(text.keyword()), std::string(text.right()),
+            hit.rightPoints, hit.openRight };
+        if (!leftDone)
+            waiting.left.assign(carry_, lastPoints(carry_, width_ - hit.leftPoints));
+        waiting.left += text.left();
+        waiting_.push_back(std::move(waiting));
+        flush();
     }
-    for (KwicBlock::OpenRight& right : block.openRights)
-        pending_.push_back({ base + right.hit, right.points, std::move(right.text) });
+}
 
+void KwicJoin::endBlock(const KwicBlock& block)
+{
+    lineBase_ += block.lineBreaks;
     if (!block.empty) {
         carry_ += block.tail;
         carry_.erase(0, lastPoints(carry_, width_));
@@ -564,23 +592,34 @@ void KwicJoin::block(KwicBlock& block)
     }
 }
 
+void KwicJoin::flush()
+{
+    while (!waiting_.empty() && !waiting_.front().open) {
+        const Waiting& waiting = waiting_.front();
+        kwicRecord(scratch_, waiting.left, waiting.keyword, waiting.right);
+        gate_.hit({ file_, waiting.line, scratch_, waiting.left.size(), waiting.keyword.size() });
+        waiting_.pop_front();
+    }
+}
+
 void KwicJoin::endFile()
 {
-    for (Pending& pending : pending_) {
+    for (Waiting& waiting : waiting_) {
         // The text's last line break joins no line after it.
-        if (endsWithBreak_ && !pending.text.empty())
-            pending.text.pop_back();
-        hits_.setRight(pending.hit, pending.text);
+        if (waiting.open && endsWithBreak_ && !waiting.right.empty())
+            waiting.right.pop_back();
+        waiting.open = false;
     }
-    pending_.clear();
+    flush();
+    gate_.endFile();
     open_ = false;
 }
 
 void KwicJoin::dropFile()
 {
     if (open_)
-        hits_.rollBack(start_);
-    pending_.clear();
+        gate_.dropFile();
+    waiting_.clear();
     open_ = false;
 }
 

@@ -1,16 +1,18 @@
 // Keyword in context in running text straight from its bytes, where the encoding leaves every ASCII
-// character a byte of its own (`cutsFromBytes`): a block is searched without decoding it, only the
-// hits and the text around them decoded; the blocks' hits then joined in file order.
+// character a byte of its own (`cutsFromBytes`): a block is searched without decoding it, and the lines
+// of its hits are made from its bytes as UTF-8; the blocks' hits are then joined in file order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/kwic/kwichits.h"
+#include "analysis/kwic/kwicsink.h"
 #include "analysis/reading/textdecoding.h"
 #include "analysis/text/tokenunits.h"
 
@@ -41,35 +43,31 @@ void matchWordRuns(const TokenUnits& units, const char16_t* begin, const char16_
 
 /// What the search of one block found, with what it takes to join it to the blocks around it: the
 /// contexts of the hits near its ends run on into the blocks before and after. A block's text is here
-/// as the contexts show it: its lines joined by one space each (CR LF is one line break), every tab a
-/// space.
+/// as the contexts show it, in UTF-8: its lines joined by one space each (CR LF is one line break), every
+/// tab a space.
 struct KwicBlock
 {
-    KwicHits hits; // lines counted from the block's start (1: the line the block starts in)
-    uint64_t lineBreaks = 0;
-
-    /// A right context that reaches the block's end: it may run on into the next blocks.
-    struct OpenRight
+    struct Hit
     {
-        size_t hit; // in `hits`
-        size_t points; // code points so far
-        std::u16string text;
+        uint64_t line; // from the block's start (1: the line the block starts in)
+        size_t at; // its record (see `KwicHitText`) in `records`
+        size_t size;
+        size_t leftLength; // bytes
+        size_t keywordLength;
+        size_t leftPoints; // code points
+        size_t rightPoints;
+        bool shortLeft; // the left context reaches the block's start with fewer points than the width
+        bool openRight; // the right context reaches the block's end
     };
-    std::vector<OpenRight> openRights;
+    std::string records;
+    std::vector<Hit> hits; // of the stretch searched last
+    bool complete = false; // the block is searched to its end; else the search goes on with `resume`
 
-    /// A left context that reaches the block's start with fewer code points than the width: it begins in
-    /// the blocks before.
-    struct ShortLeft
-    {
-        size_t hit;
-        size_t missing; // code points
-    };
-    std::vector<ShortLeft> shortLefts;
-
-    std::u16string head; // the first code points of the block's text, as many as the width
+    uint64_t lineBreaks = 0; // once complete
+    std::string head; // the first code points of the block's text, as many as the width
     size_t headPoints = 0;
     bool headWhole = false; // the head is the whole text
-    std::u16string tail; // the last code points, as many as the width
+    std::string tail; // the last code points, as many as the width
     bool empty = true; // the block has no text
     bool endsWithBreak = false;
 };
@@ -80,52 +78,78 @@ struct KwicBytesQuery
     std::u16string_view type;
     bool fold = false;
     size_t width = 0;
-    uint32_t file = 0; // the index the hits are given
 };
 
-/// Finds the hits in one block of running text: `bytes` in `encoding` (one that `cutsFromBytes`), as
-/// `TextBlock::bytes` gives them, ended before any U+0000. `afterCr` tells that the block before ended
-/// with CR, so that an LF at the start ends no line. `beforeStretch` is called before each stretch of
-/// the block is searched, and may throw to stop.
-void searchBlockBytes(std::string_view bytes, Encoding encoding, bool afterCr, const KwicBytesQuery& query,
-    KwicBlock& out, const std::function<void()>& beforeStretch);
+/// The search of one block of running text, in stretches that make records of about a given size, so
+/// that hits with wide contexts never take much memory at once.
+class KwicBlockSearch
+{
+public:
+    KwicBlockSearch();
+    ~KwicBlockSearch();
+    KwicBlockSearch(KwicBlockSearch&&) noexcept;
+    KwicBlockSearch& operator=(KwicBlockSearch&&) noexcept;
 
-/// Joins the blocks of the files, taken in file order, into `hits`: numbers their lines on, completes
-/// the contexts that run across blocks.
+    /// Starts on `bytes` in `encoding` (one that `cutsFromBytes`), as `TextBlock::bytes` gives them,
+    /// ended before any U+0000; fills the block's head and tail. `afterCr` tells that the block before
+    /// ended with CR, so that an LF at the start ends no line. The bytes must stay until the search ends.
+    void start(
+        std::string_view bytes, Encoding encoding, bool afterCr, const KwicBytesQuery& query, KwicBlock& out);
+    /// Replaces the records and hits of `out` with those of the next stretch, which ends where the
+    /// records reach `budget` bytes or at the block's end (`out.complete`). `beforeStretch` is called
+    /// every 64 kilobytes, and may throw to stop.
+    void resume(size_t budget, KwicBlock& out, const std::function<void()>& beforeStretch);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Joins the blocks of the files, taken in file order, and hands their hits on to `gate` in order:
+/// numbers their lines on, completes the contexts that run across blocks.
 class KwicJoin
 {
 public:
-    KwicJoin(KwicHits& hits, size_t width)
-        : hits_(hits)
+    KwicJoin(KwicFileGate& gate, size_t width)
+        : gate_(gate)
         , width_(width)
     {
     }
 
-    /// A file starts (again, after `dropFile`, when it is read a second time).
-    void startFile();
-    void block(KwicBlock& block);
+    /// A file starts (again, after `dropFile`, when it is read a second time); see `KwicFileGate`.
+    void startFile(uint32_t file, std::function<bool()> settle);
+    /// A block: its start, the hits of each stretch, its end.
+    void beginBlock(const KwicBlock& block);
+    void hits(const KwicBlock& block);
+    void endBlock(const KwicBlock& block);
     /// The end of the file's text: the contexts still open end there.
     void endFile();
     /// Forgets the hits of the file started last.
     void dropFile();
+    bool full() const { return gate_.full(); }
 
 private:
-    struct Pending
+    struct Waiting
     {
-        size_t hit;
-        size_t points;
-        std::u16string text;
+        uint64_t line;
+        std::string left;
+        std::string keyword;
+        std::string right;
+        size_t rightPoints;
+        bool open;
     };
 
-    KwicHits& hits_;
+    void flush();
+
+    KwicFileGate& gate_;
     const size_t width_;
-    KwicHits::Mark start_;
+    uint32_t file_ = 0;
     bool open_ = false;
     uint64_t lineBase_ = 0;
-    std::u16string carry_; // the last code points of the file's text so far, as many as the width
+    std::string carry_; // the last code points of the file's text so far, as many as the width
     bool endsWithBreak_ = false; // the file's text so far ends with a line break
-    std::vector<Pending> pending_; // right contexts that reach the end of the text so far
-    std::u16string scratch_;
+    std::deque<Waiting> waiting_; // hits whose contexts are not complete yet, and those after them
+    std::string scratch_;
 };
 
 } // namespace orvalis

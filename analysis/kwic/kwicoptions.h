@@ -15,6 +15,8 @@ inline constexpr char16_t kNotAWordOfText[]
 
 /// Characters of context on each side of the keyword, unless the user asks for others.
 inline constexpr size_t kDefaultKwicWidth = 40;
+/// The widest context on each side of the keyword.
+inline constexpr size_t kMaxKwicWidth = 1000;
 
 struct KwicOptions
 {

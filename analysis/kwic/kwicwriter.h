@@ -13,8 +13,6 @@
 
 namespace orvalis {
 
-inline constexpr char kKwicHeader[] = "File\tLine\tLeft\tKeyword\tRight";
-
 /// The hit's line, without its line end; `file` is the name of its file.
 std::string kwicLine(std::u16string_view file, const KwicHit& hit);
 

@@ -132,6 +132,8 @@ struct TextBlockReader::Impl
     BlockEnd end = BlockEnd::LineBreak;
     uint64_t size = 0;
     uint64_t limit = 0;
+    FileStamp stamp;
+    bool badAhead = false; // `settleRest` found the text not well-formed
     bool settled = false;
     Settled encoding { Encoding::Utf8, 0, Check::None, {} };
     std::string carry; // read beyond the last block's last line break
@@ -157,6 +159,7 @@ struct TextBlockReader::Impl
             }
             if (n == 0) {
                 eof = true;
+                checkUnchanged(fd.get(), path(), stamp, read);
                 break;
             }
             block.size += static_cast<size_t>(n);
@@ -246,6 +249,54 @@ TextBlockReader::TextBlockReader(
     m.fd.reset(opened.fd.release());
     m.size = opened.size;
     m.limit = opened.limit;
+    m.stamp = opened.stamp;
+}
+
+bool TextBlockReader::settleRest()
+{
+    Impl& m = *impl_;
+    if (m.badAhead)
+        return false;
+    if (!m.settled || m.encoding.check == Check::None || m.done)
+        return !m.malformed;
+    // The bytes from `position` on have not been checked: the carry, then the file from where it was
+    // read to. They are checked in pieces cut after an ASCII byte, which ends no character.
+    constexpr size_t kPiece = size_t { 1 } << 20;
+    std::string piece = m.carry;
+    uint64_t offset = m.position + m.carry.size();
+    bool end = m.eof;
+    while (!piece.empty() || !end) {
+        size_t have = piece.size();
+        if (!end) {
+            piece.resize(have + kPiece);
+            ssize_t n;
+            do
+                n = ::pread(m.fd.get(), piece.data() + have, kPiece, static_cast<off_t>(offset));
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                throwCannotOpen(m.path(), systemReason(errno));
+            end = n == 0;
+            offset += static_cast<uint64_t>(n);
+            have += static_cast<size_t>(n);
+            piece.resize(have);
+        }
+        size_t cut = have;
+        if (!end) {
+            while (cut > 0 && static_cast<unsigned char>(piece[cut - 1]) >= 0x80)
+                --cut;
+            if (cut == 0 && have < 4 * kPiece)
+                continue; // no ASCII byte yet: read on
+            if (cut == 0)
+                cut = have; // no character is that long: malformed in any case
+        }
+        if (!isWellFormedUtf8(std::string_view(piece).substr(0, cut))) {
+            m.badAhead = true;
+            return false;
+        }
+        piece.erase(0, cut);
+    }
+    m.encoding.check = Check::None;
+    return true;
 }
 
 TextBlockReader::~TextBlockReader() = default;
@@ -334,7 +385,8 @@ bool TextBlockReader::next(TextBlock& out, size_t bytes)
         }
         m.position = begin + block.size;
 
-        if (m.encoding.check != Check::None && !isWellFormedUtf8(block.text())) {
+        if (m.encoding.check != Check::None && (m.badAhead || !isWellFormedUtf8(block.text()))) {
+            m.badAhead = false;
             if (m.encoding.check == Check::Utf8) {
                 m.malformed = true;
                 m.drain(block);

@@ -56,7 +56,8 @@ enum class BlockEnd { LineBreak, Separator };
 /// Reads a file's text in blocks of whole lines, so that a large file is never held whole and blocks
 /// can be counted while the next ones are read. The encoding is settled as `readTextFile` settles it,
 /// and every block is checked before it is handed out where strict UTF-8 is read; only the end of the
-/// file tells whether the text was well-formed.
+/// file tells whether the text was well-formed (or `settleRest`). A regular file that changes while it
+/// is read fails at its end: "Cannot open file ...: The file changed while it was read."
 class TextBlockReader
 {
 public:
@@ -86,6 +87,12 @@ public:
     uint64_t bytesRead() const;
     /// True when the file has been read to its end: `next` gives no more blocks.
     bool finished() const;
+
+    /// Reads the rest of the file ahead, where it may still turn out not to be UTF-8, and tells whether
+    /// the blocks given so far count: true when the text is well-formed to its end (no block is checked
+    /// again) or needs no check; false when it is not, and the next call of `next` restarts the file in
+    /// the code page or ends it as `malformed`. Throws "Cannot open file ..." when it cannot be read.
+    bool settleRest();
 
 private:
     struct Impl;

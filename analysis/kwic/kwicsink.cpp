@@ -1,0 +1,154 @@
+#include "analysis/kwic/kwicsink.h"
+
+#include <charconv>
+#include <utility>
+
+#include "analysis/text/utf.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr size_t kWritePiece = size_t { 256 } << 10;
+constexpr size_t kMostHeld = size_t { 8 } << 20; // bytes of hits held back before the file is settled
+
+} // namespace
+
+void kwicRecord(std::string& out, std::string_view left, std::string_view keyword, std::string_view right)
+{
+    out.clear();
+    out.reserve(left.size() + keyword.size() + right.size() + 4);
+    out += '\t';
+    out += left;
+    out += '\t';
+    out += keyword;
+    out += '\t';
+    out += right;
+    out += '\n';
+}
+
+void KwicHitsSink::startFile(uint32_t)
+{
+    start_ = hits_.mark();
+    usedAtStart_ = used_;
+}
+
+void KwicHitsSink::hit(const KwicHitText& hit)
+{
+    if (full_)
+        return;
+    // A hit, its place in an order and its texts; a byte never gives more than one code unit.
+    const size_t bytes = sizeof(KwicHit) + sizeof(uint32_t) + 2 * hit.record.size();
+    if (limit_ != 0 && used_ + bytes > limit_) {
+        full_ = true;
+        return;
+    }
+    used_ += bytes;
+    scratch_ = fromUtf8(hit.left());
+    const size_t leftUnits = scratch_.size();
+    scratch_ += fromUtf8(hit.keyword());
+    hits_.add(hit.file, hit.line, std::u16string_view(scratch_).substr(0, leftUnits),
+        std::u16string_view(scratch_).substr(leftUnits));
+    hits_.setRight(hits_.size() - 1, fromUtf8(hit.right()));
+}
+
+void KwicHitsSink::dropFile()
+{
+    hits_.rollBack(start_);
+    used_ = usedAtStart_;
+    full_ = false;
+}
+
+KwicLineSink::KwicLineSink(const NameList& names, std::function<void(std::string_view bytes)> write)
+    : names_(names)
+    , write_(std::move(write))
+{
+    out_.reserve(kWritePiece + 4096);
+    out_ = kKwicHeader;
+    out_ += '\n';
+}
+
+void KwicLineSink::startFile(uint32_t file)
+{
+    prefix_ = toUtf8(names_[file]); // a byte that is no UTF-8 shows as U+FFFD
+    prefix_ += '\t';
+}
+
+void KwicLineSink::hit(const KwicHitText& hit)
+{
+    out_ += prefix_;
+    char number[24];
+    const auto [end, error] = std::to_chars(number, number + sizeof number, hit.line);
+    out_.append(number, end);
+    out_ += hit.record;
+    if (out_.size() >= kWritePiece) {
+        write_(out_);
+        out_.clear();
+    }
+}
+
+void KwicLineSink::finish()
+{
+    if (!out_.empty())
+        write_(out_);
+    out_.clear();
+}
+
+void KwicFileGate::startFile(uint32_t file, bool settled, std::function<bool()> settle)
+{
+    file_ = file;
+    holding_ = !settled && !sink_.dropsFiles();
+    doomed_ = false;
+    settle_ = std::move(settle);
+    held_.clear();
+    heldHits_.clear();
+    sink_.startFile(file);
+}
+
+void KwicFileGate::hit(const KwicHitText& hit)
+{
+    if (doomed_)
+        return;
+    if (!holding_) {
+        sink_.hit(hit);
+        return;
+    }
+    heldHits_.push_back({ hit.line, held_.size(), hit.record.size(), hit.leftLength, hit.keywordLength });
+    held_ += hit.record;
+    if (held_.size() < kMostHeld)
+        return;
+    if (settle_())
+        release();
+    else
+        doomed_ = true;
+    held_.clear();
+    heldHits_.clear();
+}
+
+void KwicFileGate::release()
+{
+    holding_ = false;
+    for (const Held& held : heldHits_)
+        sink_.hit({ file_, held.line, std::string_view(held_).substr(held.at, held.size), held.leftLength,
+            held.keywordLength });
+    held_.clear();
+    heldHits_.clear();
+}
+
+void KwicFileGate::endFile()
+{
+    if (!doomed_)
+        release();
+}
+
+void KwicFileGate::dropFile()
+{
+    held_.clear();
+    heldHits_.clear();
+    doomed_ = false;
+    holding_ = false;
+    if (sink_.dropsFiles())
+        sink_.dropFile();
+}
+
+} // namespace orvalis

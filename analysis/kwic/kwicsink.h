@@ -1,0 +1,147 @@
+// Where the hits of a keyword-in-context search go as they are found, in file order and text order:
+// into the lines of a file or a stream, never all held, or into `KwicHits`, up to a limit of memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/files/namelist.h"
+#include "analysis/kwic/kwichits.h"
+
+namespace orvalis {
+
+inline constexpr char kKwicHeader[] = "File\tLine\tLeft\tKeyword\tRight";
+
+/// A hit as it is handed on: its texts in UTF-8 as the contexts show them, laid out as the end of its
+/// line: a tab, the left context, a tab, the keyword, a tab, the right context and LF.
+struct KwicHitText
+{
+    uint32_t file = 0;
+    uint64_t line = 0;
+    std::string_view record;
+    size_t leftLength = 0;
+    size_t keywordLength = 0;
+
+    std::string_view left() const { return record.substr(1, leftLength); }
+    std::string_view keyword() const { return record.substr(2 + leftLength, keywordLength); }
+    std::string_view right() const
+    {
+        return record.substr(3 + leftLength + keywordLength, record.size() - 4 - leftLength - keywordLength);
+    }
+};
+
+/// Lays out a hit's texts as `KwicHitText::record` in `out`, which it replaces.
+void kwicRecord(std::string& out, std::string_view left, std::string_view keyword, std::string_view right);
+
+class KwicSink
+{
+public:
+    virtual ~KwicSink() = default;
+
+    /// The hits of file `file` follow.
+    virtual void startFile(uint32_t file) = 0;
+    virtual void hit(const KwicHitText& hit) = 0;
+    /// True when the hits given since `startFile` can still be forgotten with `dropFile`; when false, the
+    /// search holds back the hits of a file until it knows they count.
+    virtual bool dropsFiles() const = 0;
+    /// Forgets the hits given since `startFile` (only when `dropsFiles`).
+    virtual void dropFile() { }
+    /// True when no more hits are wanted: the search stops.
+    virtual bool full() const { return false; }
+};
+
+/// Keeps the hits in `KwicHits`, converted to UTF-16, until they take about `memoryLimit` bytes (0: no
+/// limit); then it is `full`, the hits past the limit left out.
+class KwicHitsSink : public KwicSink
+{
+public:
+    explicit KwicHitsSink(KwicHits& hits, size_t memoryLimit = 0)
+        : hits_(hits)
+        , limit_(memoryLimit)
+    {
+    }
+
+    void startFile(uint32_t file) override;
+    void hit(const KwicHitText& hit) override;
+    bool dropsFiles() const override { return true; }
+    void dropFile() override;
+    bool full() const override { return full_; }
+    /// True when some hits were left out.
+    bool limited() const { return full_; }
+
+private:
+    KwicHits& hits_;
+    const size_t limit_;
+    size_t used_ = 0;
+    KwicHits::Mark start_;
+    size_t usedAtStart_ = 0;
+    bool full_ = false;
+    std::u16string scratch_;
+};
+
+/// Writes the header line and the line of each hit, each with its LF, through `write`, in pieces of a
+/// few hundred kilobytes. `names` is the (cleaned) name list that the hits' file indexes point into.
+class KwicLineSink : public KwicSink
+{
+public:
+    KwicLineSink(const NameList& names, std::function<void(std::string_view bytes)> write);
+
+    void startFile(uint32_t file) override;
+    void hit(const KwicHitText& hit) override;
+    bool dropsFiles() const override { return false; }
+    /// Writes what is left.
+    void finish();
+
+private:
+    const NameList& names_;
+    const std::function<void(std::string_view bytes)> write_;
+    std::string out_;
+    std::string prefix_; // the file's name and a tab
+};
+
+/// Hands a file's hits on to a sink, and where the sink cannot forget them, only once they are known to
+/// count: while the file may still turn out not to be the UTF-8 it looks like, its hits are held back, up
+/// to a few megabytes; past that, `settle` is asked to read ahead and tell whether they count.
+class KwicFileGate
+{
+public:
+    explicit KwicFileGate(KwicSink& sink)
+        : sink_(sink)
+    {
+    }
+
+    /// `settled`: the hits of the file count as they come.
+    void startFile(uint32_t file, bool settled, std::function<bool()> settle);
+    void hit(const KwicHitText& hit);
+    /// The file's hits count.
+    void endFile();
+    /// They do not.
+    void dropFile();
+    bool full() const { return sink_.full(); }
+
+private:
+    struct Held
+    {
+        uint64_t line;
+        size_t at;
+        size_t size;
+        size_t leftLength;
+        size_t keywordLength;
+    };
+
+    void release();
+
+    KwicSink& sink_;
+    uint32_t file_ = 0;
+    bool holding_ = false;
+    bool doomed_ = false; // they will not count: they are not even held
+    std::function<bool()> settle_;
+    std::string held_;
+    std::vector<Held> heldHits_;
+};
+
+} // namespace orvalis
