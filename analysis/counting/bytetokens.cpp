@@ -9,6 +9,7 @@
 
 #include "analysis/base/error.h"
 #include "analysis/text/bytemasks.h"
+#include "analysis/text/wordruns.h"
 
 namespace orvalis {
 
@@ -18,7 +19,6 @@ constexpr size_t kWindow = kMaskWindow;
 constexpr size_t kStretch = size_t { 1 } << 16; // bytes cut between calls of `beforeStretch`
 constexpr size_t kScratch = size_t { 1 } << 16; // code units of tokens held until the pipe is flushed
 constexpr size_t kPadding = 16; // code units after a token that may be read, or written by `widenBytes`
-constexpr size_t kNone = SIZE_MAX;
 
 /// Cuts one text into tokens: the runs of bytes that may belong to a token, between ASCII separators,
 /// found 64 bytes at a time; a run of ASCII letters is a token, any other run is decoded and cut as
@@ -42,40 +42,15 @@ public:
 
     void run(const std::function<void()>& beforeStretch)
     {
-        size_t open = kNone; // where the run that goes on into the next window began
-        bool openHigh = false; // whether that run holds a byte of 80 or above so far
+        ByteRunCutter cutter;
+        const auto onRun = [this](size_t begin, size_t end, bool high) { token(begin, end, high); };
         uint8_t last[kWindow];
         for (size_t base = 0; base < n_; base += kWindow) {
             if (base % kStretch == 0)
                 beforeStretch();
-            const ByteMasks m = classifyBytes<false>(maskWindowAt(s_, n_, base, last));
-            const uint64_t word = m.word;
-            unsigned from = 0;
-            if (open != kNone) {
-                const uint64_t ends = ~word;
-                if (ends == 0) {
-                    openHigh |= m.high != 0;
-                    continue;
-                }
-                from = static_cast<unsigned>(__builtin_ctzll(ends));
-                token(open, base + from, openHigh || (m.high & bitsBelow(from)) != 0);
-                open = kNone;
-            }
-            for (uint64_t starts = word & ~bitsBelow(from); starts != 0;) {
-                const auto begin = static_cast<unsigned>(__builtin_ctzll(starts));
-                const uint64_t ends = ~word & ~bitsBelow(begin);
-                if (ends == 0) {
-                    open = base + begin;
-                    openHigh = (m.high >> begin) != 0;
-                    break;
-                }
-                const auto end = static_cast<unsigned>(__builtin_ctzll(ends));
-                token(base + begin, base + end, (m.high & ~bitsBelow(begin) & bitsBelow(end)) != 0);
-                starts = word & ~bitsBelow(end);
-            }
+            cutter.window(base, classifyBytes<false>(maskWindowAt(s_, n_, base, last)), onRun);
         }
-        if (open != kNone)
-            token(open, n_, openHigh);
+        cutter.finish(n_, onRun);
         // The tokens' texts go with the scratch.
         pipe_.flush();
     }

@@ -11,6 +11,7 @@
 #include "analysis/counting/countingtable.h"
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/text/tokenunits.h"
+#include "analysis/text/wordruns.h"
 
 namespace orvalis {
 
@@ -160,15 +161,8 @@ private:
 /// `units` has it (folded, when it folds), into the pipe. At least 8 code units after `end` may be read.
 inline void pipeWordRuns(TokenPipe& pipe, const TokenUnits& units, char16_t* p, char16_t* const end)
 {
-    while (p != end) {
-        while (p != end && units[*p] == 0)
-            ++p;
-        char16_t* const start = p;
-        for (char16_t c; p != end && (c = units[*p]) != 0; ++p)
-            *p = c;
-        if (p != start)
-            pipe.addPadded(start, static_cast<size_t>(p - start));
-    }
+    cutWordRuns<true>(units, p, end,
+        [&](char16_t* from, char16_t* to) { pipe.addPadded(from, static_cast<size_t>(to - from)); });
 }
 
 } // namespace orvalis

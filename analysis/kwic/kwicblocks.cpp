@@ -25,10 +25,11 @@ namespace orvalis {
 namespace {
 
 constexpr size_t kMinBlock = size_t { 128 } << 10;
-constexpr size_t kMaxBlock = size_t { 1 } << 20;
+constexpr size_t kMaxBlock = size_t { 512 } << 10;
+constexpr size_t kOneThreadBlock = size_t { 256 } << 10;
 /// Bytes of records that a worker makes of a block; the rest the joining makes, a stretch at a time, so
 /// that wide contexts of many hits never take much memory.
-constexpr size_t kRecordBudget = size_t { 3 } << 20;
+constexpr size_t kRecordBudget = size_t { 2 } << 20;
 
 /// An entry of the queue that the joining goes through in order: a block, or a mark in a file's reading.
 struct Task
@@ -230,7 +231,10 @@ private:
     {
         if (options_.blockBytes != 0)
             return options_.blockBytes;
-        // Small enough that the blocks in flight and their records take a few tens of megabytes.
+        // Small enough that the blocks in flight and their records take a few tens of megabytes; on one
+        // thread, that a block stays in the processor's cache from its reading to its search.
+        if (threads_ <= 1)
+            return kOneThreadBlock;
         return std::clamp<size_t>(
             static_cast<size_t>(reader.size() / (8 * size_t { threads_ })), kMinBlock, kMaxBlock);
     }
@@ -273,7 +277,7 @@ private:
         uint64_t reported = 0;
         bool ended = false; // a U+0000 has ended the text: the rest is only read
         bool afterCr = false;
-        const size_t window = size_t { threads_ } + 2; // blocks read ahead of the joining
+        const size_t window = 3 * size_t { threads_ } + 2; // blocks read ahead of the joining
         for (;;) {
             while (pending_.size() >= window)
                 joinFirst(pool);

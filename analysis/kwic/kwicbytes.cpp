@@ -11,6 +11,7 @@
 #include "analysis/text/bytemasks.h"
 #include "analysis/text/tokenunits.h"
 #include "analysis/text/utf.h"
+#include "analysis/text/wordruns.h"
 
 namespace orvalis {
 
@@ -94,44 +95,62 @@ bool isLetterType(std::u16string_view type, bool fold)
     return true;
 }
 
+/// The bits set; most windows of text hold no line break or one, counted without a call where the
+/// processor's instruction is not at hand.
+unsigned countBits(uint64_t bits)
+{
+#if defined(__POPCNT__)
+    return static_cast<unsigned>(std::popcount(bits));
+#else
+    if ((bits & (bits - 1)) == 0)
+        return bits != 0 ? 1 : 0;
+    return static_cast<unsigned>(std::popcount(bits));
+#endif
+}
+
 bool isAsciiLetter(uint8_t c)
 {
     return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
 }
 
-/// For 64 bytes, one bit each: the CRs, the LFs, and the bytes that are `first` (with bit 20 set by
-/// `caseBit`).
-struct LineAndFirst
+/// Where in the word type `type` (ASCII letters, lower case when `fold`) the letter lies that is least
+/// common in text, so that the search stops at as few places as it can: a capital before any small
+/// letter, the small ones by how rare they are in English.
+size_t rarestLetter(std::u16string_view type, bool fold)
 {
-    uint64_t cr;
-    uint64_t lf;
-    uint64_t first;
-};
+    static constexpr char kByFrequency[] = "etaoinshrdlcumwfgypbvkjxqz"; // most common first
+    size_t best = 0;
+    int bestRank = -1;
+    for (size_t i = 0; i < type.size(); ++i) {
+        const char16_t c = type[i];
+        int rank = 100; // a capital, which case-sensitive text holds more rarely than any small letter
+        if (fold || (c >= u'a' && c <= u'z'))
+            rank = static_cast<int>(std::string_view(kByFrequency).find(static_cast<char>(c | 0x20)));
+        if (rank > bestRank) {
+            bestRank = rank;
+            best = i;
+        }
+    }
+    return best;
+}
 
-LineAndFirst lineAndFirst(const uint8_t* window, uint8_t first, uint8_t caseBit)
+/// The bytes of a window of 64 that are `letter` (with bit 20 set by `caseBit`), one bit each.
+uint64_t bytesOf(const uint8_t* window, uint8_t letter, uint8_t caseBit)
 {
-    LineAndFirst m { 0, 0, 0 };
+    uint64_t mask = 0;
 #if defined(__SSE2__)
-    const __m128i firstBytes = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i letters = _mm_set1_epi8(static_cast<char>(letter));
     const __m128i caseBits = _mm_set1_epi8(static_cast<char>(caseBit));
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto bits
-        = [](__m128i v) { return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(v))); };
     for (int k = 0; k < 4; ++k) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * k));
-        m.first |= bits(_mm_cmpeq_epi8(_mm_or_si128(bytes, caseBits), firstBytes)) << (16 * k);
-        m.cr |= bits(_mm_cmpeq_epi8(bytes, cr)) << (16 * k);
-        m.lf |= bits(_mm_cmpeq_epi8(bytes, lf)) << (16 * k);
+        const __m128i same = _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBits), letters);
+        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(same))) << (16 * k);
     }
 #else
-    for (size_t k = 0; k < kWindow; ++k) {
-        m.first |= uint64_t { (window[k] | caseBit) == first } << k;
-        m.cr |= uint64_t { window[k] == '\r' } << k;
-        m.lf |= uint64_t { window[k] == '\n' } << k;
-    }
+    for (size_t k = 0; k < kWindow; ++k)
+        mask |= uint64_t { (window[k] | caseBit) == letter } << k;
 #endif
-    return m;
+    return mask;
 }
 
 } // namespace
@@ -152,12 +171,13 @@ struct KwicBlockSearch::Impl
     size_t width_ = 0;
     const TokenUnits* units_ = nullptr;
     bool letterType_ = false; // see `candidates`
+    size_t rare_ = 0; // where its rarest letter stands in the word type
+    size_t counted_ = 0; // the line breaks before it are in `lines_` (for a word type of letters)
 
     // Where the search stands, between stretches.
     size_t next_ = 0; // the window to search next
     uint64_t previousCr_ = 0; // the window before ended with CR
-    size_t open_ = SIZE_MAX; // where the run that goes on into the next window began
-    bool openHigh_ = false; // whether that run holds a byte of 80 or above so far
+    ByteRunCutter cutter_;
     uint64_t lines_ = 0; // line breaks before the window searched
     size_t base_ = 0; // where the window searched starts
     uint64_t breaks_ = 0; // its line breaks, one bit each (see `resume`)
@@ -178,10 +198,11 @@ struct KwicBlockSearch::Impl
         width_ = query.width;
         units_ = &tokenUnits(query.fold);
         letterType_ = isLetterType(query.type, query.fold);
+        rare_ = letterType_ ? rarestLetter(query.type, query.fold) : 0;
+        counted_ = 0;
         next_ = 0;
         previousCr_ = afterCr ? 1 : 0;
-        open_ = SIZE_MAX;
-        openHigh_ = false;
+        cutter_ = ByteRunCutter();
         lines_ = 0;
         base_ = 0;
         breaks_ = 0;
@@ -198,7 +219,7 @@ struct KwicBlockSearch::Impl
         out.records.clear();
         out.hits.clear();
         uint8_t last[kWindow];
-        const uint8_t first = type_.empty() ? 0 : static_cast<uint8_t>(type_[0]);
+        const uint8_t rare = letterType_ ? static_cast<uint8_t>(type_[rare_]) : 0;
         const uint8_t caseBit = fold_ ? 0x20 : 0;
         while (next_ < n_) {
             const size_t base = next_;
@@ -207,79 +228,115 @@ struct KwicBlockSearch::Impl
             const uint8_t* const window = maskWindowAt(s_, n_, base, last);
             base_ = base;
             next_ += kWindow;
-            // A line break is counted at its CR, or at an LF that follows no CR.
             if (letterType_) {
-                const LineAndFirst m = lineAndFirst(window, first, caseBit);
-                breaks_ = m.cr | (m.lf & ~(m.cr << 1 | previousCr_));
-                previousCr_ = m.cr >> 63;
-                candidates(m.first);
+                // The lines are counted only up to the hits, and at the end.
+                if (const uint64_t at = bytesOf(window, rare, caseBit))
+                    candidates(at);
             } else {
+                // A line break is counted at its CR, or at an LF that follows no CR.
                 const ByteMasks m = classifyBytes<true>(window);
                 breaks_ = m.cr | (m.lf & ~(m.cr << 1 | previousCr_));
                 previousCr_ = m.cr >> 63;
-                runs(m);
+                cutter_.window(
+                    base, m, [this](size_t begin, size_t end, bool high) { token(begin, end, high); });
+                lines_ += countBits(breaks_);
             }
-            lines_ += static_cast<uint64_t>(std::popcount(breaks_));
             if (out.records.size() >= budget && next_ < n_)
                 return;
         }
-        if (open_ != SIZE_MAX) {
+        if (letterType_) {
+            countLinesTo(n_);
+        } else {
             base_ = n_;
             breaks_ = 0;
-            token(open_, n_, openHigh_);
-            open_ = SIZE_MAX;
+            cutter_.finish(n_, [this](size_t begin, size_t end, bool high) { token(begin, end, high); });
         }
         out.lineBreaks = lines_;
         out.complete = true;
     }
 
-    /// The runs of bytes that may belong to a token, in the window.
-    void runs(const ByteMasks& m)
-    {
-        const uint64_t word = m.word;
-        unsigned from = 0;
-        if (open_ != SIZE_MAX) {
-            const uint64_t ends = ~word;
-            if (ends == 0) {
-                openHigh_ |= m.high != 0;
-                return;
-            }
-            from = static_cast<unsigned>(std::countr_zero(ends));
-            token(open_, base_ + from, openHigh_ || (m.high & bitsBelow(from)) != 0);
-            open_ = SIZE_MAX;
-        }
-        for (uint64_t starts = word & ~bitsBelow(from); starts != 0;) {
-            const auto begin = static_cast<unsigned>(std::countr_zero(starts));
-            const uint64_t ends = ~word & ~bitsBelow(begin);
-            if (ends == 0) {
-                open_ = base_ + begin;
-                openHigh_ = (m.high >> begin) != 0;
-                break;
-            }
-            const auto end = static_cast<unsigned>(std::countr_zero(ends));
-            token(base_ + begin, base_ + end, (m.high & ~bitsBelow(begin) & bitsBelow(end)) != 0);
-            starts = word & ~bitsBelow(end);
-        }
-    }
-
     /// A word type of ASCII letters that no token holding other characters can match: its hits are
-    /// where its first letter follows no ASCII letter, the rest of it follows, and the characters
-    /// around are no word characters.
-    void candidates(uint64_t starts)
+    /// where its rarest letter (`at`, one bit a byte of the window) stands with the rest of it around,
+    /// and the characters around are no word characters.
+    void candidates(uint64_t at)
     {
         const size_t length = type_.size();
         const uint8_t caseBit = fold_ ? 0x20 : 0;
-        for (; starts != 0; starts &= starts - 1) {
-            const size_t begin = base_ + static_cast<size_t>(std::countr_zero(starts));
+        for (; at != 0; at &= at - 1) {
+            const size_t where = base_ + static_cast<size_t>(std::countr_zero(at));
+            if (where < start_ + rare_)
+                continue;
+            const size_t begin = where - rare_;
             const size_t end = begin + length;
             if (end > n_)
                 break;
-            size_t i = 1;
+            size_t i = 0;
             while (i < length && (s_[begin + i] | caseBit) == type_[i])
                 ++i;
-            if (i == length && !wordCharacterBefore(begin) && !wordCharacterAt(end))
+            if (i == length && !wordCharacterBefore(begin) && !wordCharacterAt(end)) {
+                countLinesTo(begin);
                 found(begin, end);
+            }
         }
+    }
+
+    /// Counts the line breaks from where they were counted to up to byte `to`: each CR, and each LF that
+    /// follows no CR.
+    void countLinesTo(size_t to)
+    {
+        size_t p = counted_;
+        uint64_t lines = 0;
+        if (p == 0 && p < to) {
+            lines += s_[0] == '\r' || (s_[0] == '\n' && previousCr_ == 0);
+            ++p;
+        }
+#if defined(__SSE2__)
+        // A stretch without CR has a line break at each LF: counted first so, and only where a CR
+        // shows again with the rule.
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const auto sum = [](__m128i sums) {
+            const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+            return static_cast<uint64_t>(_mm_cvtsi128_si32(total))
+                + static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
+        };
+        while (to - p >= 64) {
+            const size_t from = p;
+            __m128i sums = _mm_setzero_si128();
+            __m128i crs = _mm_setzero_si128();
+            for (size_t k = 0; k < 63 && to - p >= 64; ++k, p += 64) {
+                for (int j = 0; j < 4; ++j) {
+                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + p + 16 * j));
+                    sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lf));
+                    crs = _mm_or_si128(crs, _mm_cmpeq_epi8(bytes, cr));
+                }
+            }
+            if (_mm_movemask_epi8(crs) == 0) {
+                lines += sum(sums);
+                continue;
+            }
+            sums = _mm_setzero_si128();
+            uint64_t chunk = 0;
+            for (size_t q = from, k = 0; q < p; q += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + q));
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + q - 1));
+                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                    _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
+                sums = _mm_sub_epi8(sums, breaks);
+                if (++k == 255) {
+                    chunk += sum(sums);
+                    sums = _mm_setzero_si128();
+                    k = 0;
+                }
+            }
+            lines += chunk + sum(sums);
+        }
+#endif
+        for (; p < to; ++p)
+            lines += s_[p] == '\r' || (s_[p] == '\n' && s_[p - 1] != '\r');
+        counted_ = std::max(counted_, to);
+        lines_ += lines;
+        breaks_ = 0;
     }
 
     /// True when the character before byte `at` is a word character.
@@ -368,7 +425,7 @@ struct KwicBlockSearch::Impl
     uint64_t lineAt(size_t at) const
     {
         const uint64_t before = at > base_ ? breaks_ & bitsBelow(static_cast<unsigned>(at - base_)) : 0;
-        return lines_ + 1 + static_cast<uint64_t>(std::popcount(before));
+        return lines_ + 1 + countBits(before);
     }
 
     /// Makes the record of the hit [begin, end).

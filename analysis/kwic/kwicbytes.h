@@ -15,6 +15,7 @@
 #include "analysis/kwic/kwicsink.h"
 #include "analysis/reading/textdecoding.h"
 #include "analysis/text/tokenunits.h"
+#include "analysis/text/wordruns.h"
 
 namespace orvalis {
 
@@ -25,20 +26,15 @@ void matchWordRuns(const TokenUnits& units, const char16_t* begin, const char16_
     std::u16string_view type, OnHit&& onHit)
 {
     const size_t length = type.size();
-    for (const char16_t* p = begin; p != end;) {
-        while (p != end && units[*p] == 0)
-            ++p;
-        const char16_t* const from = p;
-        while (p != end && units[*p] != 0)
-            ++p;
-        if (static_cast<size_t>(p - from) != length || from == p)
-            continue;
+    cutWordRuns<false>(units, begin, end, [&](const char16_t* from, const char16_t* to) {
+        if (static_cast<size_t>(to - from) != length)
+            return;
         size_t i = 0;
         while (i < length && units[from[i]] == type[i])
             ++i;
         if (i == length)
-            onHit(from, p);
-    }
+            onHit(from, to);
+    });
 }
 
 /// What the search of one block found, with what it takes to join it to the blocks around it: the

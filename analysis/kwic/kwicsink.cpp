@@ -10,7 +10,7 @@ namespace orvalis {
 namespace {
 
 constexpr size_t kWritePiece = size_t { 256 } << 10;
-constexpr size_t kMostHeld = size_t { 8 } << 20; // bytes of hits held back before the file is settled
+constexpr size_t kMostHeld = size_t { 4 } << 20; // bytes of hits held back before the file is settled
 
 } // namespace
 
