@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "analysis/base/threads.h"
+#include "analysis/base/workerpool.h"
 #include "analysis/counting/bytetokens.h"
 #include "analysis/files/fileaccess.h"
 #include "analysis/files/filenames.h"
@@ -31,7 +28,8 @@ constexpr size_t kOneThreadBlock = size_t { 256 } << 10;
 /// that wide contexts of many hits never take much memory.
 constexpr size_t kRecordBudget = size_t { 2 } << 20;
 
-/// An entry of the queue that the joining goes through in order: a block, or a mark in a file's reading.
+/// An entry of the pipeline that the joining goes through in order: a block, or a mark in a file's
+/// reading.
 struct Task
 {
     enum class Kind { FileStart, Block, Restart, FileEnd };
@@ -45,121 +43,11 @@ struct Task
     KwicBlockSearch search;
     KwicBlock found;
     bool malformed = false; // FileEnd: the text is empty
-    std::exception_ptr error;
-    bool done = false; // guarded by the pool's mutex
 };
 
-/// Thrown on a worker when the pool stops early; its block is dropped.
+/// Thrown on a worker when the pipeline stops early; its block is dropped.
 struct Aborted
 {
-};
-
-/// Worker threads that search blocks, taken in the order they come.
-class SearchPool
-{
-public:
-    SearchPool(unsigned threads, std::u16string_view type, const KwicOptions& options)
-        : type_(type)
-        , options_(options)
-    {
-        workers_.reserve(threads);
-        try {
-            for (unsigned i = 0; i < threads; ++i)
-                workers_.emplace_back([this] { run(); });
-        } catch (...) {
-            stop();
-            throw;
-        }
-    }
-
-    ~SearchPool() { stop(); }
-
-    SearchPool(const SearchPool&) = delete;
-    SearchPool& operator=(const SearchPool&) = delete;
-
-    void submit(Task* task)
-    {
-        if (workers_.empty()) {
-            // One thread: searched at once, on this one.
-            search(*task);
-            task->done = true;
-            return;
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            queue_.push_back(task);
-        }
-        work_.notify_one();
-    }
-
-    void waitFor(const Task& task)
-    {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return task.done; });
-    }
-
-private:
-    void stop()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        aborted_.store(true, std::memory_order_relaxed);
-        work_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
-        workers_.clear();
-    }
-
-    void run()
-    {
-        for (;;) {
-            Task* task = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-                if (stopping_)
-                    return;
-                task = queue_.front();
-                queue_.pop_front();
-            }
-            search(*task);
-            {
-                const std::lock_guard lock(mutex_);
-                task->done = true;
-            }
-            done_.notify_all();
-        }
-    }
-
-    void search(Task& task)
-    {
-        if (task.dropped->load(std::memory_order_relaxed))
-            return;
-        try {
-            const KwicBytesQuery query { type_, !options_.caseSensitive, options_.width };
-            task.search.start(task.block.bytes(), task.block.encoding(), task.afterCr, query, task.found);
-            task.search.resume(kRecordBudget, task.found, [this] {
-                if (aborted_.load(std::memory_order_relaxed))
-                    throw Aborted {};
-                if (options_.progress)
-                    options_.progress->throwIfCancelled();
-            });
-        } catch (...) {
-            task.error = std::current_exception();
-        }
-    }
-
-    const std::u16string_view type_;
-    const KwicOptions& options_;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable done_;
-    std::deque<Task*> queue_;
-    bool stopping_ = false;
-    std::atomic<bool> aborted_ { false };
 };
 
 /// True when the file's text is in an encoding that `cutsFromBytes`, as its first bytes tell; false
@@ -203,7 +91,9 @@ public:
     {
         // Declared after the tasks, so that its threads have stopped before the tasks go. On one core
         // the blocks are searched by the reading thread itself.
-        SearchPool pool(threads_ > 1 ? threads_ : 0, type_, options_);
+        Pipeline pool(threads_ > 1 ? threads_ : 0,
+            [this](std::unique_ptr<Task>& task, unsigned) { search(*task); });
+        pipeline_ = &pool;
         try {
             std::exception_ptr readError;
             try {
@@ -216,7 +106,7 @@ public:
                 // The files before the one that could not be read keep their hits.
                 readError = std::current_exception();
             }
-            while (!pending_.empty())
+            while (!pool.empty())
                 joinFirst(pool);
             if (readError)
                 std::rethrow_exception(readError);
@@ -227,6 +117,23 @@ public:
     }
 
 private:
+    using Pipeline = OrderedPipeline<std::unique_ptr<Task>>;
+
+    /// Searches a block, on a worker (or on the reading thread, when there is none).
+    void search(Task& task)
+    {
+        if (task.dropped->load(std::memory_order_relaxed))
+            return;
+        const KwicBytesQuery query { type_, !options_.caseSensitive, options_.width };
+        task.search.start(task.block.bytes(), task.block.encoding(), task.afterCr, query, task.found);
+        task.search.resume(kRecordBudget, task.found, [this] {
+            if (pipeline_->stopping())
+                throw Aborted {};
+            if (options_.progress)
+                options_.progress->throwIfCancelled();
+        });
+    }
+
     size_t blockBytes(const TextBlockReader& reader) const
     {
         if (options_.blockBytes != 0)
@@ -239,7 +146,7 @@ private:
             static_cast<size_t>(reader.size() / (8 * size_t { threads_ })), kMinBlock, kMaxBlock);
     }
 
-    void readFiles(SearchPool& pool)
+    void readFiles(Pipeline& pool)
     {
         RunProgress* const progress = options_.progress;
         for (size_t index = 0; index < names_.size() && !join_.full(); ++index) {
@@ -247,7 +154,7 @@ private:
                 progress->throwIfCancelled();
             const std::filesystem::path path = nameToPath(names_[index]);
             if (!searchableInBytes(path, options_.ansiCodePage)) {
-                while (!pending_.empty())
+                while (!pool.empty())
                     joinFirst(pool);
                 searchDecoded_(index);
                 continue;
@@ -256,7 +163,7 @@ private:
         }
     }
 
-    void readFile(SearchPool& pool, const std::filesystem::path& path, uint32_t index)
+    void readFile(Pipeline& pool, const std::filesystem::path& path, uint32_t index)
     {
         RunProgress* const progress = options_.progress;
         const auto shared = std::make_shared<TextBlockReader>(
@@ -268,10 +175,9 @@ private:
             task->kind = kind;
             task->file = index;
             task->dropped = dropped;
-            task->done = true;
             if (kind == Task::Kind::FileStart || kind == Task::Kind::Restart)
                 task->reader = shared;
-            pending_.push_back(std::move(task));
+            pool.pushDone(std::move(task));
         };
         mark(Task::Kind::FileStart);
         uint64_t reported = 0;
@@ -279,7 +185,7 @@ private:
         bool afterCr = false;
         const size_t window = 3 * size_t { threads_ } + 2; // blocks read ahead of the joining
         for (;;) {
-            while (pending_.size() >= window)
+            while (!pool.empty() && (pool.size() >= window || !pool.wantsMore() || pool.frontDone()))
                 joinFirst(pool);
             if (join_.full())
                 break;
@@ -307,48 +213,48 @@ private:
             task->dropped = dropped;
             if (const std::string_view bytes = task->block.bytes(); !bytes.empty())
                 afterCr = bytes.back() == '\r';
-            pending_.push_back(std::move(task));
-            pool.submit(pending_.back().get());
+            const size_t weight = task->block.size();
+            pool.push(std::move(task), weight);
         }
         if (progress && reader.size() > reported)
             progress->advance(reader.size() - reported);
         mark(Task::Kind::FileEnd);
-        pending_.back()->malformed = reader.malformed();
+        pool.back()->malformed = reader.malformed();
     }
 
     /// Waits for the first task, and joins what it found.
-    void joinFirst(SearchPool& pool)
+    void joinFirst(Pipeline& pool)
     {
-        Task& task = *pending_.front();
-        pool.waitFor(task);
-        const auto settle = [reader = task.reader] { return reader->settleRest(); };
-        switch (task.kind) {
+        std::unique_ptr<Task> task;
+        try {
+            task = pool.take();
+        } catch (...) {
+            joinFailed_ = true; // a block could not be searched
+            throw;
+        }
+        const auto settle = [reader = task->reader] { return reader->settleRest(); };
+        switch (task->kind) {
         case Task::Kind::FileStart:
-            join_.startFile(task.file, settle);
+            join_.startFile(task->file, settle);
             break;
         case Task::Kind::Restart:
             join_.dropFile();
-            join_.startFile(task.file, settle);
+            join_.startFile(task->file, settle);
             break;
         case Task::Kind::FileEnd:
-            if (task.malformed)
+            if (task->malformed)
                 join_.dropFile();
             else
                 join_.endFile();
             break;
         case Task::Kind::Block:
-            if (task.error) {
-                joinFailed_ = true;
-                std::rethrow_exception(task.error);
-            }
-            if (!task.dropped->load(std::memory_order_relaxed)) {
-                joinBlock(task);
-                // What it found is joined: its memory, for blocks and hits, takes the next block.
-                spare_.push_back(std::move(pending_.front()));
+            if (!task->dropped->load(std::memory_order_relaxed)) {
+                joinBlock(*task);
+                // What it found is joined: its memory, for blocks and records, takes the next block.
+                spare_.push_back(std::move(task));
             }
             break;
         }
-        pending_.pop_front();
     }
 
     /// Joins what the search of a block found; the stretches that the worker left are searched here.
@@ -374,8 +280,6 @@ private:
         std::unique_ptr<Task> task = std::move(spare_.back());
         spare_.pop_back();
         task->kind = Task::Kind::Block;
-        task->error = nullptr;
-        task->done = false;
         task->reader = nullptr;
         return task;
     }
@@ -386,7 +290,7 @@ private:
     const unsigned threads_;
     KwicJoin join_;
     const std::function<void(size_t index)>& searchDecoded_;
-    std::deque<std::unique_ptr<Task>> pending_; // tasks not yet joined, in order
+    Pipeline* pipeline_ = nullptr;
     std::vector<std::unique_ptr<Task>> spare_; // tasks whose memory can be used again
     bool joinFailed_ = false; // a block could not be searched
 };
