@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "analysis/base/error.h"
+#include "analysis/base/plaintwins.h"
 #include "analysis/base/progress.h"
 #include "analysis/counting/counting.h"
 #include "analysis/counting/plaincounting.h"
@@ -404,6 +408,46 @@ TEST(BlockCounting, FirstUnreadableFileEndsTheCountingWithTheFilesBeforeIt)
             }
             EXPECT_TRUE(ordered(list) == reference) << threads << " threads, blocks of " << block;
         }
+    }
+}
+
+TEST(BlockCounting, FileChangedWhileCountedFails)
+{
+    if (plainTwinForced(PlainTwin::Counting))
+        GTEST_SKIP() << "the plain twin reads a file at one go: there is no moment to change it in between";
+    std::string text;
+    for (int i = 0; i < 400000; ++i)
+        text += "word " + std::to_string(i % 1000) + " and more words\n";
+    for (const bool cut : { false, true }) {
+        SCOPED_TRACE(cut ? "cut short" : "grown");
+        const TempDir dir;
+        const fs::path file = dir.write("changing.txt", text);
+        NameList names { name(file) };
+        RunProgress progress;
+        CountingOptions options { true, {} };
+        options.threads = 2;
+        options.blockBytes = 4096;
+        options.progress = &progress;
+        // Changes the file once its first block is read: the rest is read afterwards.
+        std::atomic<bool> over { false };
+        std::thread changer([&] {
+            while (!over.load() && progress.snapshot().done == 0)
+                std::this_thread::yield();
+            if (cut)
+                fs::resize_file(file, text.size() / 2);
+            else
+                std::ofstream(file, std::ios::app) << "the end\n";
+        });
+        FrequencyList list;
+        try {
+            zmer(list, names, StandardText, options);
+            ADD_FAILURE() << "no failure";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                "Cannot open file \"" + file.string() + "\". The file changed while it was read.");
+        }
+        over = true;
+        changer.join();
     }
 }
 
