@@ -4,10 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/text/bytemasks.h"
 #include "analysis/text/tokenunits.h"
 #include "analysis/text/utf.h"
@@ -134,25 +130,6 @@ size_t rarestLetter(std::u16string_view type, bool fold)
     return best;
 }
 
-/// The bytes of a window of 64 that are `letter` (with bit 20 set by `caseBit`), one bit each.
-uint64_t bytesOf(const uint8_t* window, uint8_t letter, uint8_t caseBit)
-{
-    uint64_t mask = 0;
-#if defined(__SSE2__)
-    const __m128i letters = _mm_set1_epi8(static_cast<char>(letter));
-    const __m128i caseBits = _mm_set1_epi8(static_cast<char>(caseBit));
-    for (int k = 0; k < 4; ++k) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * k));
-        const __m128i same = _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBits), letters);
-        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(same))) << (16 * k);
-    }
-#else
-    for (size_t k = 0; k < kWindow; ++k)
-        mask |= uint64_t { (window[k] | caseBit) == letter } << k;
-#endif
-    return mask;
-}
-
 } // namespace
 
 /// Searches one block: the runs of bytes that may belong to a token, found 64 bytes at a time, are
@@ -230,7 +207,7 @@ struct KwicBlockSearch::Impl
             next_ += kWindow;
             if (letterType_) {
                 // The lines are counted only up to the hits, and at the end.
-                if (const uint64_t at = bytesOf(window, rare, caseBit))
+                if (const uint64_t at = bytesEqual(window, rare, caseBit))
                     candidates(at);
             } else {
                 // A line break is counted at its CR, or at an LF that follows no CR.
@@ -284,58 +261,11 @@ struct KwicBlockSearch::Impl
     /// follows no CR.
     void countLinesTo(size_t to)
     {
-        size_t p = counted_;
-        uint64_t lines = 0;
-        if (p == 0 && p < to) {
-            lines += s_[0] == '\r' || (s_[0] == '\n' && previousCr_ == 0);
-            ++p;
+        if (to > counted_) {
+            const bool afterCr = counted_ == 0 ? previousCr_ != 0 : s_[counted_ - 1] == '\r';
+            lines_ += countLineBreaks(s_ + counted_, to - counted_, afterCr);
+            counted_ = to;
         }
-#if defined(__SSE2__)
-        // A stretch without CR has a line break at each LF: counted first so, and only where a CR
-        // shows again with the rule.
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const auto sum = [](__m128i sums) {
-            const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
-            return static_cast<uint64_t>(_mm_cvtsi128_si32(total))
-                + static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
-        };
-        while (to - p >= 64) {
-            const size_t from = p;
-            __m128i sums = _mm_setzero_si128();
-            __m128i crs = _mm_setzero_si128();
-            for (size_t k = 0; k < 63 && to - p >= 64; ++k, p += 64) {
-                for (int j = 0; j < 4; ++j) {
-                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + p + 16 * j));
-                    sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lf));
-                    crs = _mm_or_si128(crs, _mm_cmpeq_epi8(bytes, cr));
-                }
-            }
-            if (_mm_movemask_epi8(crs) == 0) {
-                lines += sum(sums);
-                continue;
-            }
-            sums = _mm_setzero_si128();
-            uint64_t chunk = 0;
-            for (size_t q = from, k = 0; q < p; q += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + q));
-                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + q - 1));
-                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
-                    _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
-                sums = _mm_sub_epi8(sums, breaks);
-                if (++k == 255) {
-                    chunk += sum(sums);
-                    sums = _mm_setzero_si128();
-                    k = 0;
-                }
-            }
-            lines += chunk + sum(sums);
-        }
-#endif
-        for (; p < to; ++p)
-            lines += s_[p] == '\r' || (s_[p] == '\n' && s_[p - 1] != '\r');
-        counted_ = std::max(counted_, to);
-        lines_ += lines;
         breaks_ = 0;
     }
 

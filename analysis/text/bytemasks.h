@@ -1,5 +1,6 @@
 // Running text in UTF-8 or Windows-1252 classified straight from its bytes, 64 at a time, one bit each:
-// where cutting tokens (and lines) from the bytes starts; and runs of ASCII bytes widened to code units.
+// where cutting tokens (and lines) from the bytes starts; runs of ASCII bytes widened to code units; and
+// the line breaks of a stretch counted.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +64,18 @@ inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t
         out[k] = static_cast<char16_t>(s[k] | orBits);
 }
 
+/// The line breaks in the `n` bytes at `s`: each CR, and each LF that follows no CR (`afterCr`: the byte
+/// before `s` is a CR).
+inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
+{
+    uint64_t lines = 0;
+    for (size_t k = 0; k < n; ++k) {
+        lines += s[k] == '\r' || (s[k] == '\n' && !afterCr);
+        afterCr = s[k] == '\r';
+    }
+    return lines;
+}
+
 } // namespace scalar
 
 #if defined(__SSE2__)
@@ -118,6 +131,51 @@ inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t
     }
 }
 
+/// As `scalar::countLineBreaks`, 64 bytes at a time. A stretch without CR has a line break at each LF:
+/// counted first so, and only where a CR shows again with the rule.
+inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
+{
+    if (n == 0)
+        return 0;
+    uint64_t lines = s[0] == '\r' || (s[0] == '\n' && !afterCr);
+    size_t p = 1; // from here on the byte before is readable
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto sum = [](__m128i sums) {
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        return static_cast<uint64_t>(_mm_cvtsi128_si32(total))
+            + static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
+    };
+    while (n - p >= 64) {
+        const size_t from = p;
+        // Each byte of the sums counts at most 4 a window: 63 windows stay below 256.
+        __m128i sums = _mm_setzero_si128();
+        __m128i crs = _mm_setzero_si128();
+        for (size_t k = 0; k < 63 && n - p >= 64; ++k, p += 64) {
+            for (int j = 0; j < 4; ++j) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 16 * j));
+                sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lf));
+                crs = _mm_or_si128(crs, _mm_cmpeq_epi8(bytes, cr));
+            }
+        }
+        if (_mm_movemask_epi8(crs) == 0) {
+            lines += sum(sums);
+            continue;
+        }
+        // At most 252 steps of 16 bytes: each byte of the sums stays below 256.
+        sums = _mm_setzero_si128();
+        for (size_t q = from; q < p; q += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q - 1));
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
+            sums = _mm_sub_epi8(sums, breaks);
+        }
+        lines += sum(sums);
+    }
+    return lines + scalar::countLineBreaks(s + p, n - p, s[p - 1] == '\r');
+}
+
 } // namespace sse2
 namespace fastest = sse2;
 #else
@@ -138,6 +196,11 @@ inline uint64_t bytesEqual(const uint8_t* p, uint8_t value, uint8_t orBits)
 inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t* out)
 {
     fastest::widenBytes(s, length, orBits, out);
+}
+
+inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
+{
+    return fastest::countLineBreaks(s, n, afterCr);
 }
 
 /// The 64 bytes of [s, s + n) from `base` (< n): where they lie, or for the last bytes a copy in `last`

@@ -67,6 +67,33 @@ TEST(ByteMasks, Sse2EqualsThePlainKernels)
         }
     }
 }
+
+TEST(ByteMasks, Sse2CountsTheLineBreaksThePlainKernelCounts)
+{
+    // Stretches of every length up to past 63 windows, in the middle of a buffer: text without CR, with
+    // CR LF, with lone CRs and LFs, and all line breaks (a byte counter of the SSE2 kernel at its most).
+    std::mt19937 random(10);
+    const std::vector<std::vector<uint8_t>> alphabets {
+        { 'a', ' ', '\n' },
+        { 'a', '\r', '\n', 0xC3 },
+        { '\r', '\n' },
+        { '\n' },
+        { '\r' },
+    };
+    for (const auto& alphabet : alphabets) {
+        std::vector<uint8_t> bytes(5000);
+        for (uint8_t& b : bytes)
+            b = alphabet[random() % alphabet.size()];
+        for (size_t from : { size_t { 0 }, size_t { 1 }, size_t { 17 } }) {
+            for (size_t n = 0; from + n <= bytes.size(); n += n < 200 ? 1 : 61) {
+                for (const bool afterCr : { false, true })
+                    ASSERT_EQ(sse2::countLineBreaks(bytes.data() + from, n, afterCr),
+                        scalar::countLineBreaks(bytes.data() + from, n, afterCr))
+                        << from << ' ' << n << ' ' << afterCr;
+            }
+        }
+    }
+}
 #endif
 
 TEST(ByteMasks, ThePlainKernelsOnAKnownWindow)
@@ -87,6 +114,11 @@ TEST(ByteMasks, ThePlainKernelsOnAKnownWindow)
     char16_t out[4] {};
     scalar::widenBytes(w.data(), 2, 0x20, out);
     EXPECT_EQ(std::u16string_view(out, 3), std::u16string_view(u"az\0", 3));
+    // CR LF, CR, LF: three line breaks; an LF after a CR that came before is none.
+    const uint8_t lines[] = { 'a', '\r', '\n', '\r', 'b', '\n' };
+    EXPECT_EQ(scalar::countLineBreaks(lines, sizeof lines, false), 3u);
+    EXPECT_EQ(scalar::countLineBreaks(lines + 2, 4, true), 2u);
+    EXPECT_EQ(scalar::countLineBreaks(lines + 2, 4, false), 3u);
 }
 
 } // namespace
