@@ -415,10 +415,11 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     RunProgress progress;
     options.progress = &progress;
     KwicHits hits;
+    KwicHitsSink sink(hits, memoryLimit, hitLimit);
     std::exception_ptr failure;
     try {
         BackgroundRun background(over, progress);
-        background.run([&] { findInContext(names, texts.format, wordType, options, hits); });
+        background.run([&] { findInContext(names, texts.format, wordType, options, sink); });
     } catch (const Cancelled&) {
         return; // the window keeps what it showed
     } catch (...) {
@@ -453,6 +454,8 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
         : QStringLiteral("The texts to explore of the last run are searched.");
     if (const std::u16string notice = kwicNotice(format_, wordType_, caseSensitive_); !notice.empty())
         note = qt(notice);
+    if (sink.limited())
+        note = qt(kwicLimitNote(model_->hitCount()));
     Note->setText(note);
     QFont bold = Table->font();
     bold.setBold(true);

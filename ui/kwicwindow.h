@@ -91,6 +91,10 @@ public:
 
     KwicTableModel& model() { return *model_; }
 
+    /// The most hits kept, and the most memory they take (lower in tests).
+    size_t hitLimit = kMaxWindowHits;
+    size_t memoryLimit = kWindowHitsMemory;
+
     /// Searches the word type of the Output window's row `row` and shows the window.
     void showRow(int row);
     /// Searches `wordType` in `texts` and shows the hits; `loaded` says the results came from a file.

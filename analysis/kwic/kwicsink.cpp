@@ -1,6 +1,7 @@
 #include "analysis/kwic/kwicsink.h"
 
 #include <charconv>
+#include <string>
 #include <utility>
 
 #include "analysis/text/utf.h"
@@ -27,6 +28,13 @@ void kwicRecord(std::string& out, std::string_view left, std::string_view keywor
     out += '\n';
 }
 
+std::u16string kwicLimitNote(size_t kept)
+{
+    return u"Only the first " + fromUtf8(std::to_string(kept)) + u" hits are shown: the window holds at most "
+        + fromUtf8(std::to_string(kMaxWindowHits)) + u" hits, or as many as fit in "
+        + fromUtf8(std::to_string(kWindowHitsMemory >> 30)) + u" GB. orvalis-cli kwic writes them all.";
+}
+
 void KwicHitsSink::startFile(uint32_t)
 {
     start_ = hits_.mark();
@@ -39,7 +47,7 @@ void KwicHitsSink::hit(const KwicHitText& hit)
         return;
     // A hit, its place in an order and its texts; a byte never gives more than one code unit.
     const size_t bytes = sizeof(KwicHit) + sizeof(uint32_t) + 2 * hit.record.size();
-    if (limit_ != 0 && used_ + bytes > limit_) {
+    if ((limit_ != 0 && used_ + bytes > limit_) || (hitLimit_ != 0 && hits_.size() >= hitLimit_)) {
         full_ = true;
         return;
     }

@@ -54,14 +54,23 @@ public:
     virtual bool full() const { return false; }
 };
 
-/// Keeps the hits in `KwicHits`, converted to UTF-16, until they take about `memoryLimit` bytes (0: no
-/// limit); then it is `full`, the hits past the limit left out.
+/// The most hits that the window keeps, and the most memory that they may take: the hits past either
+/// limit are left out, and the window says so (`kwicLimitNote`).
+inline constexpr size_t kMaxWindowHits = 1000000;
+inline constexpr size_t kWindowHitsMemory = size_t { 1 } << 30;
+
+/// The window's note when it keeps only the first `kept` hits.
+std::u16string kwicLimitNote(size_t kept);
+
+/// Keeps the hits in `KwicHits`, converted to UTF-16, until they take about `memoryLimit` bytes or
+/// number `hitLimit` (0: no limit); then it is `full`, the hits past the limit left out.
 class KwicHitsSink : public KwicSink
 {
 public:
-    explicit KwicHitsSink(KwicHits& hits, size_t memoryLimit = 0)
+    explicit KwicHitsSink(KwicHits& hits, size_t memoryLimit = 0, size_t hitLimit = 0)
         : hits_(hits)
         , limit_(memoryLimit)
+        , hitLimit_(hitLimit)
     {
     }
 
@@ -76,6 +85,7 @@ public:
 private:
     KwicHits& hits_;
     const size_t limit_;
+    const size_t hitLimit_;
     size_t used_ = 0;
     KwicHits::Mark start_;
     size_t usedAtStart_ = 0;

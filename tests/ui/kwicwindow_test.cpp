@@ -115,6 +115,21 @@ private slots:
             QByteArray("File\tLine\tLeft\tKeyword\tRight\n") + text.toUtf8() + "\t3\t And \tNaomi\t ate \n"
                 + text.toUtf8() + "\t2\tThen \tNaomi\t said\n" + text.toUtf8() + "\t1\t\tNaomi\t went\n");
 
+        // Past the window's limit the first hits are kept, and the note says so.
+        window->hitLimit = 2;
+        window->SpinWidth->setValue(6);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Naomi: 2 hits in 1 file"));
+        QCOMPARE(window->Note->text(),
+            QStringLiteral("Only the first 2 hits are shown: the window holds at most 1000000 hits, or as "
+                           "many as fit in 1 GB. orvalis-cli kwic writes them all."));
+        window->ComboSort->setCurrentIndex(static_cast<int>(KwicSort::TextOrder));
+        emit window->ComboSort->activated(static_cast<int>(KwicSort::TextOrder));
+        QCOMPARE(cells(1), QStringLiteral("2| Then |Naomi| said "));
+        window->hitLimit = kMaxWindowHits;
+        window->SpinWidth->setValue(5);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Naomi: 3 hits in 1 file"));
+        QVERIFY(!window->Note->text().contains(QStringLiteral("Only the first")));
+
         // Enter and the context menu open the same window for another row.
         results->setCurrentIndex(results->model()->index(rowOf("Ruth"), 0));
         QTest::keyClick(results, Qt::Key_Return);
