@@ -202,6 +202,15 @@ struct KwicBlockSearch::Impl
             const size_t base = next_;
             if (base % kStretch == 0)
                 beforeStretch();
+            if (letterType_) {
+                // The windows without the rare letter are passed over, up to the stretch's end.
+                const size_t stop = std::min(n_, (base / kStretch + 1) * kStretch);
+                if (const size_t passed = windowsWithout(s_ + base, stop - base, rare, caseBit);
+                    passed != 0) {
+                    next_ += passed;
+                    continue;
+                }
+            }
             const uint8_t* const window = maskWindowAt(s_, n_, base, last);
             base_ = base;
             next_ += kWindow;

@@ -8,6 +8,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "analysis/text/bytemasks.h"
+
 namespace orvalis {
 
 namespace {
@@ -24,16 +26,6 @@ bool eightAscii(const uint8_t* s)
     uint64_t word;
     std::memcpy(&word, s, 8);
     return (word & kHighBits) == 0;
-}
-
-/// 64 bytes at once: text that is mostly ASCII is checked at the speed of reading it.
-bool sixtyFourAscii(const uint8_t* s)
-{
-    uint64_t words[8];
-    std::memcpy(words, s, 64);
-    return ((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7])
-               & kHighBits)
-        == 0;
 }
 
 // Windows-1252 with its five undefined bytes as the C1 controls of the same value, so that every
@@ -96,8 +88,8 @@ bool isWellFormedUtf8(std::string_view bytes)
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
-        while (i + 64 <= n && sixtyFourAscii(s + i))
-            i += 64;
+        // Whole windows of ASCII at once: text that is mostly ASCII is checked at the speed of reading it.
+        i += asciiWindows(s + i, n - i);
         while (i + 8 <= n && eightAscii(s + i))
             i += 8;
         if (i == n)

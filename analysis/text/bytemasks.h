@@ -76,6 +76,35 @@ inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
     return lines;
 }
 
+/// The bytes at the start of the `n` bytes at `s` that lie in whole windows of 64 none of which holds a
+/// byte equal to `value` once the bits of `orBits` are set in it: a multiple of 64, at most `n`.
+inline size_t windowsWithout(const uint8_t* s, size_t n, uint8_t value, uint8_t orBits)
+{
+    size_t at = 0;
+    for (; n - at >= kMaskWindow; at += kMaskWindow)
+        if (bytesEqual(s + at, value, orBits) != 0)
+            break;
+    return at;
+}
+
+/// The bytes at the start of the `n` bytes at `s` that lie in whole windows of 64 ASCII bytes: a multiple
+/// of 64, at most `n`.
+inline size_t asciiWindows(const uint8_t* s, size_t n)
+{
+    size_t at = 0;
+    for (; n - at >= kMaskWindow; at += kMaskWindow) {
+        uint64_t any = 0;
+        for (size_t k = 0; k < kMaskWindow; k += 8) {
+            uint64_t word;
+            std::memcpy(&word, s + at + k, 8);
+            any |= word;
+        }
+        if ((any & 0x8080808080808080u) != 0)
+            break;
+    }
+    return at;
+}
+
 } // namespace scalar
 
 #if defined(__SSE2__)
@@ -176,10 +205,62 @@ inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
     return lines + scalar::countLineBreaks(s + p, n - p, s[p - 1] == '\r');
 }
 
+/// As `scalar::windowsWithout`, a window tested with one mask.
+inline size_t windowsWithout(const uint8_t* s, size_t n, uint8_t value, uint8_t orBits)
+{
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    const __m128i set = _mm_set1_epi8(static_cast<char>(orBits));
+    const auto same = [&](const uint8_t* p) {
+        return _mm_cmpeq_epi8(
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), set), wanted);
+    };
+    size_t at = 0;
+    for (; n - at >= kMaskWindow; at += kMaskWindow) {
+        const uint8_t* const p = s + at;
+        const __m128i any
+            = _mm_or_si128(_mm_or_si128(same(p), same(p + 16)), _mm_or_si128(same(p + 32), same(p + 48)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+    return at;
+}
+
+inline size_t asciiWindows(const uint8_t* s, size_t n)
+{
+    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    size_t at = 0;
+    for (; n - at >= kMaskWindow; at += kMaskWindow) {
+        const uint8_t* const p = s + at;
+        const __m128i any
+            = _mm_or_si128(_mm_or_si128(load(p), load(p + 16)), _mm_or_si128(load(p + 32), load(p + 48)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+    return at;
+}
+
 } // namespace sse2
 namespace fastest = sse2;
 #else
 namespace fastest = scalar;
+#endif
+
+#if defined(__x86_64__)
+#define ORVALIS_AVX2_SCANS 1
+// The scans over whole stretches once more, 32 bytes at a time, for the processors that have AVX2;
+// chosen when the program runs (`hasAvx2`).
+namespace avx2 {
+uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr);
+size_t windowsWithout(const uint8_t* s, size_t n, uint8_t value, uint8_t orBits);
+size_t asciiWindows(const uint8_t* s, size_t n);
+} // namespace avx2
+
+/// True when the processor has AVX2 (asked once).
+inline bool hasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
 #endif
 
 template <bool kLines> ByteMasks classifyBytes(const uint8_t* p)
@@ -200,7 +281,29 @@ inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t
 
 inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
 {
+#if defined(ORVALIS_AVX2_SCANS)
+    if (hasAvx2())
+        return avx2::countLineBreaks(s, n, afterCr);
+#endif
     return fastest::countLineBreaks(s, n, afterCr);
+}
+
+inline size_t windowsWithout(const uint8_t* s, size_t n, uint8_t value, uint8_t orBits)
+{
+#if defined(ORVALIS_AVX2_SCANS)
+    if (hasAvx2())
+        return avx2::windowsWithout(s, n, value, orBits);
+#endif
+    return fastest::windowsWithout(s, n, value, orBits);
+}
+
+inline size_t asciiWindows(const uint8_t* s, size_t n)
+{
+#if defined(ORVALIS_AVX2_SCANS)
+    if (hasAvx2())
+        return avx2::asciiWindows(s, n);
+#endif
+    return fastest::asciiWindows(s, n);
 }
 
 /// The 64 bytes of [s, s + n) from `base` (< n): where they lie, or for the last bytes a copy in `last`

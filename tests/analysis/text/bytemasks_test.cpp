@@ -1,7 +1,8 @@
-// The byte kernels: the SSE2 ones give, bit for bit and unit for unit, what the plain ones give, over
-// every byte value in every place and over random windows.
+// The byte kernels: the SSE2 and AVX2 ones give, bit for bit and unit for unit, what the plain ones give,
+// over every byte value in every place and over random windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -68,7 +69,7 @@ TEST(ByteMasks, Sse2EqualsThePlainKernels)
     }
 }
 
-TEST(ByteMasks, Sse2CountsTheLineBreaksThePlainKernelCounts)
+TEST(ByteMasks, Sse2AndAvx2CountTheLineBreaksThePlainKernelCounts)
 {
     // Stretches of every length up to past 63 windows, in the middle of a buffer: text without CR, with
     // CR LF, with lone CRs and LFs, and all line breaks (a byte counter of the SSE2 kernel at its most).
@@ -86,11 +87,50 @@ TEST(ByteMasks, Sse2CountsTheLineBreaksThePlainKernelCounts)
             b = alphabet[random() % alphabet.size()];
         for (size_t from : { size_t { 0 }, size_t { 1 }, size_t { 17 } }) {
             for (size_t n = 0; from + n <= bytes.size(); n += n < 200 ? 1 : 61) {
-                for (const bool afterCr : { false, true })
-                    ASSERT_EQ(sse2::countLineBreaks(bytes.data() + from, n, afterCr),
-                        scalar::countLineBreaks(bytes.data() + from, n, afterCr))
+                for (const bool afterCr : { false, true }) {
+                    const uint64_t plain = scalar::countLineBreaks(bytes.data() + from, n, afterCr);
+                    ASSERT_EQ(sse2::countLineBreaks(bytes.data() + from, n, afterCr), plain)
                         << from << ' ' << n << ' ' << afterCr;
+#if defined(ORVALIS_AVX2_SCANS)
+                    if (hasAvx2()) {
+                        ASSERT_EQ(avx2::countLineBreaks(bytes.data() + from, n, afterCr), plain)
+                            << from << ' ' << n << ' ' << afterCr;
+                    }
+#endif
+                }
             }
+        }
+    }
+}
+
+TEST(ByteMasks, TheScansStopAtTheSameWindow)
+{
+    // A byte sought, or one of 80 and above, in every place of a long stretch: each scan stops at its
+    // window, and where it lies past the whole windows, at their end.
+    std::vector<uint8_t> bytes(1000, 'a');
+    for (size_t at = 0; at <= bytes.size(); ++at) {
+        std::vector<uint8_t> text = bytes;
+        if (at < text.size())
+            text[at] = 'Q';
+        std::vector<uint8_t> high = bytes;
+        if (at < high.size())
+            high[at] = 0xC3;
+        for (const size_t from : { size_t { 0 }, size_t { 5 } }) {
+            const size_t n = text.size() - from;
+            const size_t plain = scalar::windowsWithout(text.data() + from, n, 'q', 0x20);
+            ASSERT_EQ(plain, at < from ? n / 64 * 64 : std::min((at - from) / 64 * 64, n / 64 * 64)) << at;
+            ASSERT_EQ(sse2::windowsWithout(text.data() + from, n, 'q', 0x20), plain) << at;
+            ASSERT_EQ(scalar::windowsWithout(text.data() + from, n, 'q', 0), n / 64 * 64) << at;
+            const size_t ascii = scalar::asciiWindows(high.data() + from, n);
+            ASSERT_EQ(ascii, plain) << at;
+            ASSERT_EQ(sse2::asciiWindows(high.data() + from, n), ascii) << at;
+#if defined(ORVALIS_AVX2_SCANS)
+            if (hasAvx2()) {
+                ASSERT_EQ(avx2::windowsWithout(text.data() + from, n, 'q', 0x20), plain) << at;
+                ASSERT_EQ(avx2::windowsWithout(text.data() + from, n, 'q', 0), n / 64 * 64) << at;
+                ASSERT_EQ(avx2::asciiWindows(high.data() + from, n), ascii) << at;
+            }
+#endif
         }
     }
 }
