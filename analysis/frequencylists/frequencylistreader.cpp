@@ -307,7 +307,7 @@ public:
         parsed.clear();
         const bool more = reader_.next(block_, blockBytes_);
         if (!more && (reader_.malformed() || reader_.bytesRead() != fileBytes_))
-            throwCannotOpen(file_, "The file changed while it was read.");
+            throwCannotOpen(file_, kFileChanged);
         const bool last = !more || block_.endAtNul();
         if (more)
             parseLines(block_.bytes(), parsed, scratch_);
