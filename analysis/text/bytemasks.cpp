@@ -5,20 +5,20 @@
 #if defined(ORVALIS_AVX2_SCANS)
 #include <immintrin.h>
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Every function here is compiled for AVX2 (the attribute, which both GCC and Clang take).
+#define ORVALIS_FOR_AVX2 __attribute__((target("avx2")))
 
 namespace orvalis::avx2 {
 
 namespace {
 
-inline __m256i load(const uint8_t* p)
+ORVALIS_FOR_AVX2 inline __m256i load(const uint8_t* p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 /// The sum of the 32 bytes of `sums`.
-inline uint64_t sumBytes(__m256i sums)
+ORVALIS_FOR_AVX2 inline uint64_t sumBytes(__m256i sums)
 {
     const __m256i total = _mm256_sad_epu8(sums, _mm256_setzero_si256());
     return static_cast<uint64_t>(_mm256_extract_epi64(total, 0) + _mm256_extract_epi64(total, 1)
@@ -27,7 +27,7 @@ inline uint64_t sumBytes(__m256i sums)
 
 } // namespace
 
-uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
+ORVALIS_FOR_AVX2 uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
 {
     if (n == 0)
         return 0;
@@ -65,7 +65,7 @@ uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
     return lines + scalar::countLineBreaks(s + p, n - p, s[p - 1] == '\r');
 }
 
-size_t windowsWithout(const uint8_t* s, size_t n, uint8_t value, uint8_t orBits)
+ORVALIS_FOR_AVX2 size_t windowsWithout(const uint8_t* s, size_t n, uint8_t value, uint8_t orBits)
 {
     const __m256i wanted = _mm256_set1_epi8(static_cast<char>(value));
     const __m256i set = _mm256_set1_epi8(static_cast<char>(orBits));
@@ -79,7 +79,7 @@ size_t windowsWithout(const uint8_t* s, size_t n, uint8_t value, uint8_t orBits)
     return at;
 }
 
-size_t asciiWindows(const uint8_t* s, size_t n)
+ORVALIS_FOR_AVX2 size_t asciiWindows(const uint8_t* s, size_t n)
 {
     size_t at = 0;
     for (; n - at >= kMaskWindow; at += kMaskWindow)
@@ -90,5 +90,5 @@ size_t asciiWindows(const uint8_t* s, size_t n)
 
 } // namespace orvalis::avx2
 
-#pragma GCC pop_options
+#undef ORVALIS_FOR_AVX2
 #endif
