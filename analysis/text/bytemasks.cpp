@@ -47,7 +47,8 @@ ORVALIS_FOR_AVX2 uint64_t countLineBreaks(const uint8_t* s, size_t n, bool after
             sums = _mm256_sub_epi8(sums, _mm256_cmpeq_epi8(b, lf));
             crs = _mm256_or_si256(crs, _mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr)));
         }
-        if (_mm256_movemask_epi8(crs) == 0) {
+        // An LF at the stretch's start may follow a CR just before it.
+        if (_mm256_movemask_epi8(crs) == 0 && s[from - 1] != '\r') {
             lines += sumBytes(sums);
             continue;
         }

@@ -160,8 +160,8 @@ inline void widenBytes(const uint8_t* s, size_t length, uint8_t orBits, char16_t
     }
 }
 
-/// As `scalar::countLineBreaks`, 64 bytes at a time. A stretch without CR has a line break at each LF:
-/// counted first so, and only where a CR shows again with the rule.
+/// As `scalar::countLineBreaks`, 64 bytes at a time. A stretch without CR, that follows no CR, has a line
+/// break at each LF: counted first so, and only where a CR shows again with the rule.
 inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
 {
     if (n == 0)
@@ -187,7 +187,8 @@ inline uint64_t countLineBreaks(const uint8_t* s, size_t n, bool afterCr)
                 crs = _mm_or_si128(crs, _mm_cmpeq_epi8(bytes, cr));
             }
         }
-        if (_mm_movemask_epi8(crs) == 0) {
+        // An LF at the stretch's start may follow a CR just before it.
+        if (_mm_movemask_epi8(crs) == 0 && s[from - 1] != '\r') {
             lines += sum(sums);
             continue;
         }

@@ -103,6 +103,39 @@ TEST(ByteMasks, Sse2AndAvx2CountTheLineBreaksThePlainKernelCounts)
     }
 }
 
+TEST(ByteMasks, ACrLfAcrossTheKernelsStretchesIsOneLineBreak)
+{
+    // Lines of LF, and one CR LF, a lone CR or a CR alone at the end, in every place around the edges of
+    // the kernels' windows and of their runs of 63 and 127 windows: a stretch without CR that begins
+    // with the LF of a CR LF must not count that LF.
+    std::vector<size_t> places;
+    for (const size_t edge :
+        { size_t { 0 }, size_t { 64 }, size_t { 63 * 64 }, size_t { 127 * 64 }, size_t { 2 * 63 * 64 } })
+        for (size_t d = 0; d < 4; ++d)
+            places.push_back(edge + d), places.push_back(edge > d ? edge - d : 0);
+    for (const size_t cr : places) {
+        for (const char* after : { "\n", "a", "" }) {
+            std::vector<uint8_t> bytes(9000);
+            for (size_t k = 0; k < bytes.size(); ++k)
+                bytes[k] = k % 10 == 9 ? '\n' : 'a';
+            bytes[cr] = '\r';
+            if (*after != '\0' && cr + 1 < bytes.size())
+                bytes[cr + 1] = static_cast<uint8_t>(*after);
+            for (const size_t from : { size_t { 0 }, size_t { 1 } }) {
+                const size_t n = (*after == '\0' ? cr + 1 : bytes.size()) - from;
+                const uint64_t plain = scalar::countLineBreaks(bytes.data() + from, n, false);
+                ASSERT_EQ(sse2::countLineBreaks(bytes.data() + from, n, false), plain) << cr << ' ' << after;
+#if defined(ORVALIS_AVX2_SCANS)
+                if (hasAvx2()) {
+                    ASSERT_EQ(avx2::countLineBreaks(bytes.data() + from, n, false), plain)
+                        << cr << ' ' << after;
+                }
+#endif
+            }
+        }
+    }
+}
+
 TEST(ByteMasks, TheScansStopAtTheSameWindow)
 {
     // A byte sought, or one of 80 and above, in every place of a long stretch: each scan stops at its
