@@ -1,7 +1,8 @@
 // Keyword in context against counting, on the same generated English-like text of about 100 MB: the
 // lines of the most frequent word ("the", about one token in twelve) and of an absent one, and the counting
 // of the whole text, in one run so that the ratios hold on a loaded machine. The search straight from the
-// bytes on all cores, and for comparison the search that decodes the text first, on one core.
+// bytes on all cores, and for comparison the search that decodes the text first, on one core; and the
+// lines of "the" as the command line writes them, streamed to a writer that only counts their bytes.
 //
 //   kwic_bench [benchmark options]
 
@@ -9,10 +10,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "analysis/counting/counting.h"
 #include "analysis/kwic/kwic.h"
+#include "analysis/kwic/kwicsink.h"
 #include "bench/englishtext.h"
 
 namespace {
@@ -63,6 +66,23 @@ void search(benchmark::State& state, const std::u16string& word, bool caseSensit
     state.counters["hits"] = static_cast<double>(hits);
 }
 
+void KwicFrequent100MBLines(benchmark::State& state)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        orvalis::NameList list = names();
+        orvalis::KwicOptions options;
+        options.ansiCodePage = { "windows-1252" };
+        bytes = 0;
+        orvalis::KwicLineSink sink(list, [&](std::string_view piece) { bytes += piece.size(); });
+        orvalis::findInContext(list, orvalis::StandardText, u"the", options, sink);
+        sink.finish();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(text())));
+    state.counters["line bytes"] = static_cast<double>(bytes);
+}
+
 void KwicFrequent100MB(benchmark::State& state)
 {
     search(state, u"the", true);
@@ -87,6 +107,7 @@ void KwicAbsent100MBDecoding(benchmark::State& state)
 // Wall time: the counting runs on worker threads.
 BENCHMARK(Count100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicFrequent100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicFrequent100MBLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicFrequent100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicAbsent100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicFrequent100MBDecoding)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

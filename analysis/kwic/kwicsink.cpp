@@ -52,12 +52,13 @@ void KwicHitsSink::hit(const KwicHitText& hit)
         return;
     }
     used_ += bytes;
-    scratch_ = fromUtf8(hit.left());
-    const size_t leftUnits = scratch_.size();
-    scratch_ += fromUtf8(hit.keyword());
-    hits_.add(hit.file, hit.line, std::u16string_view(scratch_).substr(0, leftUnits),
-        std::u16string_view(scratch_).substr(leftUnits));
-    hits_.setRight(hits_.size() - 1, fromUtf8(hit.right()));
+    // The three texts converted end to end into the hits' own room, which a byte never outgrows.
+    char16_t* const text = hits_.textRoom(hit.record.size());
+    const size_t left = fromUtf8(hit.left(), text);
+    const size_t keyword = fromUtf8(hit.keyword(), text + left);
+    const size_t right = fromUtf8(hit.right(), text + left + keyword);
+    hits_.keepTexts(left + keyword + right);
+    hits_.addKept(hit.file, hit.line, text, left, left + keyword, right);
 }
 
 void KwicHitsSink::dropFile()

@@ -90,7 +90,6 @@ private:
     KwicHits::Mark start_;
     size_t usedAtStart_ = 0;
     bool full_ = false;
-    std::u16string scratch_;
 };
 
 /// Writes the header line and the line of each hit, each with its LF, through `write`, in pieces of a

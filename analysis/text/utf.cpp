@@ -1,5 +1,7 @@
 #include "analysis/text/utf.h"
 
+#include <algorithm>
+
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -42,21 +44,35 @@ void appendUtf8(std::string& out, std::u16string_view text)
 
 std::u16string fromUtf8(std::string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    std::u16string out(text.size(), u'\0');
+    out.resize(fromUtf8(text, out.data()));
+    return out;
+}
+
+size_t fromUtf8(std::string_view text, char16_t* out)
+{
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
+    const size_t size = text.size();
+    char16_t* q = out;
+    for (size_t i = 0; i < size;) {
+        if (bytes[i] < 0x80) {
+            *q++ = bytes[i++];
+            continue;
+        }
+        // A sequence is at most 4 bytes: ICU's length stays within int32_t however long the text.
+        const auto length = static_cast<int32_t>(std::min<size_t>(size - i, 4));
+        int32_t used = 0;
         UChar32 c;
-        U8_NEXT_OR_FFFD(bytes, i, length, c);
+        U8_NEXT_OR_FFFD(bytes + i, used, length, c);
+        i += static_cast<size_t>(used);
         if (U_IS_BMP(c)) {
-            out.push_back(static_cast<char16_t>(c));
+            *q++ = static_cast<char16_t>(c);
         } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            *q++ = static_cast<char16_t>(U16_LEAD(c));
+            *q++ = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
-    return out;
+    return static_cast<size_t>(q - out);
 }
 
 } // namespace orvalis

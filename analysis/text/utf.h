@@ -19,5 +19,8 @@ void appendUtf8(std::string& out, std::u16string_view text);
 /// UTF-8 to UTF-16 for text that comes from a user or the system (arguments, file names);
 /// malformed sequences become U+FFFD. File contents go through the strict readers instead.
 std::u16string fromUtf8(std::string_view text);
+/// The same, written at `out`, which has room for `text.size()` code units (a byte never gives more than
+/// one); returns the number written.
+size_t fromUtf8(std::string_view text, char16_t* out);
 
 } // namespace orvalis
