@@ -91,8 +91,8 @@ public:
     {
         // Declared after the tasks, so that its threads have stopped before the tasks go. On one core
         // the blocks are searched by the reading thread itself.
-        Pipeline pool(threads_ > 1 ? threads_ : 0,
-            [this](std::unique_ptr<Task>& task, unsigned) { search(*task); });
+        Pipeline pool(
+            threads_ > 1 ? threads_ : 0, [this](std::unique_ptr<Task>& task, unsigned) { search(*task); });
         pipeline_ = &pool;
         try {
             std::exception_ptr readError;
