@@ -1,14 +1,17 @@
 // The hits handed on as they are found: the lines written as they come are those of the hits kept, also
 // where a file turns out not to be UTF-8 after many hits; the window's limit of memory keeps the first
-// hits; a file that changes while it is searched fails.
+// hits; the lines reach the writer while the text is still read, in pieces of bounded size; a file that
+// changes while it is searched fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "analysis/base/error.h"
+#include "analysis/base/progress.h"
 #include "analysis/counting/counting.h"
 #include "analysis/kwic/kwic.h"
 #include "analysis/kwic/kwicwriter.h"
@@ -123,6 +126,39 @@ TEST(KwicSink, LimitKeepsTheFirstHits)
             EXPECT_EQ(some[i].line, all[i].line);
             EXPECT_EQ(some[i].right(), all[i].right());
         }
+    }
+}
+
+TEST(KwicSink, LinesAreWrittenWhileTheFilesAreStillRead)
+{
+    // 8 MB of hits: the first lines must reach the writer long before the text is read to its end, and
+    // in pieces of a bounded size, however many hits follow.
+    const TempDir dir;
+    std::string text;
+    while (text.size() < (size_t { 8 } << 20))
+        text += "the word and the other word of the line\n";
+    const fs::path file = dir.write("many.txt", text);
+    for (const unsigned threads : { 1u, 3u }) {
+        SCOPED_TRACE(threads);
+        NameList names = namesOf({ file });
+        RunProgress progress;
+        KwicOptions options;
+        options.threads = threads;
+        options.progress = &progress;
+        uint64_t readAtFirstWrite = 0;
+        size_t writes = 0, largest = 0, bytes = 0;
+        KwicLineSink sink(names, [&](std::string_view piece) {
+            if (writes++ == 0)
+                readAtFirstWrite = progress.snapshot().done;
+            largest = std::max(largest, piece.size());
+            bytes += piece.size();
+        });
+        findInContext(names, StandardText, u"the", options, sink);
+        sink.finish();
+        EXPECT_LT(readAtFirstWrite, text.size() / 2);
+        EXPECT_GT(writes, 10u);
+        EXPECT_LT(largest, size_t { 1 } << 20);
+        EXPECT_GT(bytes, text.size());
     }
 }
 
