@@ -79,8 +79,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     app.add_option(
         "--reference-list", referenceList, "Further reference files: a UTF-8 file of names, one per line");
     app.add_option("--explore-format", exploreFormat,
-           "Format of the texts to explore: 0-5 or text, arabic, lines, "
-           "spaces, tabs, freq")
+           "Format of the texts to explore: 0-6 or text, arabic, lines, "
+           "spaces, tabs, freq, freqtexts")
         ->check(checkFormat);
     app.add_option(
            "--reference-format", referenceFormat, "Format of the reference files (as --explore-format)")

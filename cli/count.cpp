@@ -52,7 +52,7 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
     bool ignoreCase = false, quiet = false;
     std::optional<std::string> list, output;
     app.add_option("FILE", files, "Files to count (a name without extension gets .txt)");
-    app.add_option("--format", format, "Format of the files: 0-5 or text, arabic, lines, spaces, tabs, freq")
+    app.add_option("--format", format, "Format of the files: 0-6 or text, arabic, lines, spaces, tabs, freq, freqtexts")
         ->check(checkFormat)
         ->capture_default_str();
     app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");

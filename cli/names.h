@@ -8,7 +8,7 @@
 
 namespace orvalis::cli {
 
-/// The input format of a name (text, arabic, lines, spaces, tabs, freq) or an index 0 to 5. Throws
+/// The input format of a name (text, arabic, lines, spaces, tabs, freq, freqtexts) or an index 0 to 6. Throws
 /// CLI::ValidationError otherwise.
 int parseFormat(const std::string& text);
 

@@ -403,7 +403,7 @@ void KwicWindow::showRow(int row)
 void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& texts, bool loaded)
 {
     QWidget* const over = isVisible() ? static_cast<QWidget*>(this) : &output_;
-    if (texts.format == Concordance) {
+    if (texts.format == Concordance || texts.format == TextFrequencyList) {
         prompts_.message(over, qt(kNoContextInFrequencyList));
         return;
     }

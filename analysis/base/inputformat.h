@@ -15,8 +15,9 @@ enum InputFormat : int {
     WordsBySpaces = 3,
     WordsByTabs = 4,
     Concordance = 5,
+    TextFrequencyList = 6, // a frequency list that also gives the number of texts holding each type
 };
-inline constexpr int kInputFormatCount = 6;
+inline constexpr int kInputFormatCount = 7;
 
 /// One input format as the front ends name it.
 struct InputFormatName
@@ -34,9 +35,10 @@ inline constexpr std::array<InputFormatName, kInputFormatCount> kInputFormats { 
     { WordsBySpaces, "spaces", u"Words delimited by white spaces (UTF-8)" },
     { WordsByTabs, "tabs", u"Words delimited by tabs (UTF-8)" },
     { Concordance, "freq", u"Concordance ( UTF-8)" },
+    { TextFrequencyList, "freqtexts", u"Frequency list with text counts (UTF-8)" },
 } };
 
-/// The format of a command-line name or of an index "0" to "5"; nothing for another text.
+/// The format of a command-line name or of an index "0" to "6"; nothing for another text.
 constexpr std::optional<InputFormat> inputFormatOfName(std::string_view text)
 {
     for (const InputFormatName& entry : kInputFormats) {

@@ -1,8 +1,10 @@
 #include "analysis/counting/counting.h"
 
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include "analysis/base/plaintwins.h"
 #include "analysis/counting/parallelcounting.h"
@@ -10,6 +12,7 @@
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylistreader.h"
+#include "analysis/frequencylists/textfrequencylist.h"
 
 namespace orvalis {
 
@@ -60,11 +63,41 @@ void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const Count
 
 } // namespace
 
+void readTextFrequencyLists(
+    FrequencyList& Slovnik, TextCounts& texts, const NameList& names, const CountingOptions& options)
+{
+    RunProgress* const progress = options.progress;
+    if (progress)
+        startProgress(names, *progress);
+    for (const std::u16string& name : names) {
+        if (progress)
+            progress->throwIfCancelled();
+        const std::filesystem::path path = nameToPath(name);
+        const SkippedLines skipped = readTextFrequencyListFile(Slovnik, texts, path, name);
+        if (skipped.count > 0 && options.notes)
+            options.notes->note(skippedTextLinesText(skipped, name));
+        std::error_code error;
+        const uintmax_t bytes = std::filesystem::file_size(path, error);
+        if (progress && !error)
+            progress->advance(static_cast<size_t>(bytes));
+    }
+}
+
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options)
 {
     cleanNameList(JmenavStupuAktualne);
-    const NameList& names = JmenavStupuAktualne;
+    countCleanedNames(Slovnik, JmenavStupuAktualne, DruhVstupu, options);
+}
+
+void countCleanedNames(
+    FrequencyList& Slovnik, const NameList& names, int DruhVstupu, const CountingOptions& options)
+{
+    if (DruhVstupu == TextFrequencyList) {
+        TextCounts texts; // a count without texts needs only the lists' counts
+        readTextFrequencyLists(Slovnik, texts, names, options);
+        return;
+    }
     if (plainTwinForced(PlainTwin::Counting)) {
         notePlainTwin(PlainTwin::Counting);
         countFilesPlainly(Slovnik, names, DruhVstupu, options);

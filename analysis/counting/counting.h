@@ -9,6 +9,7 @@
 #include "analysis/counting/countingoptions.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylist.h"
+#include "analysis/frequencylists/textcounts.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/utf.h"
 
@@ -25,5 +26,15 @@ namespace orvalis {
 /// tokens) are those of counting the files token by token, whatever the number of threads.
 void zmer(
     FrequencyList& Slovnik, NameList& JmenavStupuAktualne, int DruhVstupu, const CountingOptions& options);
+
+/// `zmer` on a name list already cleaned. With `options.texts`, formats 0 to 4 also report every file
+/// that gives a token to that tally, as one text, and leave the word types to its `finish`.
+void countCleanedNames(
+    FrequencyList& Slovnik, const NameList& names, int DruhVstupu, const CountingOptions& options);
+
+/// Format 6: adds the frequency lists with text counts of a cleaned name list to `Slovnik` and `texts`,
+/// telling `options.notes` of skipped lines, once per file.
+void readTextFrequencyLists(
+    FrequencyList& Slovnik, TextCounts& texts, const NameList& names, const CountingOptions& options);
 
 } // namespace orvalis

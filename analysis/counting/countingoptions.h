@@ -9,6 +9,8 @@
 
 namespace orvalis {
 
+class TextTally;
+
 struct CountingOptions
 {
     bool caseSensitive = true;
@@ -17,6 +19,8 @@ struct CountingOptions
     unsigned threads = 0; // counting threads; 0: one per hardware thread
     size_t blockBytes = 0; // how much of a file one thread counts at a time; 0: chosen by the file's size
     MessageSink* notes = nullptr; // told of the lines of a frequency list that were skipped, once per file
+    TextTally* texts
+        = nullptr; // when set, told of every text, which then adds its word types (textcounting.h)
 };
 
 } // namespace orvalis

@@ -11,6 +11,7 @@
 
 #include "analysis/base/threads.h"
 #include "analysis/base/workerpool.h"
+#include "analysis/counting/textcounting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/memory/largememory.h"
@@ -83,6 +84,7 @@ public:
         , format_(format)
         , threads_(options.threads != 0 ? options.threads : usableThreads())
         , fold_(format.folds && !options.caseSensitive)
+        , texts_(options.texts)
     {
         for (unsigned i = 0; i < threads_; ++i)
             tables_.push_back(std::make_unique<CountingTable>());
@@ -102,6 +104,7 @@ public:
             const NameList before(names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(failed.index));
             CountingOptions again = options_;
             again.progress = nullptr;
+            again.texts = nullptr; // the run fails: the texts are not needed
             Counting(slovnik_, before, again, format_).run();
             std::rethrow_exception(failed.error);
         }
@@ -199,7 +202,8 @@ private:
                         recycle(std::move(block));
                         continue;
                     }
-                    if (blocks++ == 0 && reader->finished())
+                    // Counted by texts, every file is counted into tables of its own.
+                    if (blocks++ == 0 && reader->finished() && !texts_)
                         file->whole = true;
                     textEnded = block.endAtNul();
                     Task task;
@@ -223,7 +227,8 @@ private:
                 merge(task);
             } while (!pending.empty() && pending.frontDone());
         }
-        finish(std::move(tables_));
+        if (!texts_)
+            finish(std::move(tables_));
         if (readError)
             std::rethrow_exception(readError);
     }
@@ -239,7 +244,7 @@ private:
             } else {
                 std::unique_ptr<CountingTable>& delta = file.deltas[worker];
                 if (!file.whole && !delta)
-                    delta = std::make_unique<CountingTable>();
+                    delta = texts_ ? spareTable() : std::make_unique<CountingTable>();
                 CountingTable& table = file.whole ? *tables_[worker] : *delta;
                 countBlock(task.block, format_, fold_, table, blockStart(task.sequence), task.runOn, [this] {
                     if (pending_->stopping())
@@ -285,6 +290,15 @@ private:
             if (!carry_.empty())
                 joints_.add(carry_, hasher_(carry_), 1, blockStart(lastSequence_) + kLastOrdinal);
             carry_.clear();
+            if (texts_) {
+                if (!task.malformed)
+                    tellText(*task.file);
+                for (auto& delta : task.file->deltas)
+                    if (delta)
+                        recycle(std::move(delta));
+                joints_.clear();
+                break;
+            }
             if (!task.malformed) {
                 for (auto& delta : task.file->deltas)
                     if (delta)
@@ -317,6 +331,55 @@ private:
             lastSequence_ = task.sequence;
             break;
         }
+    }
+
+    /// Counted by texts: the file's tables (by worker, and the tokens that ran across its blocks) joined,
+    /// told to the tally as one text.
+    void tellText(FileState& file)
+    {
+        CountingTable* text = nullptr;
+        for (auto& delta : file.deltas) {
+            if (!delta)
+                continue;
+            if (!text)
+                text = delta.get();
+            else
+                delta->mergeInto(*text);
+        }
+        if (!joints_.empty()) {
+            if (text)
+                joints_.mergeInto(*text);
+            else
+                text = &joints_;
+        }
+        texts_->beginText(static_cast<uint32_t>(file.index));
+        if (text)
+            text->forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
+                texts_->add(type, count, position);
+            });
+        texts_->endText();
+    }
+
+    /// A table to count a file's text into, emptied, with the memory of one used before where there is
+    /// (emptied here, on the worker, not where the merge goes through the files in order).
+    std::unique_ptr<CountingTable> spareTable()
+    {
+        std::unique_ptr<CountingTable> table;
+        {
+            const std::lock_guard lock(spareMutex_);
+            if (spareTables_.empty())
+                return std::make_unique<CountingTable>();
+            table = std::move(spareTables_.back());
+            spareTables_.pop_back();
+        }
+        table->clear();
+        return table;
+    }
+
+    void recycle(std::unique_ptr<CountingTable> table)
+    {
+        const std::lock_guard lock(spareMutex_);
+        spareTables_.push_back(std::move(table));
     }
 
     /// Keeps a table of a file read whole and found well-formed. A few are kept as they are; more are
@@ -378,9 +441,11 @@ private:
     const Format& format_;
     const unsigned threads_;
     const bool fold_;
+    TextTally* const texts_; // counting by texts: each file's table goes there, not into `slovnik_`
     std::vector<std::unique_ptr<CountingTable>> tables_; // by worker: the files read in one block
     std::mutex spareMutex_;
     std::vector<TextBlock> spareBlocks_; // memory of blocks counted, to read into again
+    std::vector<std::unique_ptr<CountingTable>> spareTables_; // counting by texts: tables to count into again
     OrderedPipeline<Task>* pending_ = nullptr; // while the files are counted
     WordTypeHash hasher_;
     std::vector<std::unique_ptr<CountingTable>>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/base/inputformat.h"
+#include "analysis/counting/textcounting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/arabic.h"
@@ -208,6 +209,16 @@ void countFilesPlainly(
             const SkippedLines skipped = countConcordance(list, lines);
             if (skipped.count > 0 && options.notes)
                 options.notes->note(skippedLinesText(skipped, name));
+        } else if (options.texts) {
+            // The file's own list, in the order of its first tokens, is its text; the positions rise
+            // from file to file.
+            FrequencyList text;
+            countLinesAs(text, lines, DruhVstupu);
+            options.texts->beginText(static_cast<uint32_t>(&name - names.data()));
+            uint64_t position = static_cast<uint64_t>(&name - names.data()) << 32;
+            for (const auto& [type, box] : text)
+                options.texts->add(type, box.H, position++);
+            options.texts->endText();
         } else {
             countLinesAs(list, lines, DruhVstupu);
         }

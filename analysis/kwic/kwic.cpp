@@ -340,7 +340,7 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
 void findInContext(
     NameList& names, int format, std::u16string_view wordType, const KwicOptions& options, KwicSink& sink)
 {
-    if (format == Concordance)
+    if (format == Concordance || format == TextFrequencyList)
         throw Error(toUtf8(kNoContextInFrequencyList));
     cleanNameList(names);
     if (format < StandardText || format > WordsByTabs

@@ -1,0 +1,170 @@
+#include "analysis/frequencylists/textfrequencylist.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "analysis/base/error.h"
+#include "analysis/files/safewrite.h"
+#include "analysis/reading/textfile.h"
+#include "analysis/text/numformat.h"
+#include "analysis/text/utf.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr std::u16string_view kHeaderWord = u"texts";
+constexpr uint32_t kLineMaximum = 2147483647;
+
+/// A count of a line: an integer in the form format 5 reads, from `least` to 2147483647.
+std::optional<uint32_t> lineNumber(std::u16string_view text, int32_t least)
+{
+    const std::optional<int32_t> number = parseInteger(text);
+    if (!number || *number < least)
+        return std::nullopt;
+    return static_cast<uint32_t>(*number);
+}
+
+[[noreturn]] void notATextList(std::u16string_view name)
+{
+    throw Error("File \"" + toUtf8(name)
+        + "\" is not a frequency list with text counts: its first line must be \"texts\", a tab and the "
+          "number of texts.");
+}
+
+void appendNumber(std::string& out, uint64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+} // namespace
+
+SkippedLines readTextFrequencyList(
+    FrequencyList& list, TextCounts& texts, std::u16string_view text, std::u16string_view name)
+{
+    SkippedLines skipped;
+    uint64_t number = 0;
+    uint32_t T = 0;
+    bool header = false;
+    forEachLine(textBeforeNul(text), [&](std::u16string_view line) {
+        ++number;
+        if (!header) {
+            const size_t tab = line.find(u'\t');
+            const std::optional<uint32_t> value
+                = tab == std::u16string_view::npos || line.substr(0, tab) != kHeaderWord
+                ? std::nullopt
+                : lineNumber(line.substr(tab + 1), 0);
+            if (!value)
+                notATextList(name);
+            T = *value;
+            header = true;
+            return;
+        }
+        if (line.empty())
+            return;
+        const size_t first = line.find(u'\t');
+        const size_t second = first == std::u16string_view::npos ? first : line.find(u'\t', first + 1);
+        std::optional<uint32_t> count, holding;
+        if (second != std::u16string_view::npos) {
+            count = lineNumber(line.substr(first + 1, second - first - 1), 1);
+            holding = lineNumber(line.substr(second + 1), 1);
+        }
+        if (!count || !holding || *holding > *count || *holding > T) {
+            if (skipped.count++ == 0)
+                skipped.firstLine = number;
+            return;
+        }
+        const auto [entry, added] = list.try_emplace(line.substr(0, first), TCardinal { *count });
+        if (!added)
+            entry->second.H += *count;
+        const auto index = static_cast<size_t>(entry - list.begin());
+        if (texts.holding.size() <= index)
+            texts.holding.resize(index + 1, 0);
+        texts.holding[index] += *holding;
+    });
+    if (!header)
+        notATextList(name);
+    texts.known = true;
+    texts.texts += T;
+    return skipped;
+}
+
+SkippedLines readTextFrequencyListFile(
+    FrequencyList& list, TextCounts& texts, const std::filesystem::path& file, std::u16string_view name)
+{
+    const std::string bytes = readFileBytes(file);
+    return readTextFrequencyList(list, texts, decodeText(bytes, Decoding::Utf8), name);
+}
+
+std::u16string skippedTextLinesText(const SkippedLines& skipped, std::u16string_view file)
+{
+    const std::u16string count = fromUtf8(std::to_string(skipped.count));
+    const std::u16string first = fromUtf8(std::to_string(skipped.firstLine));
+    if (skipped.count == 1)
+        return u"1 line of " + std::u16string(file)
+            + u" is not a word<TAB>count<TAB>texts line and was skipped: line " + first + u".";
+    return count + u" lines of " + std::u16string(file)
+        + u" are not word<TAB>count<TAB>texts lines and were skipped; the first is line " + first + u".";
+}
+
+FrequencyListSummary formatTextFrequencyList(const FrequencyList& list, const TextCounts& texts,
+    const std::function<void(std::string_view bytes)>& put)
+{
+    FrequencyListSummary summary;
+    std::vector<const FrequencyList::Entry*> entries;
+    entries.reserve(list.size());
+    for (const auto& entry : list) {
+        if (entry.second.H == 0) {
+            ++summary.zeroTypes;
+        } else if (entry.first.find_first_of(u"\t\r\n") != std::u16string_view::npos
+            || entry.second.H > kLineMaximum) {
+            ++summary.leftOutTypes;
+            summary.leftOutTokens += entry.second.H;
+        } else {
+            entries.push_back(&entry);
+        }
+    }
+    std::sort(
+        entries.begin(), entries.end(), [](const FrequencyList::Entry* a, const FrequencyList::Entry* b) {
+            if (a->second.H != b->second.H)
+                return a->second.H > b->second.H;
+            return a->first < b->first;
+        });
+    constexpr size_t kPiece = size_t { 1 } << 20;
+    std::string out = "texts\t";
+    appendNumber(out, texts.texts);
+    out += '\n';
+    for (const FrequencyList::Entry* entry : entries) {
+        out += toUtf8(entry->first);
+        out += '\t';
+        appendNumber(out, entry->second.H);
+        out += '\t';
+        appendNumber(out, texts.holdingOf(static_cast<size_t>(entry - list.begin())));
+        out += '\n';
+        ++summary.types;
+        summary.tokens += entry->second.H;
+        if (out.size() >= kPiece) {
+            put(out);
+            out.clear();
+        }
+    }
+    if (!out.empty())
+        put(out);
+    return summary;
+}
+
+FrequencyListSummary writeTextFrequencyList(
+    const std::filesystem::path& file, const FrequencyList& list, const TextCounts& texts)
+{
+    FrequencyListSummary summary;
+    writeFileWith(file, [&](const std::function<void(std::string_view bytes)>& write) {
+        summary = formatTextFrequencyList(list, texts, write);
+    });
+    return summary;
+}
+
+} // namespace orvalis
