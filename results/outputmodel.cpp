@@ -75,6 +75,7 @@ void OutputModel::load(const std::filesystem::path& file, int PodleCeho, bool de
     // Normally already empty (clearForLoad ran before the dialog); rows never mix with old ones.
     data_->Data.clear();
     data_->significance = {}; // a results file does not say how its limits were computed
+    data_->texts.reset(); // nor anything of texts
     loadResultsFile(file, *data_, decimalSeparator_);
     SeradData(PodleCeho, descending);
 }

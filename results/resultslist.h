@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -185,6 +186,28 @@ struct Significance
     double alpha = 0; // the tail probability of the limits, after the correction
 };
 
+/// The measures of a row with texts as the units (see TextCounts); each is empty where it is undefined:
+/// a real as NaN, a count as -1.
+struct TextMeasures
+{
+    int64_t exploredTexts = -1; // d_x: the explored texts that hold the type
+    double range = std::numeric_limits<double>::quiet_NaN(); // 100 d_x / T_x
+    double dp = std::numeric_limits<double>::quiet_NaN(); // Gries's DP, normalised
+    int64_t referenceTexts = -1; // d_F: the reference texts outside the explored ones that hold it
+    double textMR = std::numeric_limits<double>::quiet_NaN(); // MR of d_x against the text limits
+    int64_t textLCL = -1;
+    int64_t textUCL = -1;
+    double mrWithoutLargest = std::numeric_limits<double>::quiet_NaN(); // without the type's largest text
+};
+
+/// The text measures of the rows of one statistics call, by the number each row was appended under.
+struct TextColumns
+{
+    uint64_t exploredTexts = 0; // T_x
+    int64_t referenceTexts = -1; // T_r; -1 when the reference corpus gives no texts
+    std::vector<TextMeasures> rows;
+};
+
 /// The results list with the totals shown in the table headers.
 struct Results
 {
@@ -192,6 +215,7 @@ struct Results
     uint32_t D = 0; // tokens of the reference frequency list, explored text included
     uint32_t Subd = 0; // tokens of the explored text
     Significance significance; // set by the statistics beside the totals
+    std::shared_ptr<const TextColumns> texts; // set by the statistics when the texts were counted
 };
 
 } // namespace orvalis

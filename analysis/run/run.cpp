@@ -58,8 +58,8 @@ bool referenceContains(const FrequencyList& explore, const FrequencyList& refere
 /// after each. The statistics leave the results list empty with the last file's totals; that reaches
 /// `data` when the run ends or fails, but not when it is cancelled.
 void runBatch(const RunSettings& settings, FrequencyList& explore, const FrequencyList& reference,
-    const CountingOptions& counting, const StatisticsSettings& statistics, Results& data, MessageSink& sink,
-    const RunEnvironment& environment)
+    const TextCounts& referenceTexts, const CountingOptions& counting, StatisticsSettings statistics,
+    Results& data, MessageSink& sink, const RunEnvironment& environment)
 {
     const std::filesystem::path output = environment.batchOutputPath.empty()
         ? batchOutputFile(environment.batchOutputFolder)
@@ -90,7 +90,11 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
             oneName.clear();
             if (!settings.exploreNames[i].empty())
                 oneName.push_back(settings.exploreNames[i]);
-            zmer(explore, oneName, settings.exploreFormat, counting);
+            TextCounts exploreTexts;
+            if (settings.texts)
+                zmerByText(explore, exploreTexts, oneName, settings.exploreFormat, counting, true);
+            else
+                zmer(explore, oneName, settings.exploreFormat, counting);
             const size_t blockStart = batchLines.size();
             if (explore.size() < 2 || reference.size() < 2) {
                 batchLines.emplace_back(msg::kNoData);
@@ -100,7 +104,18 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
                 Results rows;
                 const BatchBlock block { &batchLines, &oneName, environment.onBatchRows ? &rows : nullptr };
                 try {
+                    PreparedTexts texts;
+                    const auto withTexts = [&](const FrequencyList& against) {
+                        if (settings.texts && exploreTexts.known) {
+                            texts = prepareTexts(
+                                explore, exploreTexts, against, referenceTexts, settings.contains);
+                            statistics.texts = &texts;
+                        } else {
+                            statistics.texts = nullptr;
+                        }
+                    };
                     if (settings.contains) {
+                        withTexts(reference);
                         SpocitejStatistiku(
                             explore, reference, statistics, totals, sink, nullptr, &block, progress);
                     } else {
@@ -108,6 +123,7 @@ void runBatch(const RunSettings& settings, FrequencyList& explore, const Frequen
                         // keywords do not depend on the files before it.
                         FrequencyList merged = reference;
                         PridejDoReference(explore, merged);
+                        withTexts(merged);
                         SpocitejStatistiku(
                             explore, merged, statistics, totals, sink, nullptr, &block, progress);
                     }
@@ -157,18 +173,28 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
         CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
         counting.progress = progress;
         counting.notes = &sink;
-        const StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
+        StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
             environment.decimalSeparator, settings.correction };
         FrequencyList explore;
         FrequencyList reference;
+        TextCounts exploreTexts;
+        TextCounts referenceTexts;
         if (progress)
             progress->startPhase(RunPhase::ReadingReference, 0);
-        zmer(reference, settings.referenceNames, settings.referenceFormat, counting);
+        if (settings.texts)
+            zmerByText(reference, referenceTexts, settings.referenceNames, settings.referenceFormat, counting,
+                false);
+        else
+            zmer(reference, settings.referenceNames, settings.referenceFormat, counting);
 
         if (!settings.batch) {
             if (progress)
                 progress->startPhase(RunPhase::ReadingExplore, 0);
-            zmer(explore, settings.exploreNames, settings.exploreFormat, counting);
+            if (settings.texts)
+                zmerByText(
+                    explore, exploreTexts, settings.exploreNames, settings.exploreFormat, counting, true);
+            else
+                zmer(explore, settings.exploreNames, settings.exploreFormat, counting);
             if (explore.size() < 2 || reference.size() < 2) {
                 outcome = refusal(RunStatus::NoData, msg::kNoData, sink);
             } else {
@@ -176,6 +202,12 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
                     PridejDoReference(explore, reference);
                 // One lookup of the explored word types serves the check and the statistics.
                 SharedTypes shared = sharedTypes(explore, reference);
+                PreparedTexts texts;
+                if (settings.texts && exploreTexts.known) {
+                    texts = prepareTexts(explore, exploreTexts, reference, referenceTexts, settings.contains);
+                    exploreTexts = TextCounts {};
+                    statistics.texts = &texts;
+                }
                 if (settings.contains && !containedIn(explore, reference, shared))
                     outcome = refusal(RunStatus::NotContained, msg::kNotContained, sink);
                 else
@@ -183,7 +215,8 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
                         statistics, *data, sink, &presenter, progress);
             }
         } else {
-            runBatch(settings, explore, reference, counting, statistics, *data, sink, environment);
+            runBatch(
+                settings, explore, reference, referenceTexts, counting, statistics, *data, sink, environment);
         }
     }
 

@@ -11,6 +11,7 @@
 #include "analysis/base/outcome.h"
 #include "analysis/base/progress.h"
 #include "analysis/counting/counting.h"
+#include "analysis/counting/textcounting.h"
 #include "analysis/statistics/statistics.h"
 #include "analysis/text/utf.h"
 #include "results/resultslist.h"
@@ -30,6 +31,7 @@ struct RunSettings
     bool batch = false;
     std::u16string confidenceLevel = u"95";
     Correction correction = Correction::None; // for multiple comparisons
+    bool texts = false; // count the files as texts, so that the rows get their text measures too
 };
 
 /// What depends on the user's machine, passed in by the front end.

@@ -179,9 +179,20 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
     // The limits first: they are the long part, and a cancel there leaves everything as it was.
     const std::vector<ConfidenceLimits> limits = groupLimits(groups, N, K, significance.alpha, progress);
 
+    // The text measures of the evaluated word types, in the order they are handed in.
+    std::shared_ptr<TextColumns> textColumns;
+    std::vector<TextMeasures> textRows;
+    if (settings.texts) {
+        std::vector<EvaluatedType> types;
+        types.reserve(evaluated);
+        forEachEvaluated([&](uint32_t index, uint32_t x, uint32_t n) { types.push_back({ index, x, n }); });
+        textRows = textMeasures(*settings.texts, types, N, K, significance.alpha);
+    }
+
     results.D = N;
     results.Subd = K;
     results.significance = significance;
+    results.texts.reset();
 
     if (batch && batch->lines) {
         batch->lines->emplace_back();
@@ -205,6 +216,15 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
         to.Subd = K;
         to.significance = significance;
         to.Data.clear();
+        to.texts.reset();
+        std::shared_ptr<TextColumns> columns;
+        if (settings.texts) {
+            columns = std::make_shared<TextColumns>();
+            columns->exploredTexts = settings.texts->exploredTexts;
+            columns->referenceTexts = settings.texts->referenceTexts;
+            columns->rows.resize(evaluated);
+        }
+        size_t k = 0;
         if (!borrow)
             to.Data.reserveTexts(units);
         ResultsList::Row* const rows
@@ -217,7 +237,10 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
                 = borrow ? entries[index].first : to.Data.storeText(entries[index].first);
             r.text = text.data();
             r.textLength = static_cast<uint32_t>(text.size());
+            if (columns)
+                columns->rows[r.id] = textRows[k++];
         });
+        to.texts = std::move(columns);
     };
 
     if (!batch) {

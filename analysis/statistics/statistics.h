@@ -12,6 +12,7 @@
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/memory/largememory.h"
 #include "analysis/statistics/limits.h"
+#include "analysis/statistics/textmeasures.h"
 #include "analysis/text/utf.h"
 #include "results/resultslist.h"
 
@@ -48,6 +49,7 @@ struct StatisticsSettings
     bool positiveOnly = true;
     char16_t decimalSeparator = u'.';
     Correction correction = Correction::None; // of the tail probability, for the m reference word types
+    const PreparedTexts* texts = nullptr; // when set, the rows also get their text measures
 };
 
 /// Batch mode's output of one call: a block of lines appended to `lines` for the file named by the
