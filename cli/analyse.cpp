@@ -195,6 +195,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             if (!settings.contains && sharesAFile(settings.exploreNames, settings.referenceNames))
                 std::cerr << "The texts to explore are also in the reference corpus and are counted twice; "
                              "--contains says that the reference corpus contains them.\n";
+            settings.texts = exportFile.has_value(); // the export's text columns
 
             RunEnvironment environment;
             environment.decimalSeparator = locale.decimalSeparator;

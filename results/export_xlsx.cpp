@@ -351,6 +351,13 @@ std::vector<SettingRow> settingRows(const ExportTable& table)
         }
         number(u"Tokens in the reference corpus (N)", block.D);
         number(u"Tokens in the explored text (K)", block.Subd);
+        if (block.texts) {
+            number(u"Explored texts", static_cast<double>(block.texts->exploredTexts));
+            if (block.texts->referenceTexts >= 0)
+                number(u"Reference texts", static_cast<double>(block.texts->referenceTexts));
+            else
+                rows.push_back({ u"Reference texts", {}, {} });
+        }
     }
     return rows;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct ExportRow
 {
     std::u16string_view type; // held by the results list or the table it came from
     TDatova data;
+    const TextMeasures* texts = nullptr; // held by the block's text columns; none when not counted
 };
 
 /// The rows of one analysed text with the totals and the tail probability they were computed with.
@@ -31,6 +33,7 @@ struct ExportBlock
     uint32_t Subd = 0;
     Significance significance;
     std::vector<ExportRow> rows;
+    std::shared_ptr<const TextColumns> texts; // the text measures of the rows, when they were counted
 };
 
 /// What an export writes: one block, or in batch mode one block per explored file, file by file.
@@ -56,7 +59,7 @@ struct ExportCell
     std::u16string_view text;
     double value = 0;
 };
-inline constexpr int kExportColumns = 12; // without the batch mode's "File"
+inline constexpr int kExportColumns = 20; // without the batch mode's "File"
 
 /// The cells of a row (without the batch mode's file), in the order of the header.
 std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, const ExportBlock& block);

@@ -124,6 +124,7 @@ void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
     D_ = results.D;
     Subd_ = results.Subd;
     significance_ = results.significance;
+    textColumns_ = results.texts;
     decimalSeparator_ = decimalSeparator;
     built_ = true;
 }

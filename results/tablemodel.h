@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     size_t shownRows() const { return rows_.size(); }
     std::u16string_view shownText(size_t row) const;
     const TDatova& shownRecord(size_t row) const { return rows_[row].data; }
+    /// The number the row was appended under in the results list (see ResultsList::rowId).
+    uint32_t shownRowId(size_t row) const { return rows_[row].id; }
+    /// The text measures of the rows, by that number; none when the texts were not counted.
+    const std::shared_ptr<const TextColumns>& shownTexts() const { return textColumns_; }
     uint32_t shownD() const { return D_; }
     uint32_t shownSubd() const { return Subd_; }
     const Significance& shownSignificance() const { return significance_; }
@@ -51,6 +56,7 @@ private:
     uint32_t D_ = 0;
     uint32_t Subd_ = 0;
     Significance significance_;
+    std::shared_ptr<const TextColumns> textColumns_;
     char16_t decimalSeparator_ = u'.';
 };
 

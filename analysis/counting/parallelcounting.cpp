@@ -11,7 +11,7 @@
 
 #include "analysis/base/threads.h"
 #include "analysis/base/workerpool.h"
-#include "analysis/counting/textcounting.h"
+#include "analysis/counting/texttally.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/memory/largememory.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/base/inputformat.h"
-#include "analysis/counting/textcounting.h"
+#include "analysis/counting/texttally.h"
 #include "analysis/files/filenames.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/arabic.h"

@@ -1,7 +1,5 @@
 // Counting by texts: the frequency list of a list of files, and for every word type the texts that hold
-// it (see TextCounts). The counting of files reports each text to a tally as the text ends; the tally
-// joins the texts' word types into the frequency list in the order of their first tokens, as counting
-// the files token by token adds them.
+// it (see TextCounts).
 #pragma once
 
 #include <cstdint>
@@ -14,38 +12,6 @@
 #include "analysis/frequencylists/textcounts.h"
 
 namespace orvalis {
-
-/// The word types of the texts of one counting, text by text, in the order of the texts.
-class TextTally
-{
-public:
-    /// With `detailed`, every text's counts are kept (the explored side); else only how many texts hold
-    /// each type (the reference side).
-    explicit TextTally(bool detailed);
-
-    /// A text begins; it comes from the file at `file` in the cleaned name list. A text boundary may
-    /// come from a file's start or from a reader that finds one inside a file.
-    void beginText(uint32_t file);
-    /// One word type of the text with its count there, each type once per text. `position`: the place
-    /// of the type's first token in the text, rising from text to text over the whole counting.
-    void add(std::u16string_view type, uint32_t count, uint64_t position);
-    /// The text ends; one that gave no token is no text.
-    void endText();
-
-    /// Adds the word types to `list`, after what it holds, in the order of their first tokens, and gives
-    /// the texts by the list's entries.
-    void finish(FrequencyList& list, TextCounts& counts);
-
-private:
-    bool detailed_;
-    FrequencyList types_; // every type of the texts, with its count over all of them
-    std::vector<uint64_t> first_; // by type: the position of its first token
-    std::vector<uint64_t> holding_; // by type: the texts that hold it
-    TextCounts texts_; // the texts so far, with the entries by the types here
-    uint32_t file_ = 0;
-    uint64_t tokens_ = 0; // of the text under way
-    bool open_ = false;
-};
 
 /// The word counting `zmer` that also counts texts: formats 0 to 4 by file, format 6 as its lists say;
 /// a frequency list of format 5 has no texts (`texts.known` false). `detailed` as for `TextTally`. The

@@ -99,9 +99,14 @@ Results wholeCorpus()
     return r;
 }
 
-const std::string kHeader = "Word type,MR,Freq. in reference,Freq. in explored text,Lower confidence limit,"
-                            "Upper confidence limit,Per million in reference,Per million in explored text,"
-                            "Log Ratio,%DIFF,Log-likelihood,p (log-likelihood)";
+const std::string kHeader
+    = "Word type,MR,Freq. in reference,Freq. in explored text,Lower confidence limit,"
+      "Upper confidence limit,Per million in reference,Per million in explored text,"
+      "Log Ratio,%DIFF,Log-likelihood,p (log-likelihood),Explored texts with it,"
+      "Range in explored texts (%),DP in explored texts,Reference texts with it,Text MR,"
+      "Text lower confidence limit,Text upper confidence limit,MR without its largest text";
+// The text columns of a row whose texts were not counted.
+const std::string kNoTexts = ",,,,,,,,";
 
 TEST(Csv, BytesOfATable)
 {
@@ -111,9 +116,9 @@ TEST(Csv, BytesOfATable)
     table.blocks.push_back(exportBlock(results));
     exportTable(dir.path() / "out.csv", table);
     EXPECT_EQ(readBytes(dir.path() / "out.csv"),
-        "\xEF\xBB\xBF" + kHeader
-            + "\r\n\"a,b\",1.5,0,5,0,7,,,,,,\r\n\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,,\r\n"
-            + "\"line\nbreak\",1,0,2,0,2,,,,,,\r\n");
+        "\xEF\xBB\xBF" + kHeader + "\r\n\"a,b\",1.5,0,5,0,7,,,,,," + kNoTexts
+            + "\r\n\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,," + kNoTexts + "\r\n"
+            + "\"line\nbreak\",1,0,2,0,2,,,,,," + kNoTexts + "\r\n");
 
     // Batch mode: the file first, quoted where it must be, block after block.
     table.batch = true;
@@ -124,9 +129,10 @@ TEST(Csv, BytesOfATable)
     EXPECT_EQ(readBytes(dir.path() / "batch.CSV"),
         "\xEF\xBB\xBF"
         "File,"
-            + kHeader + "\r\n\"one,txt\",\"a,b\",1.5,0,5,0,7,,,,,,\r\n"
-            + "\"one,txt\",\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,,\r\n"
-            + "\"one,txt\",\"line\nbreak\",1,0,2,0,2,,,,,,\r\n" + "two.txt,\"a,b\",1.5,0,5,0,7,,,,,,\r\n");
+            + kHeader + "\r\n\"one,txt\",\"a,b\",1.5,0,5,0,7,,,,,," + kNoTexts + "\r\n"
+            + "\"one,txt\",\"say \"\"hi\"\"\",0.1,0,3,4294967295,3,,,,,," + kNoTexts + "\r\n"
+            + "\"one,txt\",\"line\nbreak\",1,0,2,0,2,,,,,," + kNoTexts + "\r\n"
+            + "two.txt,\"a,b\",1.5,0,5,0,7,,,,,," + kNoTexts + "\r\n");
 }
 
 TEST(Csv, MeasuresReadBackToTheSameDoubles)
@@ -147,7 +153,7 @@ TEST(Csv, MeasuresReadBackToTheSameDoubles)
         for (size_t comma; (comma = record.find(',', at)) != std::string::npos; at = comma + 1)
             fields.push_back(record.substr(at, comma - at));
         fields.push_back(record.substr(at));
-        ASSERT_EQ(fields.size(), 12u);
+        ASSERT_EQ(fields.size(), 20u);
         const Measures m = computeMeasures(r.Data.record(i), r.D, r.Subd);
         const std::optional<double> expected[] = { m.perMillionReference, m.perMillionExplored, m.logRatio,
             m.percentDiff, m.logLikelihood, m.logLikelihoodP };
@@ -223,13 +229,15 @@ assert book.sheetnames == ["Keywords", "Settings"], book.sheetnames
 ws = book["Keywords"]
 rows = [list(r) for r in ws.iter_rows(values_only=True)]
 head = rows[0]
-assert head[-12:] == ["Word type", "MR", "Freq. in reference", "Freq. in explored text", "Lower confidence limit",
+assert head[-20:] == ["Word type", "MR", "Freq. in reference", "Freq. in explored text", "Lower confidence limit",
     "Upper confidence limit", "Per million in reference", "Per million in explored text", "Log Ratio", "%DIFF",
-    "Log-likelihood", "p (log-likelihood)"], head
+    "Log-likelihood", "p (log-likelihood)", "Explored texts with it", "Range in explored texts (%)",
+    "DP in explored texts", "Reference texts with it", "Text MR", "Text lower confidence limit",
+    "Text upper confidence limit", "MR without its largest text"], head
 batch = head[0] == "File"
 assert ws["A1"].font.b, "header not bold"
 assert ws.freeze_panes == "A2", ws.freeze_panes
-assert ws.auto_filter.ref == "A1:%s%d" % ("M" if batch else "L", len(rows)), ws.auto_filter.ref
+assert ws.auto_filter.ref == "A1:%s%d" % ("U" if batch else "T", len(rows)), ws.auto_filter.ref
 assert ws.column_dimensions["A"].width > 8
 body = [r[1:] if batch else r for r in rows[1:]]
 for r in body:

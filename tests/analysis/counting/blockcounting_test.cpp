@@ -134,7 +134,7 @@ TEST(BlockCounting, EveryFormatAndEncodingCountsAsLineByLine)
     for (const Encoded& e : encodings(7)) {
         const std::vector<fs::path> files { dir.write("a.txt", e.bytes),
             dir.write("b.txt", e.bytes.substr(0, 999)) };
-        for (int format = 0; format < kInputFormatCount; ++format) {
+        for (int format = 0; format <= Concordance; ++format) {
             for (const bool caseSensitive : { true, false }) {
                 const Ordered reference = expected(files, format, caseSensitive, e.ansi);
                 for (const unsigned threads : { 1u, 2u, 8u }) {
@@ -168,7 +168,7 @@ TEST(BlockCounting, BlockEndsAnywhereInAShortFile)
     for (const std::string& text : texts) {
         const std::vector<fs::path> files { dir.write("short.txt", text),
             dir.write("next.txt", "ab next\r\n") };
-        for (int format = 0; format < kInputFormatCount; ++format) {
+        for (int format = 0; format <= Concordance; ++format) {
             const Ordered reference = expected(files, format, false, {});
             for (size_t block = 1; block <= text.size() + 1; ++block)
                 for (const unsigned threads : { 1u, 2u, 8u })
@@ -355,7 +355,7 @@ TEST(BlockCounting, LateFlawsDecideTheWholeFile)
     // A U+0000 far into the file ends its text; malformed bytes after it still empty the text.
     const auto nul = dir.write("nul.txt", good + std::string("cut\0hidden\r\n", 12) + good);
     const auto nulThenBad = dir.write("nulbad.txt", good + std::string("cut\0\xFF\r\n", 7));
-    for (int format = 0; format < kInputFormatCount; ++format) {
+    for (int format = 0; format <= Concordance; ++format) {
         for (const auto& files : std::vector<std::vector<fs::path>> {
                  { before, late, after }, { before, nul, after }, { nulThenBad, after } }) {
             const Ordered reference = expected(files, format, true, {});

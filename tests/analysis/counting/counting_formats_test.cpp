@@ -161,7 +161,7 @@ TEST(Zmer, CleansTheListInPlaceAndReadsWhatRemains)
     EXPECT_EQ(counts(list), (Counts { { u"alpha", 1 }, { u"beta", 1 } }));
 
     // An unknown format cleans the list and reads nothing; an empty list reads nothing.
-    for (const int format : { -1, 6, 100 }) {
+    for (const int format : { -1, 7, 100 }) {
         names = { d + u"a", u"" };
         FrequencyList none;
         zmer(none, names, format, options(true));

@@ -92,7 +92,7 @@ TEST(PlainCounting, ForcedItCountsWhatTheBlocksCount)
     for (const auto& file : files) {
         const std::vector<fs::path> paths { dir.write("a.txt", file.bytes),
             dir.write("b.txt", "the last file\t2\r\n") };
-        for (int format = 0; format < kInputFormatCount; ++format) {
+        for (int format = 0; format <= Concordance; ++format) {
             for (const bool caseSensitive : { true, false }) {
                 const Counted blocks = count(paths, format, caseSensitive, file.ansi, {});
                 const Counted plain = count(paths, format, caseSensitive, file.ansi, kPlainCounting);
