@@ -14,7 +14,9 @@
 #include "analysis/base/messages.h"
 #include "analysis/base/progress.h"
 #include "analysis/counting/counting.h"
+#include "analysis/counting/textcounting.h"
 #include "analysis/frequencylists/frequencylistwriter.h"
+#include "analysis/frequencylists/textfrequencylist.h"
 #include "analysis/text/utf.h"
 #include "cli/names.h"
 #include "cli/output.h"
@@ -45,16 +47,22 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
 {
     CLI::App app { "Counts the word types of files as a keyword run reads its reference corpus, and writes "
                    "them as a frequency list (format 5: type, tab, count; highest count first). Given "
-                   "frequency lists (--format freq), adds them up.",
+                   "frequency lists (--format freq), adds them up. With --texts, also counts the texts "
+                   "(files) that hold each type, in format 6 (freqtexts); given such lists (--format "
+                   "freqtexts), adds them up.",
         "orvalis-cli count" };
     std::vector<std::string> files;
     std::string format = "0";
-    bool ignoreCase = false, quiet = false;
+    bool ignoreCase = false, quiet = false, texts = false;
     std::optional<std::string> list, output;
     app.add_option("FILE", files, "Files to count (a name without extension gets .txt)");
-    app.add_option("--format", format, "Format of the files: 0-6 or text, arabic, lines, spaces, tabs, freq, freqtexts")
+    app.add_option("--format", format,
+           "Format of the files: 0-6 or text, arabic, lines, spaces, tabs, freq, freqtexts")
         ->check(checkFormat)
         ->capture_default_str();
+    app.add_flag("--texts", texts,
+        "Write a frequency list with text counts (format 6): a first line texts<TAB>T, then "
+        "type<TAB>count<TAB>texts, a text being a file that gave a token");
     app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
     app.add_option("--list", list, "Further files to count: a UTF-8 file of names, one per line");
     app.add_option("-o,--output", output,
@@ -65,6 +73,8 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
         app.parse(argc, argv);
         if (files.empty() && !list)
             throw CLI::RequiredError("FILE or --list");
+        if (texts && parseFormat(format) == Concordance)
+            throw CLI::ValidationError("--texts", "a frequency list of format 5 says nothing of texts");
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
@@ -85,7 +95,13 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
         options.notes = &notes;
         progress.startPhase(RunPhase::ReadingReference, 0);
         FrequencyList counts;
-        zmer(counts, names, parseFormat(format), options);
+        TextCounts textCounts;
+        const int formatIndex = parseFormat(format);
+        const bool withTexts = texts || formatIndex == TextFrequencyList;
+        if (withTexts)
+            zmerByText(counts, textCounts, names, formatIndex, options, false);
+        else
+            zmer(counts, names, formatIndex, options);
         bar.stop();
         if (counts.empty()) {
             std::cerr << toUtf8(msg::kNoData) << '\n';
@@ -94,16 +110,20 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
 
         FrequencyListSummary summary;
         if (output) {
-            summary = writeFrequencyList(std::filesystem::path(*output), counts);
+            summary = withTexts ? writeTextFrequencyList(std::filesystem::path(*output), counts, textCounts)
+                                : writeFrequencyList(std::filesystem::path(*output), counts);
         } else {
             StandardOutput out;
-            summary = formatFrequencyList(counts, out.sink());
+            summary = withTexts ? formatTextFrequencyList(counts, textCounts, out.sink())
+                                : formatFrequencyList(counts, out.sink());
             out.close();
         }
         if (summary.leftOutTypes > 0)
             std::cerr << "Left out " << summary.leftOutTypes << " word type(s) with " << summary.leftOutTokens
-                      << " token(s): a word type with a tab or a line break cannot stand in a "
-                         "frequency list.\n";
+                      << (withTexts ? " token(s): a word type with a tab or a line break, or a count above "
+                                      "2147483647, cannot stand in a frequency list with text counts.\n"
+                                    : " token(s): a word type with a tab or a line break cannot stand in a "
+                                      "frequency list.\n");
         if (summary.zeroTypes > 0)
             std::cerr << "Left out " << summary.zeroTypes
                       << " word type(s) whose count wrapped around to 0 (counts are modulo 2^32).\n";

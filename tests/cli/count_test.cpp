@@ -125,6 +125,61 @@ TEST_F(Count, ListsOfTheHalvesAddUpToTheListOfTheWhole)
     EXPECT_NE(bytes("sum.tsv"), bytes("whole.tsv"));
 }
 
+// The lines of an export, the header first and the rows sorted.
+std::vector<std::string> sortedRecords(const std::string& csv)
+{
+    std::vector<std::string> lines = results(csv);
+    std::sort(lines.begin() + 1, lines.end());
+    return lines;
+}
+
+TEST_F(Count, TextListsGiveTheTextColumnsOfTheFilesAndAddUp)
+{
+    ASSERT_EQ(run({ "count", "--texts", "a.txt", "b.txt", "-o", "whole.tsv" }).status, 0);
+    ASSERT_EQ(run({ "count", "--texts", "a.txt", "-o", "a.tsv" }).status, 0);
+    ASSERT_EQ(run({ "count", "--texts", "b.txt", "-o", "b.tsv" }).status, 0);
+    const Outcome combined = run({ "count", "--format", "freqtexts", "b.tsv", "a.tsv" });
+    ASSERT_EQ(combined.status, 0) << combined.err;
+    EXPECT_EQ(combined.out, bytes("whole.tsv"));
+    const std::string whole = bytes("whole.tsv");
+    EXPECT_EQ(whole.substr(0, 8), "texts\t2\n");
+    EXPECT_NE(whole.find("\nAlpha\t300\t1\n"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("\nbeta\t200\t1\n"), std::string::npos) << whole;
+
+    // A run against the list gives the export of the run against the files, text columns and all.
+    dir.write("second.txt", "gamma gamma Alpha the cat\n");
+    for (const std::string contains : { "", "--contains" }) {
+        std::vector<std::string> onFiles { "-e", "explore.txt", "second.txt", "-r", "a.txt", "b.txt", "--all",
+            "--export", "files.csv", "-o", "files.tsv" };
+        std::vector<std::string> onList { "-e", "explore.txt", "second.txt", "-r", "whole.tsv",
+            "--reference-format", "freqtexts", "--all", "--export", "list.csv", "-o", "list.tsv" };
+        if (!contains.empty()) {
+            ASSERT_EQ(
+                run({ "count", "--texts", "a.txt", "b.txt", "explore.txt", "second.txt", "-o", "whole.tsv" })
+                    .status,
+                0);
+            for (auto* args : { &onFiles, &onList })
+                args->push_back(contains);
+            onFiles.insert(onFiles.begin() + 6, { "explore.txt", "second.txt" });
+        }
+        const Outcome files = run(onFiles), list = run(onList);
+        ASSERT_EQ(files.status, 0) << files.err;
+        ASSERT_EQ(list.status, 0) << list.err;
+        const auto expected = sortedRecords(bytes("files.csv"));
+        EXPECT_GT(expected.size(), 15u);
+        EXPECT_EQ(sortedRecords(bytes("list.csv")), expected) << contains;
+        // Reference texts and text limits are filled in.
+        EXPECT_NE(bytes("list.csv").find(",1,50,"), std::string::npos) << bytes("list.csv");
+    }
+
+    // A frequency list without texts cannot give them.
+    EXPECT_EQ(run({ "count", "--texts", "--format", "freq", "a.tsv" }).status, 2);
+    dir.write("bad.tsv", "a\t3\n");
+    const Outcome bad = run({ "count", "--format", "freqtexts", "bad.tsv" });
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("is not a frequency list with text counts"), std::string::npos) << bad.err;
+}
+
 TEST_F(Count, TypesWithTabsOrLineBreaksAreLeftOutAndReported)
 {
     dir.write("words.txt", "plain\na\tb\nplain\nc\td\n");
@@ -168,7 +223,7 @@ TEST_F(Count, FailuresAndUsage)
 
     o = run({ "count" });
     EXPECT_EQ(o.status, 2);
-    o = run({ "count", "--format", "7", "a.txt" });
+    o = run({ "count", "--format", "8", "a.txt" });
     EXPECT_EQ(o.status, 2);
 
     // An output that cannot be written leaves the old list as it was.
