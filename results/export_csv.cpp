@@ -36,9 +36,7 @@ std::u16string shortestReal(double value)
     return ec == std::errc() ? std::u16string(buffer, end) : std::u16string();
 }
 
-namespace {
-
-std::u16string cellText(const ExportCell& cell)
+std::u16string csvCellText(const ExportCell& cell)
 {
     switch (cell.kind) {
     case ExportCell::Text:
@@ -52,8 +50,6 @@ std::u16string cellText(const ExportCell& cell)
     }
     return {};
 }
-
-} // namespace
 
 Lines csvRecords(const ExportTable& table)
 {
@@ -80,7 +76,7 @@ Lines csvRecords(const ExportTable& table)
                 if (!first)
                     record += u',';
                 first = false;
-                record += cellText(cell);
+                record += csvCellText(cell);
             }
             records.push_back(std::move(record));
         }

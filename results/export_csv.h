@@ -22,6 +22,10 @@ std::u16string csvTextField(std::u16string_view text);
 /// locale.
 std::u16string shortestReal(double value);
 
+/// A cell as a CSV field: a text by `csvTextField`, a count in decimal, a real by `shortestReal`, an
+/// empty cell empty.
+std::u16string csvCellText(const ExportCell& cell);
+
 /// The records of the CSV file, header first, without line ends.
 Lines csvRecords(const ExportTable& table);
 

@@ -208,7 +208,8 @@ private:
     int error_ = 0;
 };
 
-int writeBook(const std::filesystem::path& path, const ExportTable& table)
+int writeBook(
+    const std::filesystem::path& path, const XlsxSheet& source, const std::vector<SettingRow>& setting)
 {
     // The temporary files go beside the output, where the user asked for the space.
     std::filesystem::path folder = path.parent_path();
@@ -223,62 +224,49 @@ int writeBook(const std::filesystem::path& path, const ExportTable& table)
         return book.error();
     format_set_bold(bold);
 
-    // Keywords: the header (bold, frozen, filtered) and the rows; widths measured before any row is out.
-    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), "Keywords");
+    // The table: the header (bold, frozen, filtered) and the rows; widths measured before any row is out.
+    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), source.name);
     lxw_worksheet* settings = workbook_add_worksheet(book.get(), "Settings");
     book.check(sheet);
     book.check(settings);
     if (book.error())
         return book.error();
-    const auto header = exportHeader(table.batch);
+    const auto& header = source.header;
     const lxw_col_t columns = static_cast<lxw_col_t>(header.size());
-    const lxw_col_t first = table.batch ? 1 : 0;
     std::vector<size_t> widths(header.size());
     for (size_t c = 0; c < header.size(); ++c)
         widths[c] = header[c].size();
-    size_t rows = 0;
-    for (const ExportBlock& block : table.blocks) {
-        rows += block.rows.size();
-        for (const ExportRow& row : block.rows) {
-            if (table.batch)
-                widths[0] = std::max(widths[0], block.file.size());
-            const auto cells = exportCells(row, block);
-            for (size_t c = 0; c < cells.size(); ++c)
-                widths[first + c] = std::max(widths[first + c], shownLength(cells[c]));
-        }
+    std::vector<ExportCell> cells;
+    for (size_t r = 0; r < source.rows; ++r) {
+        source.cells(r, cells);
+        for (size_t c = 0; c < cells.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], shownLength(cells[c]));
     }
-    if (rows >= LXW_ROW_MAX)
+    if (source.rows >= LXW_ROW_MAX)
         return EFBIG;
     for (lxw_col_t c = 0; c < columns; ++c)
         book.check(worksheet_set_column(sheet, c, c, columnWidth(widths[c]), nullptr));
     worksheet_freeze_panes(sheet, 1, 0);
-    book.check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows), columns - 1));
+    book.check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(source.rows), columns - 1));
     for (lxw_col_t c = 0; c < columns; ++c)
         book.check(worksheet_write_string(sheet, 0, c, xlsxCellText(header[c]).c_str(), bold));
 
-    lxw_row_t at = 1;
-    for (const ExportBlock& block : table.blocks) {
-        const std::string file = xlsxCellText(block.file);
-        for (const ExportRow& row : block.rows) {
-            if (table.batch)
-                book.check(worksheet_write_string(sheet, at, 0, file.c_str(), nullptr));
-            const auto cells = exportCells(row, block);
-            for (size_t c = 0; c < cells.size(); ++c) {
-                const lxw_col_t col = static_cast<lxw_col_t>(first + c);
-                if (cells[c].kind == ExportCell::Text)
-                    book.check(
-                        worksheet_write_string(sheet, at, col, xlsxCellText(cells[c].text).c_str(), nullptr));
-                else if (cells[c].kind != ExportCell::Empty)
-                    book.check(worksheet_write_number(sheet, at, col, cells[c].value, nullptr));
-            }
-            if (book.error())
-                return book.error();
-            ++at;
+    for (size_t r = 0; r < source.rows; ++r) {
+        const lxw_row_t at = static_cast<lxw_row_t>(r + 1);
+        source.cells(r, cells);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const lxw_col_t col = static_cast<lxw_col_t>(c);
+            if (cells[c].kind == ExportCell::Text)
+                book.check(
+                    worksheet_write_string(sheet, at, col, xlsxCellText(cells[c].text).c_str(), nullptr));
+            else if (cells[c].kind != ExportCell::Empty)
+                book.check(worksheet_write_number(sheet, at, col, cells[c].value, nullptr));
         }
+        if (book.error())
+            return book.error();
     }
 
     // Settings: one setting per row.
-    const std::vector<SettingRow> setting = settingRows(table);
     size_t labelWidth = 0, valueWidth = 0;
     for (const SettingRow& s : setting) {
         labelWidth = std::max(labelWidth, s.label.size());
@@ -362,15 +350,37 @@ std::vector<SettingRow> settingRows(const ExportTable& table)
     return rows;
 }
 
-void writeXlsx(const std::filesystem::path& file, const ExportTable& table)
+void writeXlsxSheet(
+    const std::filesystem::path& file, const XlsxSheet& sheet, const std::vector<SettingRow>& settings)
 {
     // Refused before anything is written, with the limit named.
-    size_t rows = 0;
-    for (const ExportBlock& block : table.blocks)
-        rows += block.rows.size();
-    if (rows >= LXW_ROW_MAX)
+    if (sheet.rows >= LXW_ROW_MAX)
         throwCannotCreate(file, "File too large: a sheet holds at most 1,048,576 rows with the header");
-    writeFileSafely(file, [&](int, const std::filesystem::path& path) { return writeBook(path, table); });
+    writeFileSafely(
+        file, [&](int, const std::filesystem::path& path) { return writeBook(path, sheet, settings); });
+}
+
+void writeXlsx(const std::filesystem::path& file, const ExportTable& table)
+{
+    // The rows of all blocks in turn, found from where each block begins.
+    std::vector<size_t> starts { 0 };
+    for (const ExportBlock& block : table.blocks)
+        starts.push_back(starts.back() + block.rows.size());
+    XlsxSheet sheet;
+    sheet.name = "Keywords";
+    sheet.header = exportHeader(table.batch);
+    sheet.rows = starts.back();
+    sheet.cells = [&](size_t r, std::vector<ExportCell>& cells) {
+        const size_t b
+            = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), r) - starts.begin()) - 1;
+        const ExportBlock& block = table.blocks[b];
+        cells.clear();
+        if (table.batch)
+            cells.push_back(ExportCell { ExportCell::Text, block.file, 0 });
+        for (const ExportCell& cell : exportCells(block.rows[r - starts[b]], block))
+            cells.push_back(cell);
+    };
+    writeXlsxSheet(file, sheet, settingRows(table));
 }
 
 } // namespace orvalis

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,20 @@ std::vector<SettingRow> settingRows(const ExportTable& table);
 /// U+FFFF, a lone surrogate) in the escaped form "_xHHHH_", the underscore of a literal "_xHHHH_" as
 /// "_x005F_", and cut to the 32767 characters a cell may hold.
 std::string xlsxCellText(std::u16string_view text);
+
+/// One sheet of cells: its header, and its rows handed out one at a time (each asked for twice).
+struct XlsxSheet
+{
+    const char* name = "Sheet1";
+    std::vector<std::u16string_view> header;
+    size_t rows = 0;
+    std::function<void(size_t row, std::vector<ExportCell>& cells)> cells;
+};
+
+/// Writes a workbook of the sheet, its header bold, frozen and filtered, and a sheet "Settings" of
+/// `settings`, safely (its temporary files beside it); throws "Cannot create file ..." on failure.
+void writeXlsxSheet(
+    const std::filesystem::path& file, const XlsxSheet& sheet, const std::vector<SettingRow>& settings);
 
 /// Writes the workbook safely, its temporary files beside it; throws "Cannot create file ..." on failure.
 void writeXlsx(const std::filesystem::path& file, const ExportTable& table);
