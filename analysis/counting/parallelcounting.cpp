@@ -36,6 +36,9 @@ struct FileState
     bool whole = false;
     std::vector<std::unique_ptr<CountingTable>> deltas; // by worker; each written only by its worker
     std::atomic<bool> dropped { false }; // read again: its blocks need no counting
+    // Counted by texts and read in one block: its worker lists the text's types, hashed, once counted.
+    bool single = false;
+    std::vector<TextTally::HashedType> types;
 };
 
 /// An entry of the queue that the counting goes through in order: a block, or the end of a file.
@@ -203,8 +206,12 @@ private:
                         continue;
                     }
                     // Counted by texts, every file is counted into tables of its own.
-                    if (blocks++ == 0 && reader->finished() && !texts_)
-                        file->whole = true;
+                    if (blocks++ == 0 && reader->finished()) {
+                        if (texts_)
+                            file->single = true;
+                        else
+                            file->whole = true;
+                    }
                     textEnded = block.endAtNul();
                     Task task;
                     task.file = file;
@@ -252,6 +259,12 @@ private:
                     if (options_.progress)
                         options_.progress->throwIfCancelled();
                 });
+                if (file.single) {
+                    file.types.reserve(table.size());
+                    table.forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
+                        file.types.push_back({ type, hasher_(type), count, position });
+                    });
+                }
             }
         } catch (...) {
             task.error = std::current_exception();
@@ -337,6 +350,10 @@ private:
     /// told to the tally as one text.
     void tellText(FileState& file)
     {
+        if (file.single && joints_.empty()) {
+            texts_->addText(static_cast<uint32_t>(file.index), file.types);
+            return;
+        }
         CountingTable* text = nullptr;
         for (auto& delta : file.deltas) {
             if (!delta)

@@ -23,8 +23,24 @@ void TextTally::beginText(uint32_t file)
 
 void TextTally::add(std::u16string_view type, uint32_t count, uint64_t position)
 {
-    const WordTypeHash hasher;
-    const auto [entry, added] = types_.emplaceHashed(type, hasher(type), TCardinal { count });
+    add(type, WordTypeHash {}(type), count, position);
+}
+
+void TextTally::addText(uint32_t file, std::span<const HashedType> types)
+{
+    constexpr size_t kAhead = 16;
+    beginText(file);
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (i + kAhead < types.size())
+            types_.prefetch(types[i + kAhead].hash);
+        add(types[i].type, types[i].hash, types[i].count, types[i].position);
+    }
+    endText();
+}
+
+void TextTally::add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position)
+{
+    const auto [entry, added] = types_.emplaceHashed(type, hash, TCardinal { count });
     const auto id = static_cast<uint32_t>(entry - types_.begin());
     if (added) {
         first_.push_back(position);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,20 @@ public:
     /// One word type of the text with its count there, each type once per text. `position`: the place
     /// of the type's first token in the text, rising from text to text over the whole counting.
     void add(std::u16string_view type, uint32_t count, uint64_t position);
+    void add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position);
     /// The text ends; one that gave no token is no text.
     void endText();
+
+    /// One word type of a text, hashed (`WordTypeHash`) where the text was counted.
+    struct HashedType
+    {
+        std::u16string_view type;
+        uint64_t hash;
+        uint32_t count;
+        uint64_t position;
+    };
+    /// A whole text at once: `beginText`, `add` for each type, `endText`, the lookups fetched ahead.
+    void addText(uint32_t file, std::span<const HashedType> types);
 
     /// Adds the word types to `list`, after what it holds, in the order of their first tokens, and gives
     /// the texts by the list's entries.

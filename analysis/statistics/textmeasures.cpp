@@ -125,7 +125,11 @@ void limitsWithoutLargest(
     stretches.push_back(rest.size());
     std::atomic<size_t> next { 0 };
     const size_t count = stretches.size() - 1;
-    runInParallel(std::clamp<size_t>(count / 16, 1, usableThreads()), [&](size_t) {
+    // Many text sizes: a thread per stretch at a time; few (texts of one size): the threads within each.
+    const unsigned threads = usableThreads();
+    const size_t parts = std::clamp<size_t>(count / 4, 1, threads);
+    const unsigned within = parts == 1 ? threads : 1;
+    runInParallel(parts, [&](size_t) {
         std::vector<uint32_t> counts;
         for (size_t s; (s = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
             const size_t first = stretches[s];
@@ -135,7 +139,8 @@ void limitsWithoutLargest(
                 if (i == first || rest[i].n != rest[i - 1].n)
                     counts.push_back(rest[i].n);
             const auto sj = static_cast<uint32_t>(rest[first].tokens);
-            const std::vector<ConfidenceLimits> limits = limitsOfGroups(N - sj, K - sj, counts, alpha, 1);
+            const std::vector<ConfidenceLimits> limits
+                = limitsOfGroups(N - sj, K - sj, counts, alpha, within);
             size_t group = 0;
             for (size_t i = first; i < last; ++i) {
                 if (i != first && rest[i].n != rest[i - 1].n)
@@ -188,9 +193,16 @@ std::vector<TextMeasures> textMeasures(
             groupOf[k] = groups.add(dx + static_cast<uint64_t>(m.referenceTexts));
 
         if (explored && texts.detailed && Tx >= 2 && explored->largestTokens < K
-            && explored->largestCount <= t.n)
-            rest.push_back(WithoutLargest {
-                explored->largestTokens, t.n - explored->largestCount, t.x - explored->largestCount, k });
+            && explored->largestCount <= t.n) {
+            if (t.n == explored->largestCount) {
+                // Nothing is left of the type: n' = 0, whose limits are 0 and 1 (c stays 1 in the first
+                // phase, and the walk stops after count 0), so MR is 1; the walk would take K' steps.
+                m.mrWithoutLargest = mrRule(0, ConfidenceLimits { 0, 1 });
+            } else {
+                rest.push_back(WithoutLargest {
+                    explored->largestTokens, t.n - explored->largestCount, t.x - explored->largestCount, k });
+            }
+        }
     }
 
     if (textLimits && !groups.counts().empty()) {
