@@ -23,6 +23,7 @@
 #include "results/batchexport.h"
 #include "results/export.h"
 #include "results/filters.h"
+#include "results/keykeywords.h"
 #include "results/outputmodel.h"
 #include "results/resultsfile.h"
 #include "results/sortkeys.h"
@@ -67,7 +68,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     std::string exploreFormat = "0", referenceFormat = "0";
     bool ignoreCase = false, all = false, contains = false, batch = false, ascending = false, quiet = false;
     std::string level = "95", sortKey = "mr", correction = "none";
-    std::optional<std::string> batchOutput, output, load, exploreList, referenceList, exportFile, plotFile;
+    std::optional<std::string> batchOutput, output, load, exploreList, referenceList, exportFile, plotFile,
+        keyKeywordsFile;
     PlotRequest plotRequest;
     RowFilters filters;
     std::optional<std::string> stopList;
@@ -111,6 +113,14 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             return exportKindOf(file) ? std::string()
                                       : std::string("the export file must end in .csv or .xlsx");
         });
+    app.add_option("--key-keywords", keyKeywordsFile,
+           "With --batch: also write the word types that are keywords (MR above 1) of any file, with the "
+           "number "
+           "of files where each is key and the chance of so many by chance alone: FILE.csv or FILE.xlsx")
+        ->check([](const std::string& file) {
+            return exportKindOf(file) ? std::string()
+                                      : std::string("the key keywords file must end in .csv or .xlsx");
+        });
     app.add_option(
         "--load", load, "Load a results file (instead of an analysis), sort it and write it again");
     app.get_option("--load")
@@ -152,6 +162,10 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
+    }
+    if (keyKeywordsFile && !batch) {
+        std::cerr << "--key-keywords needs --batch: key keywords are counted over the files of a batch run\n";
+        return 2;
     }
     if (plotFile) {
         plotRequest.file = *plotFile;
@@ -205,8 +219,17 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
                 environment.batchOutputPath = *batchOutput;
             // Batch mode's export: every file's rows, sorted as the results of a single run would be.
             BatchExport batchRows;
-            if (exportFile && batch)
-                environment.onBatchRows = batchRows.collector();
+            KeyKeywords keyKeywords;
+            if (batch && (exportFile || keyKeywordsFile)) {
+                auto gather = exportFile ? batchRows.collector() : nullptr;
+                KeyKeywords* keys = keyKeywordsFile ? &keyKeywords : nullptr;
+                environment.onBatchRows = [gather, keys](const std::u16string& file, Results&& rows) {
+                    if (keys)
+                        keys->addFile(rows);
+                    if (gather)
+                        gather(file, std::move(rows));
+                };
+            }
 
             for (const auto& [names, list] : { std::pair { &settings.exploreNames, "explored files" },
                      std::pair { &settings.referenceNames, "reference files" } }) {
@@ -229,6 +252,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
                     exportTable(*exportFile,
                         batchRows.table(
                             key, descending, TextCollator(locale.collation), exportSettingsOfRun(settings)));
+                if (keyKeywordsFile)
+                    writeKeyKeywords(*keyKeywordsFile, keyKeywords, exportSettingsOfRun(settings));
                 return 0;
             }
             if (exportFile)

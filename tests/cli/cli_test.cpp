@@ -1,6 +1,8 @@
 // End-to-end runs of orvalis-cli on small fixtures, comparing bytes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -274,6 +276,65 @@ TEST_F(Cli, BatchExportHasEveryFilesRows)
         "second.txt", "-r", "reference.txt", "--all" });
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(readBytes(path("batch.txt")), readBytes(path("plain.txt")));
+}
+
+TEST_F(Cli, KeyKeywordsOfABatchWithTheirChanceBound)
+{
+    dir.write("poor.txt", "A"); // no data: not among the files analysed
+    dir.write("second.txt", "B B B B B B C A A");
+    dir.write("third.txt", "C C C C C C C C C C C C A");
+    const Outcome o = run({ "--batch", "--batch-output", "batch.txt", "-e", "explore.txt", "poor",
+        "second.txt", "third.txt", "-r", "reference.txt", "--key-keywords", "keys.csv" });
+    ASSERT_EQ(o.status, 0) << o.err;
+
+    // k from the batch output file: its lines with MR above 1, file by file.
+    std::map<std::string, unsigned> expected;
+    std::istringstream batch(readBytes(path("batch.txt")));
+    for (std::string line; std::getline(batch, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && std::stod(line.substr(tab + 1)) > 1)
+            ++expected[line.substr(0, tab)];
+    }
+    ASSERT_EQ(expected, (std::map<std::string, unsigned> { { "B", 2 }, { "C", 1 } }));
+
+    // P(Bin(3, 0.025) >= k) by hand: k = 2: 3 a^2 (1 - a) + a^3; k = 1: 1 - (1 - a)^3.
+    const double a = (100.0 - 95) / 200;
+    const double two = 3 * a * a * (1 - a) + a * a * a, one = 1 - (1 - a) * (1 - a) * (1 - a);
+    const std::string csv = readBytes(path("keys.csv"));
+    std::istringstream lines(csv);
+    std::vector<std::vector<std::string>> records;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        records.push_back(fields);
+    }
+    ASSERT_EQ(records.size(), 3u) << csv;
+    EXPECT_EQ(records[0],
+        (std::vector<std::string> { "\xEF\xBB\xBFWord type", "Files where key", "Files analysed",
+            "Share of files (%)", "Chance bound" }));
+    EXPECT_EQ(records[1][0], "B");
+    EXPECT_EQ(records[1][1], "2");
+    EXPECT_EQ(records[1][2], "3");
+    EXPECT_DOUBLE_EQ(std::stod(records[1][3]), 200.0 / 3);
+    EXPECT_NEAR(std::stod(records[1][4]), two, two * 1e-15);
+    EXPECT_EQ(records[2][0], "C");
+    EXPECT_NEAR(std::stod(records[2][4]), one, one * 1e-15);
+
+    // Only with --batch, and only to .csv or .xlsx.
+    EXPECT_EQ(run({ "-e", "explore.txt", "-r", "reference.txt", "--key-keywords", "k.csv" }).status, 2);
+    EXPECT_EQ(
+        run({ "--batch", "-e", "explore.txt", "-r", "reference.txt", "--key-keywords", "k.txt" }).status, 2);
+    // A workbook too.
+    const Outcome book = run({ "--batch", "--batch-output", "b2.txt", "-e", "explore.txt", "second.txt", "-r",
+        "reference.txt", "--key-keywords", "keys.xlsx" });
+    EXPECT_EQ(book.status, 0) << book.err;
+    EXPECT_EQ(readBytes(path("keys.xlsx")).substr(0, 2), "PK");
 }
 
 // ---- kwic ----
