@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -150,6 +151,10 @@ private:
         size_t next = 0; // the next file to open
         uint64_t sequence = 0;
         std::exception_ptr readError;
+        // Counted by texts: the texts go to the tally in order on a thread of their own, so that the
+        // lookups of their types run beside the reading (on this thread when there is one CPU).
+        WorkerPool tally(texts_ && threads_ > 1 ? 1 : 0);
+        tally_ = &tally;
         // Declared last, so that its threads have stopped before what they use goes.
         OrderedPipeline<Task> pending(threads_,
             [this](Task& task, unsigned worker) { countTask(task, worker); },
@@ -234,6 +239,7 @@ private:
                 merge(task);
             } while (!pending.empty() && pending.frontDone());
         }
+        tally.wait();
         if (!texts_)
             finish(std::move(tables_));
         if (readError)
@@ -304,12 +310,7 @@ private:
                 joints_.add(carry_, hasher_(carry_), 1, blockStart(lastSequence_) + kLastOrdinal);
             carry_.clear();
             if (texts_) {
-                if (!task.malformed)
-                    tellText(*task.file);
-                for (auto& delta : task.file->deltas)
-                    if (delta)
-                        recycle(std::move(delta));
-                joints_.clear();
+                handText(std::move(task.file), task.malformed);
                 break;
             }
             if (!task.malformed) {
@@ -346,11 +347,41 @@ private:
         }
     }
 
-    /// Counted by texts: the file's tables (by worker, and the tokens that ran across its blocks) joined,
-    /// told to the tally as one text.
-    void tellText(FileState& file)
+    /// Counted by texts: hands a file at its end to the tally's thread, with the tokens that ran across
+    /// its blocks, and waits while too many are on their way.
+    void handText(std::shared_ptr<FileState> file, bool malformed)
     {
-        if (file.single && joints_.empty()) {
+        std::shared_ptr<CountingTable> joints;
+        if (!joints_.empty() && !malformed) {
+            joints = std::make_shared<CountingTable>();
+            std::swap(*joints, joints_);
+        }
+        joints_.clear();
+        constexpr size_t kHanded = 64;
+        {
+            std::unique_lock lock(handMutex_);
+            handDone_.wait(lock, [&] { return handed_ < kHanded; });
+            ++handed_;
+        }
+        tally_->post([this, file = std::move(file), joints = std::move(joints), malformed](unsigned) {
+            if (!malformed)
+                tellText(*file, joints.get());
+            for (auto& delta : file->deltas)
+                if (delta)
+                    recycle(std::move(delta));
+            {
+                const std::lock_guard lock(handMutex_);
+                --handed_;
+            }
+            handDone_.notify_one();
+        });
+    }
+
+    /// On the tally's thread: the file's tables (by worker, and `joints`, the tokens that ran across its
+    /// blocks) joined, told to the tally as one text.
+    void tellText(FileState& file, CountingTable* joints)
+    {
+        if (file.single && !joints) {
             texts_->addText(static_cast<uint32_t>(file.index), file.types);
             return;
         }
@@ -363,11 +394,11 @@ private:
             else
                 delta->mergeInto(*text);
         }
-        if (!joints_.empty()) {
+        if (joints) {
             if (text)
-                joints_.mergeInto(*text);
+                joints->mergeInto(*text);
             else
-                text = &joints_;
+                text = joints;
         }
         texts_->beginText(static_cast<uint32_t>(file.index));
         if (text)
@@ -459,6 +490,10 @@ private:
     const unsigned threads_;
     const bool fold_;
     TextTally* const texts_; // counting by texts: each file's table goes there, not into `slovnik_`
+    WorkerPool* tally_ = nullptr; // counting by texts: the thread that hands the texts to `texts_`
+    std::mutex handMutex_;
+    std::condition_variable handDone_;
+    size_t handed_ = 0; // texts handed to the tally's thread and not yet told
     std::vector<std::unique_ptr<CountingTable>> tables_; // by worker: the files read in one block
     std::mutex spareMutex_;
     std::vector<TextBlock> spareBlocks_; // memory of blocks counted, to read into again
