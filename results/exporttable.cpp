@@ -26,8 +26,13 @@ ExportBlock exportBlock(const Results& results, std::u16string file)
 
 ExportBlock exportBlock(const TableModel& table)
 {
+    return exportBlock(table, table.shownTexts());
+}
+
+ExportBlock exportBlock(const TableModel& table, std::shared_ptr<const TextColumns> texts)
+{
     ExportBlock block { {}, table.shownD(), table.shownSubd(), table.shownSignificance(), {},
-        table.shownTexts() };
+        std::move(texts) };
     block.rows.reserve(table.shownRows());
     for (size_t row = 0; row < table.shownRows(); ++row)
         block.rows.push_back(ExportRow {

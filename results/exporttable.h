@@ -48,6 +48,8 @@ struct ExportTable
 ExportBlock exportBlock(const Results& results, std::u16string file = {});
 /// The rows of a table as it was last built, in its order.
 ExportBlock exportBlock(const TableModel& table);
+/// The same with these text measures in place of the table's own.
+ExportBlock exportBlock(const TableModel& table, std::shared_ptr<const TextColumns> texts);
 
 /// The column headers, with "File" first in batch mode.
 std::vector<std::u16string_view> exportHeader(bool batch);

@@ -467,7 +467,7 @@ void TOrvalis::JedClick()
         setLines(JmenaVstupu, settings.exploreNames);
         setLines(JmenaVstupu2, settings.referenceNames);
         if (shown.shown)
-            vysledek_->setRunSettings(settings);
+            vysledek_->setRunSettings(settings, environment.ansiCodePage);
     };
     RunOutcome outcome;
     try {

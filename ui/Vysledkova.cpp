@@ -21,6 +21,7 @@
 #include "analysis/files/fileaccess.h"
 #include "analysis/files/filenames.h"
 #include "analysis/statistics/correction.h"
+#include "analysis/run/textcolumns.h"
 #include "results/export.h"
 #include "results/sortkeys.h"
 #include "ui/busycursor.h"
@@ -450,12 +451,15 @@ void TVysledek::BtnNactiClick()
     exportSettings_ = exportSettingsOfLoad(toPath(file));
     applyFilters(); // with the case of a loaded file
     updateStatus();
+    run_.reset();
 }
 
-void TVysledek::setRunSettings(const RunSettings& settings)
+void TVysledek::setRunSettings(const RunSettings& settings, const AnsiCodePage& ansiCodePage)
 {
     const bool caseChanged = settings.caseSensitive != exportSettings_.caseSensitive;
     exportSettings_ = exportSettingsOfRun(settings);
+    run_ = settings;
+    ansiCodePage_ = ansiCodePage;
     // The stop list and the find box follow the case of the run shown.
     if (caseChanged)
         applyFilters();
@@ -472,7 +476,14 @@ void TVysledek::BtnExportClick()
     table.settings = exportSettings_;
     table.settings.dateTime = localDateTimeNow();
     table.settings.filters = filterSettings(model_.filters());
-    table.blocks.push_back(exportBlock(model_.table()));
+    // The run counted no texts: its files are counted again by texts for the text columns, which stay
+    // empty when the files no longer give the rows shown.
+    std::shared_ptr<const TextColumns> texts = model_.table().shownTexts();
+    if (!texts && run_ && model_.Data()) {
+        const BusyCursor busy(true);
+        texts = countTextColumns(*run_, *model_.Data(), ansiCodePage_);
+    }
+    table.blocks.push_back(exportBlock(model_.table(), texts));
     exportTable(toPath(file), table);
 }
 

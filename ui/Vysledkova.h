@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
@@ -88,8 +89,9 @@ public:
     /// Writes the table as shown, in its order, with the measures, to a CSV file or an Excel workbook.
     void BtnExportClick();
 
-    /// What the Settings sheet of an export says: the run that made the results now shown.
-    void setRunSettings(const RunSettings& settings);
+    /// What the Settings sheet of an export says: the run that made the results now shown; its files are
+    /// counted again by texts for the export's text columns (read in `ansiCodePage` as the run read them).
+    void setRunSettings(const RunSettings& settings, const AnsiCodePage& ansiCodePage = {});
     void BtnPlotClick();
     /// "Stop list…": reads a stop list and hides its word types.
     void BtnStopListClick();
@@ -115,6 +117,8 @@ private:
     Prompts& prompts_;
     OutputModel model_;
     ExportSettings exportSettings_; // of the rows the table shows
+    std::optional<RunSettings> run_; // the run that made them; none after a Load
+    AnsiCodePage ansiCodePage_;
     ResultsTableModel* tableModel_;
     ResultsColumns* columns_;
     bool placed_ = false; // placed beside the main window at its first showing

@@ -252,6 +252,11 @@ private slots:
         const int a = bytes.indexOf("\r\nA,1,50,2,1,9,"), b = bytes.indexOf("\r\nB,2,2,8,0,4,"),
                   c = bytes.indexOf("\r\nC,0,48,0,1,8,");
         QVERIFY(a > 0 && a < b && b < c);
+        // The run's files counted again by texts: one explored text and one reference text.
+        const QByteArray lineC = bytes.mid(c + 2, bytes.indexOf("\r\n", c + 2) - c - 2);
+        QVERIFY2(lineC.endsWith(",0,0,,1,1,0,2,"), lineC.constData());
+        const QByteArray lineA = bytes.mid(a + 2, bytes.indexOf("\r\n", a + 2) - a - 2);
+        QVERIFY2(lineA.endsWith(",1,100,,1,1,0,2,"), lineA.constData());
         QCOMPARE(bytes.count("\r\n"), 4);
         QVERIFY(readFile(xlsx).startsWith("PK"));
 
