@@ -37,16 +37,15 @@ void appendLine(std::string& out, const std::string& type, uint32_t count)
 
 } // namespace
 
-FrequencyListSummary formatFrequencyList(
-    const FrequencyList& list, const std::function<void(std::string_view bytes)>& put)
+std::vector<const FrequencyList::Entry*> entriesToWrite(
+    const FrequencyList& list, FrequencyListSummary& summary, uint32_t largestCount)
 {
-    FrequencyListSummary summary;
     std::vector<const FrequencyList::Entry*> entries;
     entries.reserve(list.size());
     for (const auto& entry : list) {
         if (entry.second.H == 0) {
             ++summary.zeroTypes;
-        } else if (!lineCanHold(entry.first)) {
+        } else if (!lineCanHold(entry.first) || entry.second.H > largestCount) {
             ++summary.leftOutTypes;
             summary.leftOutTokens += entry.second.H;
         } else {
@@ -60,18 +59,18 @@ FrequencyListSummary formatFrequencyList(
                 return a->second.H > b->second.H;
             return a->first < b->first;
         });
+    return entries;
+}
 
+void putEntries(const std::vector<const FrequencyList::Entry*>& entries, FrequencyListSummary& summary,
+    std::string head, const std::function<void(std::string_view bytes)>& put,
+    const std::function<void(std::string& out, const FrequencyList::Entry& entry)>& line)
+{
     constexpr size_t kPiece = size_t { 1 } << 20;
-    std::string out;
+    std::string out = std::move(head);
     out.reserve(kPiece + 4096);
-    if (!entries.empty() && entries.front()->first.starts_with(u'\uFEFF'))
-        out += "\xEF\xBB\xBF";
     for (const FrequencyList::Entry* entry : entries) {
-        const std::string type = toUtf8(entry->first);
-        uint32_t count = entry->second.H;
-        for (; count > kLineMaximum; count -= kLineMaximum)
-            appendLine(out, type, kLineMaximum);
-        appendLine(out, type, count);
+        line(out, *entry);
         ++summary.types;
         summary.tokens += entry->second.H;
         if (out.size() >= kPiece) {
@@ -81,6 +80,25 @@ FrequencyListSummary formatFrequencyList(
     }
     if (!out.empty())
         put(out);
+}
+
+FrequencyListSummary formatFrequencyList(
+    const FrequencyList& list, const std::function<void(std::string_view bytes)>& put)
+{
+    FrequencyListSummary summary;
+    const std::vector<const FrequencyList::Entry*> entries = entriesToWrite(list, summary, UINT32_MAX);
+
+    std::string head;
+    if (!entries.empty() && entries.front()->first.starts_with(u'\uFEFF'))
+        head = "\xEF\xBB\xBF";
+    putEntries(
+        entries, summary, std::move(head), put, [](std::string& out, const FrequencyList::Entry& entry) {
+            const std::string type = toUtf8(entry.first);
+            uint32_t count = entry.second.H;
+            for (; count > kLineMaximum; count -= kLineMaximum)
+                appendLine(out, type, kLineMaximum);
+            appendLine(out, type, count);
+        });
     return summary;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/frequencylists/frequencylist.h"
 
@@ -32,6 +34,18 @@ struct FrequencyListSummary
 /// - types with a tab, CR or LF, and types whose count is 0, are left out and counted in the summary.
 FrequencyListSummary formatFrequencyList(
     const FrequencyList& list, const std::function<void(std::string_view bytes)>& put);
+
+/// The entries a list writes, in its order (highest count first, then by word type in UTF-16 code-unit
+/// order): those with a tab, CR or LF, or a count above `largestCount`, are left out and counted in the
+/// summary, and so are those whose count is 0.
+std::vector<const FrequencyList::Entry*> entriesToWrite(
+    const FrequencyList& list, FrequencyListSummary& summary, uint32_t largestCount);
+
+/// Hands `put` `head`, then the lines that `line` appends for each entry, a megabyte or so at a time,
+/// counting the entries and their tokens in the summary.
+void putEntries(const std::vector<const FrequencyList::Entry*>& entries, FrequencyListSummary& summary,
+    std::string head, const std::function<void(std::string_view bytes)>& put,
+    const std::function<void(std::string& out, const FrequencyList::Entry& entry)>& line);
 
 /// Writes the list as `formatFrequencyList` forms it, replacing the file safely (a failure leaves the
 /// old file as it was). Throws "Cannot create file ..." on any failure.

@@ -115,45 +115,21 @@ FrequencyListSummary formatTextFrequencyList(const FrequencyList& list, const Te
     const std::function<void(std::string_view bytes)>& put)
 {
     FrequencyListSummary summary;
-    std::vector<const FrequencyList::Entry*> entries;
-    entries.reserve(list.size());
-    for (const auto& entry : list) {
-        if (entry.second.H == 0) {
-            ++summary.zeroTypes;
-        } else if (entry.first.find_first_of(u"\t\r\n") != std::u16string_view::npos
-            || entry.second.H > kLineMaximum) {
-            ++summary.leftOutTypes;
-            summary.leftOutTokens += entry.second.H;
-        } else {
-            entries.push_back(&entry);
-        }
-    }
-    std::sort(
-        entries.begin(), entries.end(), [](const FrequencyList::Entry* a, const FrequencyList::Entry* b) {
-            if (a->second.H != b->second.H)
-                return a->second.H > b->second.H;
-            return a->first < b->first;
+    // A count above what one line holds would have to stand on several lines, and its texts be counted
+    // again on each: such a type is left out.
+    const std::vector<const FrequencyList::Entry*> entries = entriesToWrite(list, summary, kLineMaximum);
+    std::string head = "texts\t";
+    appendNumber(head, texts.texts);
+    head += '\n';
+    putEntries(
+        entries, summary, std::move(head), put, [&](std::string& out, const FrequencyList::Entry& entry) {
+            out += toUtf8(entry.first);
+            out += '\t';
+            appendNumber(out, entry.second.H);
+            out += '\t';
+            appendNumber(out, texts.holdingOf(static_cast<size_t>(&entry - list.begin())));
+            out += '\n';
         });
-    constexpr size_t kPiece = size_t { 1 } << 20;
-    std::string out = "texts\t";
-    appendNumber(out, texts.texts);
-    out += '\n';
-    for (const FrequencyList::Entry* entry : entries) {
-        out += toUtf8(entry->first);
-        out += '\t';
-        appendNumber(out, entry->second.H);
-        out += '\t';
-        appendNumber(out, texts.holdingOf(static_cast<size_t>(entry - list.begin())));
-        out += '\n';
-        ++summary.types;
-        summary.tokens += entry->second.H;
-        if (out.size() >= kPiece) {
-            put(out);
-            out.clear();
-        }
-    }
-    if (!out.empty())
-        put(out);
     return summary;
 }
 
