@@ -44,7 +44,7 @@ expect()
 expect "--explore --explore-format --explore-list" --expl
 expect "--reference --reference-format --reference-list" -e novel.txt --ref
 expect "arabic" --explore-format ar
-expect "freq" -e novel.txt --reference-format f
+expect "freq freqtexts" -e novel.txt --reference-format f
 expect "lcl" --sort l
 expect "notes.txt novel.txt" -e n
 expect "corpus notes.txt novel.txt" -o ""
