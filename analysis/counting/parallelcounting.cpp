@@ -364,16 +364,24 @@ private:
             ++handed_;
         }
         tally_->post([this, file = std::move(file), joints = std::move(joints), malformed](unsigned) {
+            // Told as done also when the tally fails (the pool keeps the failure for its wait).
+            struct Done
+            {
+                Counting& counting;
+                ~Done()
+                {
+                    {
+                        const std::lock_guard lock(counting.handMutex_);
+                        --counting.handed_;
+                    }
+                    counting.handDone_.notify_one();
+                }
+            } done { *this };
             if (!malformed)
                 tellText(*file, joints.get());
             for (auto& delta : file->deltas)
                 if (delta)
                     recycle(std::move(delta));
-            {
-                const std::lock_guard lock(handMutex_);
-                --handed_;
-            }
-            handDone_.notify_one();
         });
     }
 
