@@ -400,6 +400,36 @@ TEST(Xlsx, EveryPartIsWellFormedAndEveryRowReadsBack)
     EXPECT_NE(text.find("ROW =1+1 "), std::string::npos) << text; // a text cell, no apostrophe
 }
 
+TEST(Export, TextColumnsFollowTheRowsWhereverTheSortPutsThem)
+{
+    TempDir dir;
+    Results r;
+    r.D = 110;
+    r.Subd = 10;
+    r.Data.append(u"first", TDatova { 2, 2, 8, 0, 4 });
+    r.Data.append(u"second", TDatova { 1, 50, 2, 1, 9 });
+    auto texts = std::make_shared<TextColumns>();
+    texts->exploredTexts = 4;
+    texts->referenceTexts = 7;
+    texts->rows.resize(2);
+    texts->rows[0] = TextMeasures { 3, 75, 0.125, 2, 1.5, 0, 2, 1.25 };
+    texts->rows[1].exploredTexts = 1; // the rest empty
+    texts->rows[1].range = 25;
+    r.texts = texts;
+    r.Data.exchange(0, 1); // as a sort would
+    ExportTable table;
+    table.blocks.push_back(exportBlock(r));
+    const Lines records = csvRecords(table);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(toUtf8(records[1]).ends_with(",1,25,,,,,,")) << toUtf8(records[1]);
+    EXPECT_NE(toUtf8(records[2]).find(",3,75,0.125,2,1.5,0,2,1.25"), std::string::npos) << toUtf8(records[2]);
+
+    exportTable(dir.path() / "texts.xlsx", table);
+    const std::string text = readBack(dir.path() / "texts.xlsx");
+    EXPECT_NE(text.find("SET Explored texts = 4"), std::string::npos) << text;
+    EXPECT_NE(text.find("SET Reference texts = 7"), std::string::npos) << text;
+}
+
 TEST(Xlsx, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile)
 {
     // Rows enough for sheet spools far larger than the packed workbook: a limit between the two lets
