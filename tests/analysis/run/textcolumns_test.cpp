@@ -40,6 +40,17 @@ TEST(CountTextColumns, CountedAfterTheRunAsTheRunWouldHaveAndNotWhenTheFilesChan
         counted.texts = true;
         ASSERT_EQ(runAnalysis(counted, with, sink, sink, {}).status, RunStatus::Done);
         ASSERT_FALSE(without->texts);
+        // Counting by texts changes no row: the same word types, records and order.
+        ASSERT_EQ(with->Data.count(), without->Data.count());
+        EXPECT_EQ(with->D, without->D);
+        EXPECT_EQ(with->Subd, without->Subd);
+        for (size_t i = 0; i < with->Data.count(); ++i) {
+            EXPECT_EQ(with->Data.text(i), without->Data.text(i));
+            EXPECT_EQ(with->Data.record(i).LPR, without->Data.record(i).LPR);
+            EXPECT_EQ(with->Data.record(i).F, without->Data.record(i).F);
+            EXPECT_EQ(with->Data.record(i).LCL, without->Data.record(i).LCL);
+            EXPECT_EQ(with->Data.record(i).UCL, without->Data.record(i).UCL);
+        }
         const auto columns = countTextColumns(plain, *without, {});
         ASSERT_TRUE(columns);
         EXPECT_EQ(columns->exploredTexts, with->texts->exploredTexts);
