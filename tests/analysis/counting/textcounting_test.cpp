@@ -128,6 +128,27 @@ TEST(TextCounting, BlocksAndThreadsGiveEachFilesOwnCounts)
     }
 }
 
+TEST(TextCounting, OnOneCpuTheTallyStartsNoThread)
+{
+    const test::TempDir dir;
+    NameList names;
+    for (int f = 0; f < 20; ++f)
+        names.push_back(
+            dir.write("f" + std::to_string(f) + ".txt", "one two three " + std::to_string(f) + " four\n")
+                .u16string());
+    const test::OneCpu oneCpu;
+    // The counting's own worker, and no thread of the tally's beside it.
+    test::ExtraThreads plain;
+    FrequencyList list;
+    NameList again = names;
+    zmer(list, again, StandardText, {});
+    const size_t counting = plain.stop();
+    test::ExtraThreads threads;
+    const Counted got = countByText(names, StandardText);
+    EXPECT_EQ(threads.stop(), counting);
+    EXPECT_EQ(got.texts.texts, 20u);
+}
+
 TEST(TextCounting, FrequencyListsGiveNoTextsUnlessTheyCarryThem)
 {
     const test::TempDir dir;
