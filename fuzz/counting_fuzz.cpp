@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/base/error.h"
 #include "analysis/counting/counting.h"
 #include "analysis/counting/plaincounting.h"
+#include "analysis/frequencylists/textfrequencylist.h"
 #include "analysis/reading/textfile.h"
 #include "analysis/text/casefold.h"
 #include "fuzz/counts.h"
@@ -46,6 +48,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     counting.threads = block == 0 ? 0 : 1 + (block & 1);
     NameList names { fromUtf8(file.path().string()) };
     FrequencyList read;
+    if (format == TextFrequencyList) {
+        // A list with text counts: refused for its first line, or the counts its reader gives.
+        FrequencyList expected;
+        TextCounts texts;
+        bool refused = false, refusedByZmer = false;
+        try {
+            readTextFrequencyList(expected, texts, decodeText(bytes, Decoding::Utf8), u"fuzz");
+        } catch (const Error&) {
+            refused = true;
+        }
+        try {
+            zmer(read, names, format, counting);
+        } catch (const Error&) {
+            refusedByZmer = true;
+        }
+        if (refused != refusedByZmer || (!refused && fuzz::counts(read) != fuzz::counts(expected)))
+            std::abort();
+        return 0;
+    }
     zmer(read, names, format, counting);
     if (format >= kInputFormatCount) {
         if (!read.empty())
