@@ -78,7 +78,12 @@ ExportCell real(std::optional<double> value)
 
 std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, const ExportBlock& block)
 {
-    const Measures m = computeMeasures(row.data, block.D, block.Subd);
+    return exportCells(row, block.D, block.Subd);
+}
+
+std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, uint32_t D, uint32_t Subd)
+{
+    const Measures m = computeMeasures(row.data, D, Subd);
     const TextMeasures t = row.texts ? *row.texts : TextMeasures {};
     return { ExportCell { ExportCell::Text, row.type, 0 }, real(row.data.LPR), count(row.data.F),
         count(row.data.FSub), count(row.data.LCL), count(row.data.UCL), real(m.perMillionReference),

@@ -65,5 +65,7 @@ inline constexpr int kExportColumns = 20; // without the batch mode's "File"
 
 /// The cells of a row (without the batch mode's file), in the order of the header.
 std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, const ExportBlock& block);
+/// The same with the totals given.
+std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, uint32_t D, uint32_t Subd);
 
 } // namespace orvalis

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "results/extracolumns.h"
 #include "results/resultsfile.h"
 #include "results/sorting.h"
 
@@ -61,6 +62,22 @@ void OutputModel::sortAndSave(int PodleCeho, bool descending, const std::filesys
         saveResultsList(file, filteredResults(all, filters_), decimalSeparator_);
     else
         saveResultsList(file, all, decimalSeparator_);
+}
+
+void OutputModel::sortByExtra(int extra, bool descending)
+{
+    if (!data_)
+        return;
+    sortByExtraColumn(*data_, table_, extra, descending);
+    table_.VyplnTabulku(*data_, decimalSeparator_);
+}
+
+void OutputModel::setTexts(std::shared_ptr<const TextColumns> texts)
+{
+    if (!data_)
+        return;
+    data_->texts = std::move(texts);
+    table_.VyplnTabulku(*data_, decimalSeparator_);
 }
 
 void OutputModel::clearForLoad()

@@ -29,6 +29,10 @@ public:
 
     /// Rebuilds the table from the results list as it stands, without sorting it (the filters changed).
     void rebuildTable();
+    /// Sorts the results list by extra column `extra` (extracolumns.h), then rebuilds the table.
+    void sortByExtra(int extra, bool descending);
+    /// Gives the rows these text measures (counted after the run), then rebuilds the table.
+    void setTexts(std::shared_ptr<const TextColumns> texts);
 
     /// Save, once the user has chosen the file.
     void save(const std::filesystem::path& file) const;

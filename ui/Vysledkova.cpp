@@ -176,7 +176,27 @@ TVysledek::TVysledek(FileDialogs& dialogs, Prompts& prompts, const Regional& reg
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setMinimumHeight(rows->defaultSectionSize());
     columns_ = new ResultsColumns(Tabulka, kColumnWidths);
-    new TableCopy(Tabulka, model_.table());
+    new TableCopy(Tabulka, model_.table(), [this] {
+        std::vector<int> shown;
+        for (int extra = 0; extra < kExtraColumns; ++extra)
+            if (extraShown_[static_cast<size_t>(extra)])
+                shown.push_back(extra);
+        return shown;
+    });
+    // The extra columns: hidden at start, shown from the header's context menu, sorted by a click.
+    HeaderMenu = new QMenu(this);
+    ColumnsMenu = HeaderMenu->addMenu(QStringLiteral("Columns"));
+    for (int extra = 0; extra < kExtraColumns; ++extra) {
+        const std::u16string_view header = extraHeader(extra);
+        QAction* action = ColumnsMenu->addAction(
+            QString::fromUtf16(header.data(), static_cast<qsizetype>(header.size())));
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, this, [this, extra](bool on) { showExtraColumn(extra, on); });
+    }
+    columns->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(columns, &QHeaderView::customContextMenuRequested, this,
+        [this, columns](const QPoint& at) { HeaderMenu->popup(columns->mapToGlobal(at)); });
+    applyExtraColumns();
     layout->addWidget(Tabulka, 1);
 
     StatusLine = new QLabel(this);
@@ -226,6 +246,8 @@ void TVysledek::SeradData(int PodleCeho)
 {
     const BusyCursor busy(model_.Data() && model_.Data()->Data.count() >= kBusySortRows);
     tableModel_->rebuild([&] { model_.SeradData(PodleCeho, Sestupne); });
+    extraSorted_ = -1;
+    applyExtraColumns();
     columns_->fit(model_.table());
     // The arrow in the header follows the sort box and the direction (the type is always ascending),
     // drawn as the spin button's half that gives that direction: up for ascending. The toolkit draws
@@ -238,6 +260,10 @@ void TVysledek::SeradData(int PodleCeho)
 
 void TVysledek::headerClicked(int column)
 {
+    if (column >= ColumnCount) {
+        extraHeaderClick(column - ColumnCount);
+        return;
+    }
     const int key = ComboSort->currentIndex() == -1 ? 1 : ComboSort->currentIndex();
     if (column == key && column != TypeColumn) {
         if (Sestupne)
@@ -447,6 +473,8 @@ void TVysledek::BtnNactiClick()
             throw;
         }
     });
+    extraSorted_ = -1;
+    applyExtraColumns();
     columns_->fit(model_.table());
     exportSettings_ = exportSettingsOfLoad(toPath(file));
     applyFilters(); // with the case of a loaded file
@@ -465,6 +493,51 @@ void TVysledek::setRunSettings(const RunSettings& settings, const AnsiCodePage& 
         applyFilters();
     else
         updateStatus();
+}
+
+void TVysledek::applyExtraColumns()
+{
+    QHeaderView* header = Tabulka->horizontalHeader();
+    for (int extra = 0; extra < kExtraColumns; ++extra) {
+        const int section = ColumnCount + extra;
+        const bool shown = extraShown_[static_cast<size_t>(extra)];
+        header->setSectionHidden(section, !shown);
+        if (shown) {
+            const std::u16string_view text = extraHeader(extra);
+            const int width = header->fontMetrics().horizontalAdvance(
+                QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+            header->resizeSection(section, qMax(width + 16, 90));
+        }
+    }
+}
+
+void TVysledek::showExtraColumn(int extra, bool shown)
+{
+    if (extra < 0 || extra >= kExtraColumns)
+        return;
+    if (shown && extra >= kFirstTextColumn && !model_.table().shownTexts() && run_ && model_.Data()) {
+        const BusyCursor busy(true);
+        std::shared_ptr<const TextColumns> texts = countTextColumns(*run_, *model_.Data(), ansiCodePage_);
+        if (texts)
+            tableModel_->rebuild([&] { model_.setTexts(std::move(texts)); });
+    }
+    extraShown_[static_cast<size_t>(extra)] = shown;
+    if (QAction* action = ColumnsMenu->actions().value(extra); action && action->isChecked() != shown) {
+        const QSignalBlocker quiet(action);
+        action->setChecked(shown);
+    }
+    applyExtraColumns();
+}
+
+void TVysledek::extraHeaderClick(int extra)
+{
+    if (extra < 0 || extra >= kExtraColumns || !extraShown_[static_cast<size_t>(extra)])
+        return;
+    extraDescending_ = extraSorted_ == extra ? !extraDescending_ : true;
+    const BusyCursor busy(model_.Data() && model_.Data()->Data.count() >= kBusySortRows);
+    tableModel_->rebuild([&] { model_.sortByExtra(extra, extraDescending_); });
+    extraSorted_ = extra;
+    applyExtraColumns();
 }
 
 void TVysledek::BtnExportClick()

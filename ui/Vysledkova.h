@@ -1,14 +1,17 @@
 // The Output window: the results table, its sorting, Save and Load.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
+#include <QMenu>
 #include <QWidget>
 
 #include "analysis/run/run.h"
 #include "analysis/statistics/statistics.h"
 #include "results/exportsettings.h"
+#include "results/extracolumns.h"
 #include "results/outputmodel.h"
 
 class QComboBox;
@@ -62,6 +65,9 @@ public:
     QTableView* Tabulka;
     QLabel* StatusLine; // under the table: rows shown of rows, where they come from, level, correction
     PlotWindow* Plot; // the one Plot window, hidden until "Plot" is pressed
+    /// The header's context menu: its submenu "Columns" shows or hides each extra column.
+    QMenu* HeaderMenu;
+    QMenu* ColumnsMenu;
 
     /// The results list; null until first needed.
     std::unique_ptr<Results>& Data() { return model_.Data(); }
@@ -74,6 +80,14 @@ public:
 
     /// Sorts the results list by `PodleCeho` in the direction `Sestupne` and rebuilds the table.
     void SeradData(int PodleCeho);
+
+    /// Shows or hides extra column `extra` (extracolumns.h); a text column shown for results of a run
+    /// that counted no texts has the run's files counted again by texts first.
+    void showExtraColumn(int extra, bool shown);
+    bool extraColumnShown(int extra) const { return extraShown_[static_cast<size_t>(extra)]; }
+    /// A click on the header of a shown extra column: sorts by it, descending, then the other way at each
+    /// further click.
+    void extraHeaderClick(int extra);
     /// Releases the results list (the main window closing).
     void releaseData();
 
@@ -116,7 +130,13 @@ private:
     FileDialogs& dialogs_;
     Prompts& prompts_;
     OutputModel model_;
+    /// After the model was reset: the extra columns hidden or shown as chosen.
+    void applyExtraColumns();
+
     ExportSettings exportSettings_; // of the rows the table shows
+    std::array<bool, kExtraColumns> extraShown_ {};
+    int extraSorted_ = -1; // the extra column the rows were last sorted by, -1 for none
+    bool extraDescending_ = true;
     std::optional<RunSettings> run_; // the run that made them; none after a Load
     AnsiCodePage ansiCodePage_;
     ResultsTableModel* tableModel_;

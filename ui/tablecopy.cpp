@@ -8,25 +8,31 @@
 #include <QKeyEvent>
 #include <QTableView>
 
+#include "results/extracolumns.h"
 #include "results/tablemodel.h"
 
 namespace orvalis {
 
-QString rowsAsText(const TableModel& table, const std::vector<size_t>& rows)
+QString rowsAsText(const TableModel& table, const std::vector<size_t>& rows, const std::vector<int>& extras)
 {
     std::u16string text = table.line(0);
+    for (const int extra : extras)
+        text.append(u"\t").append(extraHeader(extra));
     text += u'\n';
     for (size_t row : rows) {
         text += table.line(row);
+        for (const int extra : extras)
+            text.append(u"\t").append(extraCell(table, row, extra));
         text += u'\n';
     }
     return QString::fromStdU16String(text);
 }
 
-TableCopy::TableCopy(QTableView* view, const TableModel& table)
+TableCopy::TableCopy(QTableView* view, const TableModel& table, std::function<std::vector<int>()> shownExtras)
     : QObject(view)
     , view_(view)
     , table_(table)
+    , shownExtras_(std::move(shownExtras))
 {
     view_->installEventFilter(this);
 }
@@ -42,7 +48,8 @@ void TableCopy::copy()
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     if (rows.empty())
         return;
-    QGuiApplication::clipboard()->setText(rowsAsText(table_, rows));
+    QGuiApplication::clipboard()->setText(
+        rowsAsText(table_, rows, shownExtras_ ? shownExtras_() : std::vector<int> {}));
 }
 
 bool TableCopy::eventFilter(QObject* watched, QEvent* event)

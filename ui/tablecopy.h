@@ -1,6 +1,9 @@
 // Ctrl+C in the results table: the selected rows as tab-separated text, under the header line.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <QObject>
 #include <QString>
 
@@ -11,8 +14,9 @@ namespace orvalis {
 class TableModel;
 
 /// The header line and the given table rows (1 and up), each as the results file writes its lines,
-/// ended by line breaks.
-QString rowsAsText(const TableModel& table, const std::vector<size_t>& rows);
+/// then the cells of the extra columns `extras` (extracolumns.h) after a tab each, ended by line breaks.
+QString rowsAsText(
+    const TableModel& table, const std::vector<size_t>& rows, const std::vector<int>& extras = {});
 
 /// Puts the selected rows of the view on the clipboard at the Copy key (Ctrl+C).
 class TableCopy : public QObject
@@ -20,7 +24,8 @@ class TableCopy : public QObject
     Q_OBJECT
 
 public:
-    TableCopy(QTableView* view, const TableModel& table);
+    /// `shownExtras` tells which extra columns the view shows, to be copied too.
+    TableCopy(QTableView* view, const TableModel& table, std::function<std::vector<int>()> shownExtras = {});
 
     /// The selected rows, top to bottom, on the clipboard.
     void copy();
@@ -31,6 +36,7 @@ protected:
 private:
     QTableView* view_;
     const TableModel& table_;
+    std::function<std::vector<int>()> shownExtras_;
 };
 
 } // namespace orvalis

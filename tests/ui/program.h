@@ -135,7 +135,8 @@ inline QStringList headers(const TVysledek* output)
     QStringList texts;
     const QAbstractItemModel* model = output->Tabulka->model();
     for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->headerData(column, Qt::Horizontal).toString();
+        if (!output->Tabulka->isColumnHidden(column)) // what is shown
+            texts << model->headerData(column, Qt::Horizontal).toString();
     return texts;
 }
 
@@ -144,7 +145,8 @@ inline QStringList row(const TVysledek* output, int r)
     QStringList texts;
     const QAbstractItemModel* model = output->Tabulka->model();
     for (int column = 0; column < model->columnCount(); ++column)
-        texts << model->index(r, column).data().toString();
+        if (!output->Tabulka->isColumnHidden(column))
+            texts << model->index(r, column).data().toString();
     return texts;
 }
 

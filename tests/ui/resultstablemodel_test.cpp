@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "results/extracolumns.h"
 #include "results/outputmodel.h"
 #include "ui/model/resultstablemodel.h"
 
@@ -29,7 +30,7 @@ private slots:
         ResultsTableModel model(output.table());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.rowCount(), 1);
-        QCOMPARE(model.columnCount(), 6);
+        QCOMPARE(model.columnCount(), 6 + kExtraColumns); // the six and the extra columns after them
         for (int column = 0; column < 6; ++column) {
             QCOMPARE(model.data(model.index(0, column)).toString(), QString());
             QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), QString());

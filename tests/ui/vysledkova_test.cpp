@@ -1,10 +1,15 @@
 // The Output window driven through its controls, headless: sorting, Save, Load and Export.
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QToolButton>
 #include <QtTest>
 
+#include "results/extracolumns.h"
 #include "tests/ui/example.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
@@ -265,6 +270,64 @@ private slots:
         output->BtnExport->click();
         QCOMPARE(program.prompts.errors.size(), 1);
         QVERIFY(program.prompts.errors.first().startsWith(QStringLiteral("Cannot create file \"")));
+    }
+
+    void extraColumnsFromTheHeadersMenu()
+    {
+        Program program;
+        runExample(program);
+        TVysledek* output = program.output;
+        QTableView* table = output->Tabulka;
+        for (int c = ColumnCount; c < ColumnCount + kExtraColumns; ++c)
+            QVERIFY(table->isColumnHidden(c));
+        QCOMPARE(output->HeaderMenu->actions().size(), 1);
+        QCOMPARE(output->ColumnsMenu->title(), QStringLiteral("Columns"));
+        QCOMPARE(output->ColumnsMenu->actions().size(), kExtraColumns);
+        QAction* logRatio = output->ColumnsMenu->actions().at(2);
+        QAction* range = output->ColumnsMenu->actions().at(7);
+        QCOMPARE(logRatio->text(), QStringLiteral("Log Ratio"));
+        QCOMPARE(range->text(), QStringLiteral("Range in explored texts (%)"));
+        logRatio->trigger();
+        range->trigger(); // the run counted no texts: its files are counted again
+        QVERIFY(!table->isColumnHidden(ColumnCount + 2) && !table->isColumnHidden(ColumnCount + 7));
+        QCOMPARE(headers(output).mid(6),
+            QStringList({ QStringLiteral("Log Ratio"), QStringLiteral("Range in explored texts (%)") }));
+
+        // A click on a shown extra column's header sorts by it, descending, then ascending.
+        QHeaderView* header = table->horizontalHeader();
+        const auto click = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(section) + 4, header->height() / 2));
+        };
+        click(ColumnCount + 2);
+        QCOMPARE(types(output), QStringLiteral("B A C"));
+        QCOMPARE(row(output, 0).mid(6),
+            QStringList({ QStringLiteral("5.32192809488736"), QStringLiteral("100") }));
+        QCOMPARE(
+            row(output, 2).mid(6), QStringList({ QStringLiteral("-6.58496250072116"), QStringLiteral("0") }));
+        click(ColumnCount + 2);
+        QCOMPARE(types(output), QStringLiteral("C A B"));
+
+        // Ctrl+C copies what is shown; Save still writes the six columns.
+        table->selectRow(0);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.section(QLatin1Char('\n'), 0, 0)
+                     .endsWith(QStringLiteral("\tLog Ratio\tRange in explored texts (%)")),
+            qPrintable(copied));
+        QVERIFY2(copied.section(QLatin1Char('\n'), 1, 1).startsWith(QStringLiteral("C\t0\t48\t0\t1\t8\t")),
+            qPrintable(copied));
+        const QString saved = path("shown.txt");
+        program.dialogs.saves = { saved };
+        output->BtnUloz->click();
+        const QByteArray bytes = readFile(saved);
+        QVERIFY(!bytes.contains("Log Ratio"));
+
+        // Hidden again.
+        logRatio->trigger();
+        QVERIFY(table->isColumnHidden(ColumnCount + 2));
+        QCOMPARE(headers(output).size(), 7);
     }
 
     void exportFileNamesGetTheFiltersEnding()

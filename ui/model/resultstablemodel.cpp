@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "results/columns.h"
+#include "results/extracolumns.h"
 
 namespace orvalis {
 
@@ -22,7 +23,7 @@ int ResultsTableModel::rowCount(const QModelIndex& parent) const
 
 int ResultsTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount + kExtraColumns;
 }
 
 QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
@@ -34,7 +35,10 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (role != Qt::DisplayRole)
         return {};
-    return QString::fromStdU16String(table_.cell(static_cast<size_t>(index.row()) + 1, index.column()));
+    const auto row = static_cast<size_t>(index.row()) + 1;
+    if (index.column() >= ColumnCount)
+        return QString::fromStdU16String(extraCell(table_, row, index.column() - ColumnCount));
+    return QString::fromStdU16String(table_.cell(row, index.column()));
 }
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -43,6 +47,10 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (orientation == Qt::Horizontal) {
+        if (section >= ColumnCount && section < ColumnCount + kExtraColumns) {
+            const std::u16string_view header = extraHeader(section - ColumnCount);
+            return QString::fromUtf16(header.data(), static_cast<qsizetype>(header.size()));
+        }
         if (section < 0 || section >= ColumnCount || table_.rowCount() == 0)
             return {};
         return QString::fromStdU16String(table_.cell(0, section));
