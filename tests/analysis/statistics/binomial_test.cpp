@@ -32,7 +32,8 @@ TEST(BinomialUpperTail, EqualsTheExactSumToTheLastDigits)
 {
     // Chances that a double holds exactly (so that the fraction is the very input), near those of the
     // levels 95, 99 and 90, on both sides of the mean.
-    for (const auto& [a, d, maxTrials] : { std::tuple { 1u, 32u, 20u }, { 1u, 256u, 14u }, { 3u, 64u, 20u } }) {
+    for (const auto& [a, d, maxTrials] :
+        { std::tuple { 1u, 32u, 20u }, { 1u, 256u, 14u }, { 3u, 64u, 20u } }) {
         for (unsigned trials = 1; trials <= maxTrials; ++trials) {
             for (unsigned k = 0; k <= trials + 1; ++k) {
                 const double exact = k > trials ? 0.0 : exactTail(trials, k, a, d);
