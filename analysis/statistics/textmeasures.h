@@ -28,7 +28,9 @@ struct PreparedTexts
     int64_t referenceTexts = -1; // T_r; -1 when the reference gives no texts or the contains arithmetic fails
     std::vector<uint32_t> exploredOf; // by reference entry: the explored type's index in `explored`, or kNone
     std::vector<ExploredTypeTexts> explored;
-    std::vector<uint64_t> referenceHolding; // by reference entry: reference files that hold the type
+    // By reference entry: the reference files that hold the type; the reference's TextCounts, which must
+    // outlive this (in batch mode one for all files).
+    std::span<const uint64_t> referenceHolding;
     bool contains = false; // the reference files include the explored ones
     bool detailed = false; // each explored text's counts were known (not a frequency list)
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -36,7 +38,8 @@ struct PreparedTexts
 
 /// Prepares the text measures: `explore` and `exploreTexts` as counted (detailed), `reference` as the
 /// statistics get it (merged unless `contains`) and `referenceTexts` as counted with the reference list
-/// before any merge (its entries come first in the merged list).
+/// before any merge (its entries come first in the merged list); `referenceTexts` must outlive the result,
+/// which refers to it.
 PreparedTexts prepareTexts(const FrequencyList& explore, const TextCounts& exploreTexts,
     const FrequencyList& reference, const TextCounts& referenceTexts, bool contains);
 
