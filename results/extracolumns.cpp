@@ -53,14 +53,22 @@ double extraValue(const TableModel& table, size_t row, int extra)
         : std::numeric_limits<double>::quiet_NaN();
 }
 
-void sortByExtraColumn(Results& results, const TableModel& table, int extra, bool descending)
+void sortByExtraColumn(Results& results, int extra, bool descending)
 {
     const size_t rows = results.Data.count();
-    if (rows != table.shownRows())
+    if (extra < 0 || extra >= kExtraColumns)
         return;
+    const auto& texts = results.texts;
     std::vector<double> keys(rows);
-    for (size_t r = 0; r < rows; ++r)
-        keys[r] = extraValue(table, r + 1, extra);
+    for (size_t r = 0; r < rows; ++r) {
+        const ResultsList::Row& row = results.Data.rows()[r];
+        const TextMeasures* measures = texts && row.id < texts->rows.size() ? &texts->rows[row.id] : nullptr;
+        const ExportCell cell = exportCells(ExportRow { ResultsList::textOf(row), row.data, measures },
+            results.D, results.Subd)[static_cast<size_t>(ColumnCount + extra)];
+        keys[r] = cell.kind == ExportCell::Count || cell.kind == ExportCell::Real
+            ? cell.value
+            : std::numeric_limits<double>::quiet_NaN();
+    }
     std::vector<uint32_t> order(rows);
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {

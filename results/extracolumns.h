@@ -28,7 +28,7 @@ std::u16string extraCell(const TableModel& table, size_t row, int extra);
 double extraValue(const TableModel& table, size_t row, int extra);
 
 /// Sorts the results list by extra column `extra`, rows with an empty cell last in either direction,
-/// equal values in the order they had (the table must show the results list as it is).
-void sortByExtraColumn(Results& results, const TableModel& table, int extra, bool descending);
+/// equal values in the order they had.
+void sortByExtraColumn(Results& results, int extra, bool descending);
 
 } // namespace orvalis

@@ -125,6 +125,19 @@ Results filteredResults(const Results& results, const RowFilters& filters)
         rows[i].text = from.text;
         rows[i].textLength = from.textLength;
     }
+    // The text measures of the rows kept, by their numbers in the list of their own.
+    if (results.texts) {
+        auto texts = std::make_shared<TextColumns>();
+        texts->exploredTexts = results.texts->exploredTexts;
+        texts->referenceTexts = results.texts->referenceTexts;
+        texts->rows.resize(kept.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const uint32_t id = results.Data.rows()[kept[i]].id;
+            if (id < results.texts->rows.size())
+                texts->rows[i] = results.texts->rows[id];
+        }
+        out.texts = std::move(texts);
+    }
     return out;
 }
 

@@ -68,8 +68,8 @@ void OutputModel::sortByExtra(int extra, bool descending)
 {
     if (!data_)
         return;
-    sortByExtraColumn(*data_, table_, extra, descending);
-    table_.VyplnTabulku(*data_, decimalSeparator_);
+    sortByExtraColumn(*data_, extra, descending);
+    rebuildTable();
 }
 
 void OutputModel::setTexts(std::shared_ptr<const TextColumns> texts)
@@ -77,7 +77,7 @@ void OutputModel::setTexts(std::shared_ptr<const TextColumns> texts)
     if (!data_)
         return;
     data_->texts = std::move(texts);
-    table_.VyplnTabulku(*data_, decimalSeparator_);
+    rebuildTable();
 }
 
 void OutputModel::clearForLoad()

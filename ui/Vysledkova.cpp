@@ -20,8 +20,8 @@
 #include "analysis/base/error.h"
 #include "analysis/files/fileaccess.h"
 #include "analysis/files/filenames.h"
-#include "analysis/statistics/correction.h"
 #include "analysis/run/textcolumns.h"
+#include "analysis/statistics/correction.h"
 #include "results/export.h"
 #include "results/sortkeys.h"
 #include "ui/busycursor.h"
@@ -538,6 +538,9 @@ void TVysledek::extraHeaderClick(int extra)
     tableModel_->rebuild([&] { model_.sortByExtra(extra, extraDescending_); });
     extraSorted_ = extra;
     applyExtraColumns();
+    // The header's arrow on the column sorted by, drawn as for the six (up: ascending).
+    Tabulka->horizontalHeader()->setSortIndicator(
+        ColumnCount + extra, extraDescending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TVysledek::BtnExportClick()

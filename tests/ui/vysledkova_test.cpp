@@ -2,10 +2,11 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
-#include <QHeaderView>
-#include <QTableView>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QSpinBox>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -14,6 +15,7 @@
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
 #include "ui/filedialogs.h"
+#include "ui/filterbar.h"
 #include "ui/model/resultstablemodel.h"
 #include "ui/plotwindow.h"
 #include "ui/runner.h"
@@ -323,6 +325,15 @@ private slots:
         output->BtnUloz->click();
         const QByteArray bytes = readFile(saved);
         QVERIFY(!bytes.contains("Log Ratio"));
+
+        // With a filter the rows shown keep their text columns, and sort by them.
+        output->Filters->SpinMinFreq->setValue(1); // C (absent from the explored text) hidden
+        QCOMPARE(types(output), QStringLiteral("A B"));
+        QCOMPARE(row(output, 1).mid(6),
+            QStringList({ QStringLiteral("5.32192809488736"), QStringLiteral("100") }));
+        click(ColumnCount + 2);
+        QCOMPARE(types(output), QStringLiteral("B A"));
+        output->Filters->SpinMinFreq->setValue(0);
 
         // Hidden again.
         logRatio->trigger();
