@@ -521,8 +521,6 @@ void countFiles(
     FrequencyList& list, const NameList& names, const CountingOptions& options, const Format& format)
 {
     Counting(list, names, options, format).run();
-    // The blocks read and the workers' tables are gone; what comes next is of another size.
-    releaseKeptBlocks();
 }
 
 } // namespace orvalis

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
 #include <sys/mman.h>
 
@@ -12,19 +11,11 @@ namespace orvalis {
 
 namespace {
 
-struct Block
-{
-    char* start;
-    size_t bytes; // a whole number of huge pages
-};
-
-/// The blocks of huge pages handed out, and those given back and kept for reuse.
+/// The blocks of huge pages handed out, by start: their bytes, for `freeLarge`.
 struct HugeBlocks
 {
     std::mutex mutex;
-    std::unordered_map<void*, size_t> live; // by start: its bytes
-    std::vector<Block> kept; // the newest last
-    size_t keptBytes = 0;
+    std::unordered_map<void*, size_t> live;
 };
 
 constinit std::atomic<bool> plainBlocks { false };
@@ -81,20 +72,6 @@ void* allocateOnHugePages(size_t bytes)
     char* const p = mapFresh(rounded);
     HugeBlocks& blocks = hugeBlocks();
     const std::lock_guard lock(blocks.mutex);
-    // The pages of blocks given back take the place of fresh ones, the newest first: moving them costs
-    // no clearing and no page faults. What a block keeps beyond the new one's end stays kept.
-    for (size_t filled = 0; filled < rounded && !blocks.kept.empty();) {
-        Block& kept = blocks.kept.back();
-        const size_t take = std::min(kept.bytes, rounded - filled);
-        if (::mremap(kept.start, take, take, MREMAP_MAYMOVE | MREMAP_FIXED, p + filled) == MAP_FAILED)
-            break; // the rest stays fresh
-        filled += take;
-        kept.start += take;
-        kept.bytes -= take;
-        blocks.keptBytes -= take;
-        if (kept.bytes == 0)
-            blocks.kept.pop_back();
-    }
     try {
         blocks.live.emplace(p, rounded);
     } catch (...) {
@@ -118,25 +95,8 @@ void freeLarge(void* p) noexcept
     }
     const size_t bytes = it->second;
     blocks.live.erase(it);
-    if (blocks.keptBytes + bytes <= kKeptForReuse) {
-        try {
-            blocks.kept.push_back(Block { static_cast<char*>(p), bytes });
-            blocks.keptBytes += bytes;
-            return;
-        } catch (...) {
-        }
-    }
+    lock.unlock();
     ::munmap(p, bytes);
-}
-
-void releaseKeptBlocks() noexcept
-{
-    HugeBlocks& blocks = hugeBlocks();
-    const std::lock_guard lock(blocks.mutex);
-    for (const Block& kept : blocks.kept)
-        ::munmap(kept.start, kept.bytes);
-    blocks.kept.clear();
-    blocks.keptBytes = 0;
 }
 
 } // namespace orvalis

@@ -18,12 +18,11 @@ inline constexpr size_t kHugePage = size_t { 1 } << 21;
 /// back with `freeLarge`. For a block written whole, however small: its first touch of each 2 MiB costs
 /// one page fault instead of 512. A mapping of its own, not the allocator's heap, where a block would
 /// share its huge pages with others and, once the heap is trimmed, fault in 4 KiB at a time again.
-/// Blocks given back lately are used again first: their pages are moved, not copied, into the new
-/// block, which then needs no fresh (cleared) pages for that part. Throws std::bad_alloc.
+/// Throws std::bad_alloc.
 void* allocateOnHugePages(size_t bytes);
 
 /// Gives back a block of `allocateLarge` or `allocateOnHugePages`; null is ignored. A block of huge
-/// pages is kept for the next ones (at most `kKeptForReuse` bytes of them), the rest unmapped.
+/// pages is unmapped at once.
 void freeLarge(void* p) noexcept;
 
 /// Gives back a block of `allocateLarge` or `allocateOnHugePages` when the pointer that owns it goes:
@@ -33,19 +32,11 @@ struct LargeDeleter
     void operator()(void* p) const noexcept { freeLarge(p); }
 };
 
-/// Unmaps the blocks of huge pages kept for reuse: at the end of a phase whose blocks the next large
-/// ones are not likely to take (the reading and counting of a corpus), so that later peaks do not count
-/// them.
-void releaseKeptBlocks() noexcept;
-
-/// With `plain`, large blocks come from malloc and go back to free, as small ones do: no huge pages, no
-/// blocks kept for reuse. The plain twin of the blocks above, for checking that nothing depends on
-/// them; set once at start, before any block is taken (blocks taken before are still given back right).
+/// With `plain`, large blocks come from malloc and go back to free, as small ones do: no huge pages. The
+/// plain twin of the blocks above, for checking that nothing depends on them; set once at start, before
+/// any block is taken (blocks taken before are still given back right).
 void setPlainLargeMemory(bool plain) noexcept;
 bool plainLargeMemory() noexcept;
-
-/// How much of the blocks given back is kept for reuse.
-inline constexpr size_t kKeptForReuse = size_t { 64 } << 20;
 
 /// An uninitialised block of `bytes`, to be given back with `freeLarge`. One of 2 MiB or more lies on
 /// huge pages (`allocateOnHugePages`): in 4 KiB pages, filling it would take 512 page faults or more,
@@ -63,7 +54,6 @@ inline void* allocateLarge(size_t bytes)
 
 /// Gives the memory freed so far back to the system. Blocks of a few megabytes given back may stay with
 /// the allocator for reuse; after a large structure is freed, so that later peaks do not count them.
-/// (Blocks of huge pages kept for reuse stay: the next large block takes them.)
 inline void giveBackFreedMemory()
 {
     ::malloc_trim(0);

@@ -1,5 +1,5 @@
-// Large blocks: on huge pages of their own, given back and used again by moving their pages, and the
-// small ones of malloc beside them.
+// Large blocks: on huge pages of their own, unmapped when given back, and the small ones of malloc beside
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,42 +45,28 @@ std::string mappingFlags(const void* p)
     return {};
 }
 
-TEST(LargeMemory, BlocksGivenBackAreUsedAgainWhole)
+TEST(LargeMemory, EveryBlockHasFreshPagesOfItsOwn)
 {
     const test::ForcedPlainTwins fast({});
-    // A block given back lends its pages to the next one: they still hold what was written, and the new
-    // block is usable to its last byte, also where it is larger than what was kept.
+    // A block starts on a huge page, is asked to lie on huge pages and is usable to its last byte; a block
+    // taken after one was given back has fresh, cleared pages, whatever the one before held.
     const size_t mib = size_t { 1 } << 20;
     char* a = static_cast<char*>(allocateOnHugePages(4 * mib));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % kHugePage, 0u);
+    EXPECT_NE(mappingFlags(a).find(" hg "), std::string::npos) << mappingFlags(a);
     std::memset(a, 'a', 4 * mib);
     freeLarge(a);
-    char* b = static_cast<char*>(allocateOnHugePages(6 * mib));
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % kHugePage, 0u);
-    EXPECT_EQ(std::count(b, b + 6 * mib, 'a'), static_cast<std::ptrdiff_t>(4 * mib));
-    std::memset(b, 'b', 6 * mib);
-
-    // A part of a kept block serves a smaller one; the rest stays kept for the next.
-    freeLarge(b);
-    char* c = static_cast<char*>(allocateOnHugePages(1));
-    char* d = static_cast<char*>(allocateOnHugePages(4 * mib));
-    EXPECT_TRUE(filledWith(c, 2 * mib, 'b'));
-    EXPECT_TRUE(filledWith(d, 4 * mib, 'b'));
-    std::memset(c, 'c', 2 * mib);
-    std::memset(d, 'd', 4 * mib);
-    EXPECT_TRUE(filledWith(c, 2 * mib, 'c'));
-    freeLarge(c);
-    freeLarge(d);
-
-    // Released, the kept blocks lend nothing more: the next block has fresh, cleared pages.
-    releaseKeptBlocks();
-    char* e = static_cast<char*>(allocateOnHugePages(6 * mib));
-    EXPECT_TRUE(filledWith(e, 6 * mib, '\0'));
-    freeLarge(e);
-    releaseKeptBlocks();
+    for (const size_t bytes : { 6 * mib, size_t { 1 }, 2 * mib + 1 }) {
+        char* b = static_cast<char*>(allocateOnHugePages(bytes));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % kHugePage, 0u);
+        const size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        EXPECT_TRUE(filledWith(b, whole, '\0')) << bytes;
+        std::memset(b, 'b', whole);
+        freeLarge(b);
+    }
 }
 
-// The plain twin takes large blocks from malloc: no huge pages asked for, nothing kept when given back.
+// The plain twin takes large blocks from malloc: no huge pages asked for.
 TEST(LargeMemory, ThePlainTwinIsMallocAlone)
 {
     const size_t bytes = size_t { 8 } << 20;
@@ -90,7 +76,6 @@ TEST(LargeMemory, ThePlainTwinIsMallocAlone)
         EXPECT_NE(mappingFlags(p).find(" hg "), std::string::npos) << mappingFlags(p);
         std::memset(p, 'f', bytes);
         freeLarge(p);
-        releaseKeptBlocks();
     }
     const test::ForcedPlainTwins plain({ false, false, false, true });
     for (const size_t size : { bytes, kHugePage, size_t { 1 } }) {
@@ -108,15 +93,15 @@ TEST(LargeMemory, ThePlainTwinIsMallocAlone)
     EXPECT_EQ(mappingFlags(grown.data()).find(" hg "), std::string::npos);
 }
 
-TEST(LargeMemory, MoreThanIsKeptAndSmallBlocks)
+TEST(LargeMemory, ManyBlocksAndSmallOnes)
 {
     const test::ForcedPlainTwins fast({});
-    // Blocks beyond what is kept for reuse are unmapped; small ones come from malloc; all are given back
-    // the same way, null too.
+    // Large blocks and small ones of malloc are all given back the same way, null too.
+    const size_t bytes = size_t { 16 } << 20;
     std::vector<char*> blocks;
     for (int i = 0; i < 6; ++i) {
-        blocks.push_back(static_cast<char*>(allocateLarge(kKeptForReuse / 4)));
-        std::memset(blocks.back(), 'x', kKeptForReuse / 4);
+        blocks.push_back(static_cast<char*>(allocateLarge(bytes)));
+        std::memset(blocks.back(), 'x', bytes);
     }
     char* small = static_cast<char*>(allocateLarge(100));
     std::memset(small, 's', 100);
