@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +21,7 @@
 
 #include "analysis/counting/counting.h"
 #include "analysis/text/wordchars.h"
+#include "bench/benchmain.h"
 #include "bench/englishtext.h"
 
 namespace {
@@ -136,25 +135,5 @@ BENCHMARK(Concordance1MLines)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 
 int main(int argc, char** argv)
 {
-    bool keep = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keep-files") == 0)
-            keep = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (keep) {
-        std::printf("Generated files kept in %s\n", benchFolder().c_str());
-    } else {
-        std::error_code ec;
-        fs::remove_all(benchFolder(), ec);
-    }
-    return 0;
+    return orvalis::bench::runBenchmarksKeepingFiles(argc, argv, benchFolder());
 }

@@ -12,8 +12,6 @@
 // removed at the end unless --keep-files is given.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +22,7 @@
 
 #include "analysis/base/messagesink.h"
 #include "analysis/run/run.h"
+#include "bench/benchmain.h"
 #include "bench/englishtext.h"
 #include "results/collation.h"
 #include "results/resultslist.h"
@@ -153,21 +152,5 @@ BENCHMARK(RunsOnLists)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    bool keep = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keep-files") == 0)
-            keep = true;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (keep)
-        std::printf("Generated files kept in %s\n", benchFolder().string().c_str());
-    else
-        fs::remove_all(benchFolder());
-    return 0;
+    return orvalis::bench::runBenchmarksKeepingFiles(argc, argv, benchFolder());
 }
