@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     FrequencyList plain;
-    countConcordance(plain, cutLines(decodeText(bytes, Decoding::Utf8)));
+    const SkippedLines skippedLineByLine
+        = countConcordance(plain, cutLines(decodeText(bytes, Decoding::Utf8)));
     FrequencyList fast;
     size_t reported = 0;
     const SkippedLines skipped = readFrequencyListBytes(fast, bytes, [&](size_t n) { reported += n; });
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // Skipped lines: none without a first, the first within the text; the same however it is read.
     if ((skipped.count == 0) != (skipped.firstLine == 0) || skipped.firstLine > size + 1)
+        std::abort();
+    if (skippedLineByLine.count != skipped.count || skippedLineByLine.firstLine != skipped.firstLine)
         std::abort();
     FrequencyList fromFile;
     reported = 0;

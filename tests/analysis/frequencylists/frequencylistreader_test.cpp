@@ -208,7 +208,8 @@ TEST(FrequencyListReader, AddsToTheListItIsGiven)
 }
 
 // Lines that are no type<TAB>count line are counted, with the number of the first, whichever way the
-// file is read: from bytes, a block at a time, and in blocks large enough for the helper thread.
+// file is read: from bytes, a block at a time, in blocks large enough for the helper thread, and line by
+// line as the plain counting reads it.
 TEST(FrequencyListReader, CountsTheSkippedLinesAndFindsTheFirst)
 {
     struct Case
@@ -234,6 +235,11 @@ TEST(FrequencyListReader, CountsTheSkippedLinesAndFindsTheFirst)
         const SkippedLines bytes = readFrequencyListBytes(list, c.bytes);
         EXPECT_EQ(bytes.count, c.count) << c.bytes;
         EXPECT_EQ(bytes.firstLine, c.firstLine) << c.bytes;
+        FrequencyList lineByLineList;
+        const SkippedLines plain
+            = countConcordance(lineByLineList, cutLines(decodeText(c.bytes, Decoding::Utf8)));
+        EXPECT_EQ(plain.count, c.count) << c.bytes << " line by line";
+        EXPECT_EQ(plain.firstLine, c.firstLine) << c.bytes << " line by line";
         const auto file = dir.write("list.tsv", c.bytes);
         for (const size_t blockBytes : { size_t { 4 }, size_t { 128 } << 10 }) {
             FrequencyList fromFile;
