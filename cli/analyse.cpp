@@ -81,12 +81,14 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
     app.add_option(
         "--reference-list", referenceList, "Further reference files: a UTF-8 file of names, one per line");
     app.add_option("--explore-format", exploreFormat,
-           "Format of the texts to explore: 0-6 or text, arabic, lines, "
-           "spaces, tabs, freq, freqtexts")
+           "Format of the texts to explore: 0-10 or text, arabic, lines, "
+           "spaces, tabs, freq, freqtexts, conllu, vertical, embedded, xml")
         ->check(checkFormat);
     app.add_option(
            "--reference-format", referenceFormat, "Format of the reference files (as --explore-format)")
         ->check(checkFormat);
+    TaggedOptionTexts taggedTexts;
+    addTaggedOptions(app, taggedTexts);
     app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
     app.add_flag("--all", all, "All keywords, not only the positive ones");
     app.add_flag("--contains", contains, "The reference corpus already contains the texts to explore");
@@ -167,6 +169,12 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         std::cerr << "--key-keywords needs --batch: key keywords are counted over the files of a batch run\n";
         return 2;
     }
+    if (const std::string error = attributeUsageError(taggedSettings(taggedTexts).attribute,
+            { parseFormat(exploreFormat), parseFormat(referenceFormat) });
+        !error.empty()) {
+        std::cerr << error << '\n';
+        return 2;
+    }
     if (plotFile) {
         plotRequest.file = *plotFile;
         if (const std::string error = checkPlotRequest(plotRequest); !error.empty()) {
@@ -210,6 +218,7 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
                 std::cerr << "The texts to explore are also in the reference corpus and are counted twice; "
                              "--contains says that the reference corpus contains them.\n";
             settings.texts = exportFile.has_value(); // the export's text columns
+            settings.tagged = taggedSettings(taggedTexts);
 
             RunEnvironment environment;
             environment.decimalSeparator = locale.decimalSeparator;

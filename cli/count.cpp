@@ -57,7 +57,8 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
     std::optional<std::string> list, output;
     app.add_option("FILE", files, "Files to count (a name without extension gets .txt)");
     app.add_option("--format", format,
-           "Format of the files: 0-6 or text, arabic, lines, spaces, tabs, freq, freqtexts")
+           "Format of the files: 0-10 or text, arabic, lines, spaces, tabs, freq, freqtexts, conllu, vertical, "
+           "embedded, xml")
         ->check(checkFormat)
         ->capture_default_str();
     app.add_flag("--texts", texts,
@@ -68,6 +69,8 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
     app.add_option("-o,--output", output,
         "Write the frequency list here (replaced safely) instead of stdout; UTF-8 without BOM, LF");
     app.add_flag("-q,--quiet", quiet, "No progress bar (drawn on a terminal when counting takes a while)");
+    TaggedOptionTexts taggedTexts;
+    addTaggedOptions(app, taggedTexts);
 
     try {
         app.parse(argc, argv);
@@ -78,6 +81,12 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
+    }
+    const TaggedSettings tagged = taggedSettings(taggedTexts);
+    if (const std::string error = attributeUsageError(tagged.attribute, { parseFormat(format) });
+        !error.empty()) {
+        std::cerr << error << '\n';
+        return 2;
     }
 
     try {
@@ -92,6 +101,7 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
         options.caseSensitive = !ignoreCase;
         options.ansiCodePage = locale.ansiCodePage;
         options.progress = &progress;
+        options.tagged = tagged;
         options.notes = &notes;
         progress.startPhase(RunPhase::ReadingReference, 0);
         FrequencyList counts;

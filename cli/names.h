@@ -1,19 +1,44 @@
 // File names and format names as the command line takes them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "analysis/base/tagging.h"
 #include "analysis/text/utf.h"
+
+namespace CLI {
+class App;
+}
 
 namespace orvalis::cli {
 
-/// The input format of a name (text, arabic, lines, spaces, tabs, freq, freqtexts) or an index 0 to 6. Throws
+/// The input format of a name (text, arabic, lines, spaces, tabs, freq, freqtexts, conllu, vertical,
+/// embedded, xml) or an index 0 to 10. Throws
 /// CLI::ValidationError otherwise.
 int parseFormat(const std::string& text);
 
 /// A check for CLI11 options that take a format.
 std::string checkFormat(const std::string& text);
+
+/// The options of the tagged formats as the command line gives them.
+struct TaggedOptionTexts
+{
+    std::string attribute = "word";
+    std::string columns = "word,tag,lemma";
+    std::string tagSeparator = "_";
+    std::string tagAttribute;
+};
+
+/// Adds --attribute, --columns, --tag-separator and --tag-attribute, checked as they are parsed.
+void addTaggedOptions(CLI::App& app, TaggedOptionTexts& texts);
+
+/// The settings the parsed options give.
+TaggedSettings taggedSettings(const TaggedOptionTexts& texts);
+
+/// Why the attribute cannot be counted in one of the formats (the first that cannot); empty when it can.
+std::string attributeUsageError(TokenAttribute attribute, std::initializer_list<int> formats);
 
 /// Command-line arguments as names of the name lists.
 NameList toNames(const std::vector<std::string>& args);

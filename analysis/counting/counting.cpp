@@ -9,6 +9,7 @@
 #include "analysis/base/plaintwins.h"
 #include "analysis/counting/parallelcounting.h"
 #include "analysis/counting/plaincounting.h"
+#include "analysis/counting/taggedcounting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylistreader.h"
@@ -121,6 +122,12 @@ void countCleanedNames(
         break;
     case Concordance:
         NactiKonkordanci(Slovnik, names, options);
+        break;
+    case ConllU:
+    case VerticalText:
+    case EmbeddedTags:
+    case XmlWords:
+        countTaggedFiles(Slovnik, names, DruhVstupu, options);
         break;
     default:
         break; // an unknown format reads nothing

@@ -173,6 +173,7 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
         CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
         counting.progress = progress;
         counting.notes = &sink;
+        counting.tagged = settings.tagged;
         StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
             environment.decimalSeparator, settings.correction };
         FrequencyList explore;

@@ -32,6 +32,7 @@ struct RunSettings
     std::u16string confidenceLevel = u"95";
     Correction correction = Correction::None; // for multiple comparisons
     bool texts = false; // count the files as texts, so that the rows get their text measures too
+    TaggedSettings tagged {}; // what a token of a tagged format counts as, and how those formats are read
 };
 
 /// What depends on the user's machine, passed in by the front end.

@@ -1,0 +1,161 @@
+#include "analysis/counting/taggedcounting.h"
+
+#include <functional>
+#include <memory>
+
+#include "analysis/base/inputformat.h"
+#include "analysis/counting/counting.h"
+#include "analysis/files/filenames.h"
+#include "analysis/reading/bytelines.h"
+#include "analysis/reading/conllu.h"
+#include "analysis/reading/embedded.h"
+#include "analysis/reading/textdecoding.h"
+#include "analysis/reading/vertical.h"
+#include "analysis/reading/xmlwords.h"
+#include "analysis/text/casefold.h"
+
+namespace orvalis {
+
+namespace {
+
+std::u16string asciiText(std::string_view text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string_view formatNameInNotes(int format)
+{
+    switch (format) {
+    case ConllU:
+        return u"CoNLL-U";
+    case VerticalText:
+        return u"vertical text";
+    case EmbeddedTags:
+        return u"text with embedded tags";
+    default:
+        return u"XML";
+    }
+}
+
+std::unique_ptr<TaggedLineReader> lineReaderFor(int format, const TaggedSettings& settings)
+{
+    switch (format) {
+    case ConllU:
+        return std::make_unique<ConlluReader>();
+    case VerticalText:
+        return std::make_unique<VerticalReader>(settings.columns);
+    case EmbeddedTags:
+        return std::make_unique<EmbeddedReader>(settings.tagSeparator);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+TaggedCounter::TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive)
+    : list_(list)
+    , attribute_(attribute)
+    , fold_(!caseSensitive)
+{
+}
+
+void TaggedCounter::append(std::string_view utf8, bool fold)
+{
+    // The readers hand on well-formed UTF-8 only.
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = s + utf8.size();
+    const size_t start = type_.size();
+    while (s != end) {
+        const unsigned c = *s;
+        if (c < 0x80) {
+            type_.push_back(static_cast<char16_t>(c));
+            ++s;
+        } else if (c < 0xE0) {
+            type_.push_back(static_cast<char16_t>(((c & 0x1F) << 6) | (s[1] & 0x3F)));
+            s += 2;
+        } else if (c < 0xF0) {
+            type_.push_back(static_cast<char16_t>(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F)));
+            s += 3;
+        } else {
+            const char32_t code
+                = ((c & 0x07) << 18) | ((s[1] & 0x3F) << 12) | ((s[2] & 0x3F) << 6) | (s[3] & 0x3F);
+            type_.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            type_.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            s += 4;
+        }
+    }
+    if (fold)
+        foldCase(type_.data() + start, type_.data() + type_.size());
+}
+
+void TaggedCounter::token(const TaggedToken& token)
+{
+    type_.clear();
+    switch (attribute_) {
+    case TokenAttribute::Word:
+        append(token.word, fold_);
+        break;
+    case TokenAttribute::Lemma:
+        append(token.lemma, fold_);
+        break;
+    case TokenAttribute::Tag:
+        append(token.tag, false);
+        break;
+    case TokenAttribute::LemmaTag:
+        append(token.lemma, fold_);
+        type_.push_back(u'_');
+        append(token.tag, false);
+        break;
+    }
+    PridejSlovo(list_, type_);
+}
+
+std::u16string skippedLinesNote(const std::u16string& file, int format, uint64_t count, uint64_t first)
+{
+    const std::u16string_view formatName = formatNameInNotes(format);
+    if (count == 1)
+        return u"1 line of " + file + u" is not a token line of " + std::u16string(formatName)
+            + u" and was skipped: line " + asciiText(std::to_string(first)) + u".";
+    return asciiText(std::to_string(count)) + u" lines of " + file + u" are not token lines of "
+        + std::u16string(formatName) + u" and were skipped; the first is line "
+        + asciiText(std::to_string(first)) + u".";
+}
+
+void countTaggedFiles(FrequencyList& list, const NameList& names, int format, const CountingOptions& options)
+{
+    RunProgress* const progress = options.progress;
+    std::function<void(size_t)> onBytes;
+    if (progress) {
+        startProgress(names, *progress);
+        onBytes = [progress](size_t bytes) {
+            progress->advance(bytes);
+            progress->throwIfCancelled();
+        };
+    }
+    TaggedCounter counter(list, options.tagged.attribute, options.caseSensitive);
+    const std::unique_ptr<TaggedLineReader> reader = lineReaderFor(format, options.tagged);
+    for (const std::u16string& name : names) {
+        if (progress)
+            progress->throwIfCancelled();
+        const std::filesystem::path path = nameToPath(name);
+        if (!reader) {
+            readXmlWordsFile(path, options.tagged.tagAttribute, counter, options.blockBytes, onBytes);
+            continue;
+        }
+        uint64_t skipped = 0, first = 0;
+        forEachByteLine(
+            path, options.blockBytes,
+            [&](std::string_view line, uint64_t number) {
+                if (isWellFormedUtf8(line) && reader->line(line, counter))
+                    return;
+                if (skipped++ == 0)
+                    first = number;
+            },
+            onBytes);
+        if (skipped > 0 && options.notes)
+            options.notes->note(skippedLinesNote(name, format, skipped, first));
+    }
+}
+
+} // namespace orvalis
