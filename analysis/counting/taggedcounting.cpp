@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "analysis/base/inputformat.h"
-#include "analysis/counting/counting.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/files/filenames.h"
+#include "analysis/files/namelist.h"
 #include "analysis/reading/bytelines.h"
 #include "analysis/reading/conllu.h"
 #include "analysis/reading/embedded.h"

@@ -99,7 +99,7 @@ TEST_F(Cli, RefusalsAndFailuresExitWithOne)
 
     o = run({ "--no-such-option" });
     EXPECT_EQ(o.status, 2);
-    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--explore-format", "9" });
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--explore-format", "10" });
     EXPECT_EQ(o.status, 2);
 }
 

@@ -223,7 +223,7 @@ TEST_F(Count, FailuresAndUsage)
 
     o = run({ "count" });
     EXPECT_EQ(o.status, 2);
-    o = run({ "count", "--format", "8", "a.txt" });
+    o = run({ "count", "--format", "11", "a.txt" });
     EXPECT_EQ(o.status, 2);
 
     // An output that cannot be written leaves the old list as it was.

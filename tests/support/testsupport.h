@@ -43,9 +43,11 @@ class RecordingSink : public MessageSink, public ResultsPresenter
 {
 public:
     void show(const std::u16string& text) override { texts.push_back(text); }
+    void note(const std::u16string& text) override { notes.push_back(text); }
     void showNewResults() override { ++shown; }
 
     std::vector<std::u16string> texts;
+    std::vector<std::u16string> notes; // the remarks on the input, apart from the texts shown
     int shown = 0;
 };
 

@@ -51,12 +51,14 @@ private slots:
         const QStringList formats { "Standard text (UTF-8)", "Arabic text (UTF-8), vocalisation insensitive",
             "Words delimited by new lines (UTF-8)", "Words delimited by white spaces (UTF-8)",
             "Words delimited by tabs (UTF-8)", "Concordance ( UTF-8)",
-            "Frequency list with text counts (UTF-8)" };
+            "Frequency list with text counts (UTF-8)", "CoNLL-U (UTF-8)",
+            "Vertical text: one token per line (UTF-8)", "Text with embedded tags, word_TAG (UTF-8)",
+            "XML with word elements: TEI, BNC (UTF-8)" };
         for (QComboBox* combo : { w.InputDruh, w.InputDruh2 }) {
             QVERIFY(!combo->isEditable());
             QCOMPARE(combo->currentIndex(), 0);
-            QCOMPARE(combo->count(), 7);
-            for (int i = 0; i < 7; ++i)
+            QCOMPARE(combo->count(), 11);
+            for (int i = 0; i < 11; ++i)
                 QCOMPARE(combo->itemText(i), formats[i]);
             QCOMPARE(combo->toolTip(), QStringLiteral("Input files format"));
         }
