@@ -28,8 +28,9 @@ constexpr size_t kBlockBytes[8] = { 0, 1, 2, 3, 7, 16, 100, 4096 };
 } // namespace
 
 // The first byte holds the options: bit 0 the UTF-8 locale (else windows-1251 stands in for files
-// without a mark), bit 1 case folding, bits 2 to 4 the format (6 and 7 read nothing), bits 5 to 7 the
-// size of the blocks (0: the size zmer chooses) and, with it, one thread or two.
+// without a mark), bit 1 case folding, bits 2 to 4 the format (7 stands for an unknown format, which reads
+// nothing; the tagged formats have targets of their own), bits 5 to 7 the size of the blocks (0: the
+// size zmer chooses) and, with it, one thread or two.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const fuzz::ScratchFile file("counting-fuzz");
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const AnsiCodePage ansi { (options & 1) ? "" : "windows-1251" };
     const bool fold = (options & 2) != 0;
-    const int format = (options >> 2) & 7;
+    const int formatBits = (options >> 2) & 7;
+    const int format = formatBits < kInputFormatCount ? formatBits : formatBits + kAllInputFormatCount;
     const unsigned block = options >> 5;
     file.write(data + 1, size - 1);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
@@ -42,11 +43,12 @@ std::string_view trimmed(std::string_view text)
     return text.substr(begin, text.find_last_not_of(kSpace) + 1 - begin);
 }
 
-/// The first error the parser reports; warnings are not kept.
+/// The first fatal error the parser reports: what makes the document not well-formed. Warnings and the
+/// errors the parser goes on after (a namespace name that is not a URI) are not kept.
 void keepFirstError(void* context, xmlErrorPtr error)
 {
     auto* fault = static_cast<XmlFault*>(context);
-    if (!error || error->level < XML_ERR_ERROR || !fault->reason.empty())
+    if (!error || error->level < XML_ERR_FATAL || !fault->reason.empty())
         return;
     fault->line = error->line;
     fault->column = error->int2;
@@ -55,6 +57,37 @@ void keepFirstError(void* context, xmlErrorPtr error)
         reason.pop_back();
     fault->reason = reason.empty() ? "unknown error" : reason;
 }
+
+void ignoreMessage(void*, const char*, ...) { }
+
+/// While it lives, libxml2's messages on this thread (libxml2 keeps its handlers per thread) go to
+/// `fault` and nowhere else: the reading never prints, even before the reader has its own handler.
+class QuietErrors
+{
+public:
+    explicit QuietErrors(XmlFault& fault)
+        : generic_(xmlGenericError)
+        , genericContext_(xmlGenericErrorContext)
+        , structured_(xmlStructuredError)
+        , structuredContext_(xmlStructuredErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+        xmlSetStructuredErrorFunc(&fault, keepFirstError);
+    }
+    ~QuietErrors()
+    {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
 
 /// The attribute value of the current element, or nothing.
 bool attribute(xmlTextReaderPtr reader, const char* name, std::string& out)
@@ -160,6 +193,7 @@ bool readXmlWords(
     std::string_view bytes, const std::string& tagAttribute, TaggedTokenSink& sink, XmlFault& fault)
 {
     fault = {};
+    const QuietErrors quiet(fault);
     Reader reader(xmlReaderForMemory(bytes.data(),
         static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), nullptr, nullptr, kParseOptions));
     if (!reader) {
@@ -173,11 +207,15 @@ void readXmlWordsFile(const std::filesystem::path& file, const std::string& tagA
     TaggedTokenSink& sink, size_t blockBytes, const std::function<void(size_t bytes)>& onBytes)
 {
     OpenedFile opened = openForReading(file);
-    FileInput input { opened.fd.get(), blockBytes == 0 ? size_t { 1 } << 16 : blockBytes, &onBytes };
+    // libxml2 finds the encoding from the first bytes it is given; reads of a few bytes each confuse it.
+    constexpr size_t kLeastBlock = 64;
+    FileInput input { opened.fd.get(),
+        blockBytes == 0 ? size_t { 1 } << 16 : std::max(blockBytes, kLeastBlock), &onBytes };
+    XmlFault fault;
+    const QuietErrors quiet(fault);
     Reader reader(xmlReaderForIO(readFromFile, closeNothing, &input, nullptr, nullptr, kParseOptions));
     if (!reader)
         throwCannotOpen(file, "The XML parser could not start.");
-    XmlFault fault;
     const bool wellFormed = walk(reader.get(), tagAttribute, sink, fault);
     if (input.thrown)
         std::rethrow_exception(input.thrown);

@@ -101,6 +101,25 @@ TEST(XmlWords, FileReadInSmallBlocksAndItsErrors)
     EXPECT_THROW(readXmlWordsFile(dir.path() / "missing.xml", {}, sink), Error);
 }
 
+TEST(XmlWords, DeclaredEncodingsAndNoPrinting)
+{
+    const test::TempDir dir;
+    // UTF-8 unless the file declares another encoding; a namespace name that is no URI is no fault of
+    // form.
+    const auto declared = dir.write("latin.xml",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><TEI xmlns=\"not a "
+        "uri\"><w>\xE9t\xE9</w></TEI>");
+    const auto notUtf8 = dir.write("bytes.xml", "<text><w>\xE9t\xE9</w></text>");
+    testing::internal::CaptureStderr();
+    test::RecordingTokens sink;
+    readXmlWordsFile(declared, {}, sink);
+    EXPECT_EQ(sink.seen, (Seen { "\xC3\xA9t\xC3\xA9||" }));
+    EXPECT_THROW(readXmlWordsFile(notUtf8, {}, sink), Error);
+    XmlFault fault;
+    EXPECT_FALSE(readXmlWords("<text><w>\xE9</w></text>", {}, sink, fault));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // the reading never prints
+}
+
 TEST(XmlWords, NoExternalEntityIsFetched)
 {
     const test::TempDir dir;
