@@ -39,8 +39,12 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
     app.add_option(
         "--explore-list", exploreList, "Further texts to explore: a UTF-8 file of names, one per line");
     app.add_option("--explore-format", exploreFormat,
-           "Format of the texts to explore: 0-4 or text, arabic, lines, spaces, tabs")
+           "Format of the texts to explore: 0-4 or text, arabic, lines, spaces, tabs; 6-9 or conllu, "
+           "vertical, "
+           "embedded, xml")
         ->check(checkFormat);
+    TaggedOptionTexts taggedTexts;
+    addTaggedOptions(app, taggedTexts);
     app.add_flag("--ignore-case", ignoreCase, "Fold the case of the texts (case sensitive by default)");
     app.add_option("--width", width, "Characters of context on each side of the keyword (at most 1000)")
         ->check(CLI::Validator(
@@ -62,6 +66,12 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         const int status = app.exit(e);
         return status == 0 ? 0 : 2;
     }
+    const TaggedSettings tagged = taggedSettings(taggedTexts);
+    if (const std::string error = attributeUsageError(tagged.attribute, { parseFormat(exploreFormat) });
+        !error.empty()) {
+        std::cerr << error << '\n';
+        return 2;
+    }
 
     try {
         NameList names = toNames(explore);
@@ -81,6 +91,7 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         options.caseSensitive = !ignoreCase;
         options.ansiCodePage = locale.ansiCodePage;
         options.width = static_cast<size_t>(width);
+        options.tagged = tagged;
         RunProgress progress;
         options.progress = &progress;
         // The lines are written as the hits are found: they are never all held.

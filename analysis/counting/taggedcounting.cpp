@@ -54,14 +54,13 @@ std::unique_ptr<TaggedLineReader> lineReaderFor(int format, const TaggedSettings
 
 } // namespace
 
-TaggedCounter::TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive)
-    : list_(list)
-    , attribute_(attribute)
+TokenTyper::TokenTyper(TokenAttribute attribute, bool caseSensitive)
+    : attribute_(attribute)
     , fold_(!caseSensitive)
 {
 }
 
-void TaggedCounter::append(std::string_view utf8, bool fold)
+void TokenTyper::append(std::string_view utf8, bool fold)
 {
     // The readers hand on well-formed UTF-8 only.
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -90,7 +89,7 @@ void TaggedCounter::append(std::string_view utf8, bool fold)
         foldCase(type_.data() + start, type_.data() + type_.size());
 }
 
-void TaggedCounter::token(const TaggedToken& token)
+const std::u16string& TokenTyper::typeOf(const TaggedToken& token)
 {
     type_.clear();
     switch (attribute_) {
@@ -109,7 +108,42 @@ void TaggedCounter::token(const TaggedToken& token)
         append(token.tag, false);
         break;
     }
-    PridejSlovo(list_, type_);
+    return type_;
+}
+
+TaggedCounter::TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive)
+    : list_(list)
+    , typer_(attribute, caseSensitive)
+{
+}
+
+void TaggedCounter::token(const TaggedToken& token)
+{
+    PridejSlovo(list_, typer_.typeOf(token));
+}
+
+SkippedTaggedLines readTaggedFile(const std::filesystem::path& file, int format,
+    const TaggedSettings& settings, TaggedTokenSink& sink, size_t blockBytes,
+    const std::function<void(size_t)>& onBytes, const std::function<void(uint64_t)>& onLine)
+{
+    SkippedTaggedLines skipped;
+    const std::unique_ptr<TaggedLineReader> reader = lineReaderFor(format, settings);
+    if (!reader) {
+        readXmlWordsFile(file, settings.tagAttribute, sink, blockBytes, onBytes);
+        return skipped;
+    }
+    forEachByteLine(
+        file, blockBytes,
+        [&](std::string_view line, uint64_t number) {
+            if (onLine)
+                onLine(number);
+            if (isWellFormedUtf8(line) && reader->line(line, sink))
+                return;
+            if (skipped.count++ == 0)
+                skipped.first = number;
+        },
+        onBytes);
+    return skipped;
 }
 
 std::u16string skippedLinesNote(const std::u16string& file, int format, uint64_t count, uint64_t first)
@@ -135,27 +169,13 @@ void countTaggedFiles(FrequencyList& list, const NameList& names, int format, co
         };
     }
     TaggedCounter counter(list, options.tagged.attribute, options.caseSensitive);
-    const std::unique_ptr<TaggedLineReader> reader = lineReaderFor(format, options.tagged);
     for (const std::u16string& name : names) {
         if (progress)
             progress->throwIfCancelled();
-        const std::filesystem::path path = nameToPath(name);
-        if (!reader) {
-            readXmlWordsFile(path, options.tagged.tagAttribute, counter, options.blockBytes, onBytes);
-            continue;
-        }
-        uint64_t skipped = 0, first = 0;
-        forEachByteLine(
-            path, options.blockBytes,
-            [&](std::string_view line, uint64_t number) {
-                if (isWellFormedUtf8(line) && reader->line(line, counter))
-                    return;
-                if (skipped++ == 0)
-                    first = number;
-            },
-            onBytes);
-        if (skipped > 0 && options.notes)
-            options.notes->note(skippedLinesNote(name, format, skipped, first));
+        const SkippedTaggedLines skipped
+            = readTaggedFile(nameToPath(name), format, options.tagged, counter, options.blockBytes, onBytes);
+        if (skipped.count > 0 && options.notes)
+            options.notes->note(skippedLinesNote(name, format, skipped.count, skipped.first));
     }
 }
 

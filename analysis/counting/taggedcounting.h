@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "analysis/base/tagging.h"
@@ -12,8 +14,24 @@
 
 namespace orvalis {
 
-/// Adds each token it is handed to a frequency list as the word type of its attribute; `lemma+tag`
-/// joins the two with '_'. Without case sensitivity words and lemmas are folded, tags never.
+/// The word type of a token by an attribute; `lemma+tag` joins the two with '_'. Without case
+/// sensitivity words and lemmas are folded, tags never.
+class TokenTyper
+{
+public:
+    TokenTyper(TokenAttribute attribute, bool caseSensitive);
+    /// Valid until the next call.
+    const std::u16string& typeOf(const TaggedToken& token);
+
+private:
+    void append(std::string_view utf8, bool fold);
+
+    TokenAttribute attribute_;
+    bool fold_;
+    std::u16string type_;
+};
+
+/// Adds each token it is handed to a frequency list as the word type of its attribute.
 class TaggedCounter : public TaggedTokenSink
 {
 public:
@@ -21,13 +39,23 @@ public:
     void token(const TaggedToken& token) override;
 
 private:
-    void append(std::string_view utf8, bool fold);
-
     FrequencyList& list_;
-    TokenAttribute attribute_;
-    bool fold_;
-    std::u16string type_;
+    TokenTyper typer_;
 };
+
+/// Reads one file of tagged format `format` (6 to 9), handing its tokens and text breaks to `sink`,
+/// in blocks of `blockBytes` (0: a default) with `onBytes` told of each. Before each token of a line
+/// format, `onLine` (when given) is told the line's number. Returns how many lines did not fit the
+/// format and the number of the first; XML has none (it throws ""FILE" is not well-formed XML (...)"
+/// instead). Throws "Cannot open file ..." when the file cannot be read.
+struct SkippedTaggedLines
+{
+    uint64_t count = 0;
+    uint64_t first = 0;
+};
+SkippedTaggedLines readTaggedFile(const std::filesystem::path& file, int format,
+    const TaggedSettings& settings, TaggedTokenSink& sink, size_t blockBytes,
+    const std::function<void(size_t)>& onBytes, const std::function<void(uint64_t)>& onLine = {});
 
 /// The note on the lines of a file that did not fit its format and were skipped, for example "12 lines
 /// of notes.conllu are not token lines of CoNLL-U and were skipped; the first is line 40."

@@ -11,6 +11,8 @@
 #include "analysis/files/filenames.h"
 #include "analysis/kwic/kwicblocks.h"
 #include "analysis/kwic/kwicbytes.h"
+#include "analysis/kwic/kwiccontext.h"
+#include "analysis/kwic/taggedkwic.h"
 #include "analysis/reading/textblock.h"
 #include "analysis/text/arabic.h"
 #include "analysis/text/casefold.h"
@@ -21,16 +23,6 @@ namespace orvalis {
 namespace {
 
 constexpr size_t kDefaultBlock = size_t { 1 } << 20;
-
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 /// The word type as the tokens of the format are compared with it.
 std::u16string searchedType(int format, std::u16string_view wordType, bool fold)
@@ -47,86 +39,6 @@ std::u16string searchedType(int format, std::u16string_view wordType, bool fold)
     }
     return type;
 }
-
-/// The text of one explored file as the contexts show it: its lines joined by one space each, every tab
-/// shown as a space. Holds only what the hits still to come can need; positions count from the file's
-/// start.
-class ContextText
-{
-public:
-    explicit ContextText(size_t width)
-        : width_(width)
-    {
-    }
-
-    uint64_t end() const { return base_ + text_.size(); }
-
-    /// Appends a line (after the space that joins it to the line before).
-    void appendLine(std::u16string_view line)
-    {
-        if (lines_++ != 0)
-            text_.push_back(u' ');
-        const size_t from = text_.size();
-        text_.append(line);
-        std::replace(text_.begin() + static_cast<std::ptrdiff_t>(from), text_.end(), u'\t', u' ');
-    }
-
-    /// The `width_` characters before `position`, fewer at the file's start.
-    std::u16string_view before(uint64_t position) const
-    {
-        const size_t at = index(position);
-        size_t i = at;
-        for (size_t n = 0; n < width_ && i > 0; ++n) {
-            --i;
-            if (i > 0 && isLowSurrogate(text_[i]) && isHighSurrogate(text_[i - 1]))
-                --i;
-        }
-        return std::u16string_view(text_).substr(i, at - i);
-    }
-
-    std::u16string_view span(uint64_t from, uint64_t to) const
-    {
-        return std::u16string_view(text_).substr(index(from), static_cast<size_t>(to - from));
-    }
-
-    /// The `width_` characters after `position`; false while the text does not reach that far yet
-    /// (unless `all`, at the end of the file's text: then what there is).
-    bool after(uint64_t position, bool all, std::u16string_view& out) const
-    {
-        const size_t at = index(position);
-        size_t i = at;
-        size_t n = 0;
-        for (; n < width_ && i < text_.size(); ++n)
-            i += (isHighSurrogate(text_[i]) && i + 1 < text_.size() && isLowSurrogate(text_[i + 1])) ? 2 : 1;
-        if (n < width_ && !all)
-            return false;
-        out = std::u16string_view(text_).substr(at, i - at);
-        return true;
-    }
-
-    /// Lets go of the text before `position` (the contexts of tokens that start at or after it still
-    /// fit), when that is worth the moving.
-    void keepFrom(uint64_t position)
-    {
-        const uint64_t margin = 2 * uint64_t { width_ } + 2;
-        position = position > margin ? position - margin : 0;
-        if (position <= base_)
-            return;
-        const size_t drop = index(std::min(position, end()));
-        if (drop < (size_t { 1 } << 16) || drop < text_.size() / 2)
-            return;
-        text_.erase(0, drop);
-        base_ += drop;
-    }
-
-private:
-    size_t index(uint64_t position) const { return static_cast<size_t>(position - base_); }
-
-    const size_t width_;
-    std::u16string text_;
-    uint64_t base_ = 0; // the position of text_[0]
-    uint64_t lines_ = 0;
-};
 
 /// Finds the hits of one file's text, given piece by piece in whole lines, cut as the format's reader
 /// cuts it.
@@ -168,10 +80,10 @@ public:
                 break;
             }
         });
-        complete(false);
+        pending_.complete(context_, gate_, file_, false);
         uint64_t keep = context_.end();
         if (!pending_.empty())
-            keep = std::min(keep, pending_.front().end);
+            keep = std::min(keep, pending_.firstEnd());
         if (delimits() && tokenLength_ <= type_.size())
             keep = std::min(keep, tokenStart_);
         context_.keepFrom(keep);
@@ -184,18 +96,10 @@ public:
             tokenLine_ = std::min(tokenLine_, line_); // a token of the last line break alone
             delimitedToken(context_.end());
         }
-        complete(true);
+        pending_.complete(context_, gate_, file_, true);
     }
 
 private:
-    struct Pending
-    {
-        uint64_t line;
-        std::u16string left;
-        std::u16string keyword;
-        uint64_t end;
-    };
-
     bool delimits() const { return format_ == WordsBySpaces || format_ == WordsByTabs; }
 
     bool sameType(std::u16string_view token) const
@@ -282,24 +186,7 @@ private:
 
     void hit(uint64_t begin, uint64_t end, uint64_t line)
     {
-        pending_.push_back(
-            { line, std::u16string(context_.before(begin)), std::u16string(context_.span(begin, end)), end });
-    }
-
-    /// Gives the waiting hits their right context, as far as the text reaches (`all`: to its end).
-    void complete(bool all)
-    {
-        size_t done = 0;
-        for (std::u16string_view right; done < pending_.size(); ++done) {
-            if (!context_.after(pending_[done].end, all, right))
-                break;
-            const Pending& pending = pending_[done];
-            left_ = toUtf8(pending.left);
-            keyword_ = toUtf8(pending.keyword);
-            kwicRecord(record_, left_, keyword_, toUtf8(right));
-            gate_.hit({ file_, pending.line, record_, left_.size(), keyword_.size() });
-        }
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+        pending_.add(line, context_.before(begin), context_.span(begin, end), end);
     }
 
     const int format_;
@@ -311,8 +198,7 @@ private:
     ContextText context_;
     uint64_t line_ = 0;
     KwicFileGate& gate_;
-    std::string left_, keyword_, record_;
-    std::vector<Pending> pending_; // hits whose right context is not yet read, in text order
+    PendingHits pending_;
     // Formats 3 and 4: the token under construction (only while no longer than the word type).
     std::u16string token_;
     size_t tokenLength_ = 0;
@@ -343,6 +229,10 @@ void findInContext(
     if (format == Concordance || format == TextFrequencyList)
         throw Error(toUtf8(kNoContextInFrequencyList));
     cleanNameList(names);
+    if (isTaggedFormat(format)) {
+        findTaggedInContext(names, format, wordType, options, sink);
+        return;
+    }
     if (format < StandardText || format > WordsByTabs
         || !kwicNotice(format, wordType, options.caseSensitive).empty())
         return;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "analysis/base/progress.h"
+#include "analysis/base/tagging.h"
 #include "analysis/reading/textfile.h"
 
 namespace orvalis {
@@ -29,6 +30,7 @@ struct KwicOptions
     // Running text in an encoding that leaves ASCII bytes alone (UTF-8, Windows-1252) is searched
     // straight in its bytes; when false, it is decoded and cut as every other text is.
     bool fromBytes = true;
+    TaggedSettings tagged {}; // the tagged formats: the attribute searched and how the files are read
 };
 
 } // namespace orvalis

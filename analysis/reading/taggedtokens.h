@@ -1,6 +1,7 @@
 // The tokens of tagged corpora as their readers hand them on.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace orvalis {
@@ -12,6 +13,7 @@ struct TaggedToken
     std::string_view word;
     std::string_view lemma;
     std::string_view tag;
+    uint64_t line = 0; // XML: the line the element starts on; 0 where the reader's caller knows the line
 };
 
 /// Where a reader of a tagged format puts what it finds.

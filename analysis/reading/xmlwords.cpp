@@ -21,7 +21,8 @@ namespace orvalis {
 
 namespace {
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+constexpr int kParseOptions
+    = XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_BIG_LINES;
 
 struct ReaderFree
 {
@@ -107,6 +108,7 @@ bool walk(xmlTextReaderPtr reader, const std::string& tagAttribute, TaggedTokenS
     static const char* const kTagAttributes[] = { "pos", "c5", "type", "ana" };
     std::string word, lemma, tag;
     int wordDepth = -1; // the depth of the <w> being read, -1 outside one
+    uint64_t wordLine = 0;
     int status;
     while ((status = xmlTextReaderRead(reader)) == 1) {
         const int type = xmlTextReaderNodeType(reader);
@@ -115,7 +117,7 @@ bool walk(xmlTextReaderPtr reader, const std::string& tagAttribute, TaggedTokenS
                 || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE) {
                 word.append(view(xmlTextReaderConstValue(reader)));
             } else if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == wordDepth) {
-                sink.token({ trimmed(word), lemma, tag });
+                sink.token({ trimmed(word), lemma, tag, wordLine });
                 wordDepth = -1;
             }
             continue;
@@ -136,8 +138,12 @@ bool walk(xmlTextReaderPtr reader, const std::string& tagAttribute, TaggedTokenS
                     if (attribute(reader, candidate, tag))
                         break;
             }
+            // The element's own line: the parser itself may have read on.
+            const xmlNode* const node = xmlTextReaderCurrentNode(reader);
+            const long line = node ? xmlGetLineNo(node) : -1;
+            wordLine = line > 0 ? static_cast<uint64_t>(line) : 0;
             if (xmlTextReaderIsEmptyElement(reader))
-                sink.token({ {}, lemma, tag });
+                sink.token({ {}, lemma, tag, wordLine });
             else
                 wordDepth = xmlTextReaderDepth(reader);
         } else if (name == "text" || name == "doc") {
