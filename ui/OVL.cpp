@@ -119,9 +119,14 @@ TOrvalis::TOrvalis(FileDialogs& dialogs, Prompts& prompts, const Regional& regio
 
     QWidget* focusOrder[] = { JmenaVstupu, InputDruh, btnclear, Nacti, JmenaVstupu2, InputDruh2, BtnClear2,
         Nacti2, BtnHelp, BtnInfo, Jed, Button1, BtnCount, EdSignificance, ChPosOnly, ChObsahuje,
-        ChCaseSensitive, ChBatchMode, BtnBatchFile, ComboCorrection };
+        ChCaseSensitive, ChBatchMode, BtnBatchFile, ComboCount, ComboCorrection };
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
+
+    // The attribute to count matters only where a list is in a tagged format.
+    for (QComboBox* formats : { InputDruh, InputDruh2 })
+        connect(formats, &QComboBox::currentIndexChanged, this, &TOrvalis::enableCount);
+    enableCount();
 
     connectHandler(Nacti, &QPushButton::clicked, &TOrvalis::NactiClick);
     connectHandler(Nacti2, &QPushButton::clicked, &TOrvalis::Nacti2Click);
@@ -238,6 +243,17 @@ QWidget* TOrvalis::buildOptions()
     BtnBatchFile = named(new QPushButton(QStringLiteral("Batch output file…"), panel), "BtnBatchFile");
     BtnBatchFile->setFixedHeight(21);
     batchRow->addWidget(BtnBatchFile);
+    batchRow->addSpacing(16);
+    ComboCountLabel = named(new QLabel(QStringLiteral("Count  "), panel), "ComboCountLabel");
+    ComboCount = named(new QComboBox(panel), "ComboCount");
+    for (const TokenAttribute attribute :
+        { TokenAttribute::Word, TokenAttribute::Lemma, TokenAttribute::Tag, TokenAttribute::LemmaTag })
+        ComboCount->addItem(QString::fromLatin1(attributeName(attribute)));
+    ComboCount->setCurrentIndex(0);
+    ComboCount->setToolTip(QStringLiteral("What a token of a tagged format counts as"));
+    ComboCountLabel->setBuddy(ComboCount);
+    batchRow->addWidget(ComboCountLabel);
+    batchRow->addWidget(ComboCount);
     batchRow->addStretch(1);
     layout->addSpacing(4);
 
@@ -312,7 +328,22 @@ void TOrvalis::attach(TVysledek& vysledek, TfrmInfo& info)
 
 ExploredTexts TOrvalis::textsNow() const
 {
-    return ExploredTexts { linesOf(JmenaVstupu), InputDruh->currentIndex(), ChCaseSensitive->isChecked() };
+    return ExploredTexts { linesOf(JmenaVstupu), InputDruh->currentIndex(), ChCaseSensitive->isChecked(),
+        countedAttribute() };
+}
+
+TokenAttribute TOrvalis::countedAttribute() const
+{
+    return ComboCount->isEnabled() ? static_cast<TokenAttribute>(ComboCount->currentIndex())
+                                   : TokenAttribute::Word;
+}
+
+void TOrvalis::enableCount()
+{
+    const bool tagged
+        = isTaggedFormat(InputDruh->currentIndex()) || isTaggedFormat(InputDruh2->currentIndex());
+    ComboCount->setEnabled(tagged);
+    ComboCountLabel->setEnabled(tagged);
 }
 
 Lines TOrvalis::linesOf(const QPlainTextEdit* memo)
@@ -388,6 +419,7 @@ void TOrvalis::JedClick()
     settings.batch = ChBatchMode->isChecked();
     settings.confidenceLevel = EdSignificance->text().toStdU16String();
     settings.correction = static_cast<Correction>(ComboCorrection->currentIndex());
+    settings.tagged.attribute = countedAttribute();
 
     // The likeliest mistake: the same files in both lists, counted twice unless the user says so.
     if (!settings.contains && !settings.exploreNames.empty()
@@ -448,8 +480,8 @@ void TOrvalis::JedClick()
         void showNewResults() override
         {
             shown = true;
-            main.shownRun_
-                = ExploredTexts { settings.exploreNames, settings.exploreFormat, settings.caseSensitive };
+            main.shownRun_ = ExploredTexts { settings.exploreNames, settings.exploreFormat,
+                settings.caseSensitive, settings.tagged.attribute };
             ++main.runsShown_;
             main.vysledek_->showNewResults();
         }

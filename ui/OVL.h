@@ -32,6 +32,7 @@ struct ExploredTexts
     NameList names;
     int format = 0;
     bool caseSensitive = true;
+    TokenAttribute attribute = TokenAttribute::Word; // what a token of a tagged format counts as
 };
 
 class TOrvalis : public QWidget
@@ -64,6 +65,8 @@ public:
     QComboBox* ComboCorrection; // correction for multiple comparisons: None, Bonferroni, Šidák
     QCheckBox* ChBatchMode;
     QPushButton* BtnBatchFile; // "Batch output file…": where batch mode writes
+    QLabel* ComboCountLabel;
+    QComboBox* ComboCount; // what a token of a tagged format counts as: word, lemma, tag, lemma+tag
     QCheckBox* ChPosOnly;
     QCheckBox* ChObsahuje;
     QCheckBox* ChCaseSensitive;
@@ -126,6 +129,9 @@ private:
     QWidget* buildOptions();
     /// The notice of the names left out of the run, hidden when there are none.
     void showLeftOut(const NameList& explore, const NameList& reference);
+    /// The attribute of the "Count" drop-down; the word while it is disabled (no list in a tagged format).
+    TokenAttribute countedAttribute() const;
+    void enableCount();
     void appendChosenFiles(QPlainTextEdit* memo);
     /// Appends names to a memo, one per line, after its lines (load buttons, dropped files).
     void appendNames(QPlainTextEdit* memo, const Lines& names);

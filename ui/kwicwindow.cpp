@@ -410,6 +410,7 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     NameList names = texts.names;
     KwicOptions options;
     options.caseSensitive = texts.caseSensitive;
+    options.tagged.attribute = texts.attribute;
     options.ansiCodePage = regional_.ansiCodePage;
     options.width = static_cast<size_t>(SpinWidth->value());
     RunProgress progress;
@@ -430,6 +431,7 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     names_ = texts.names;
     format_ = texts.format;
     caseSensitive_ = texts.caseSensitive;
+    attribute_ = texts.attribute;
     loaded_ = loaded;
     // The file chosen stays chosen while it is among the files searched.
     const QString fileShown = ComboFile->currentIndex() > 0 ? ComboFile->currentData().toString() : QString();
@@ -495,7 +497,7 @@ void KwicWindow::ComboFileSelect()
 void KwicWindow::SpinWidthChange()
 {
     if (searched_)
-        search(wordType_, ExploredTexts { names_, format_, caseSensitive_ }, loaded_);
+        search(wordType_, ExploredTexts { names_, format_, caseSensitive_, attribute_ }, loaded_);
 }
 
 void KwicWindow::BtnSaveClick()

@@ -120,6 +120,7 @@ private:
     NameList names_; // as given, before the cleaning: a new width searches them again
     int format_ = 0;
     bool caseSensitive_ = true;
+    TokenAttribute attribute_ = TokenAttribute::Word;
     bool loaded_ = false;
     bool searched_ = false;
     uint64_t runsAtLoad_ = UINT64_MAX; // the runs shown when the Output window last loaded a file

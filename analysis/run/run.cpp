@@ -169,6 +169,13 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
     RunOutcome outcome;
     if (settings.exploreNames.empty() || settings.referenceNames.empty()) {
         outcome = refusal(RunStatus::Refused, msg::kUseLoadButton, sink);
+    } else if (std::u16string problem = attributeProblem(settings.exploreFormat, settings.tagged.attribute);
+               !problem.empty()
+               || !(problem = attributeProblem(settings.referenceFormat, settings.tagged.attribute))
+                       .empty()) {
+        // A front end that lets this through (a tagged list beside one of another format) is told why.
+        sink.show(problem);
+        outcome = RunOutcome { RunStatus::Refused, problem };
     } else {
         CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
         counting.progress = progress;

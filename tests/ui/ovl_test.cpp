@@ -126,7 +126,7 @@ private slots:
         TOrvalis& w = *program.main;
         const QList<QWidget*> expected { w.JmenaVstupu, w.InputDruh, w.btnclear, w.Nacti, w.JmenaVstupu2,
             w.InputDruh2, w.BtnClear2, w.Nacti2, w.BtnInfo, w.Jed, w.Button1, w.EdSignificance, w.ChPosOnly,
-            w.ChObsahuje, w.ChCaseSensitive, w.ChBatchMode };
+            w.ChObsahuje, w.ChCaseSensitive, w.ChBatchMode, w.ComboCount };
         QList<QWidget*> seen;
         QWidget* widget = w.JmenaVstupu;
         for (int step = 0; step < 1000 && seen.size() < expected.size(); ++step) {
@@ -354,6 +354,49 @@ private slots:
         QCOMPARE(program.prompts.messages, QStringList({ kNoData }));
         QVERIFY(program.output->isHidden());
         QVERIFY(program.prompts.errors.isEmpty());
+    }
+
+    void countsTheAttributeOfTaggedLists()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        QCOMPARE(w.ComboCountLabel->text(), QStringLiteral("Count  "));
+        QCOMPARE(w.ComboCount->count(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w.ComboCount->itemText(i), QStringList({ "word", "lemma", "tag", "lemma+tag" })[i]);
+        QCOMPARE(w.ComboCount->currentIndex(), 0);
+        QVERIFY(!w.ComboCount->isEnabled()); // no list is tagged
+        w.InputDruh2->setCurrentIndex(ConllU);
+        QVERIFY(w.ComboCount->isEnabled());
+        w.InputDruh2->setCurrentIndex(StandardText);
+        QVERIFY(!w.ComboCount->isEnabled());
+
+        // Lemmas of a tagged text against a tagged corpus: "be" covers is, was and were.
+        const auto line = [](int id, const char* word, const char* lemma) {
+            return QByteArray::number(id) + '\t' + word + '\t' + lemma + "\tX\t_\t_\t_\t_\t_\t_\n";
+        };
+        const QString explore = path("explore.conllu"), reference = path("reference.conllu");
+        writeFile(
+            explore, line(1, "is", "be") + line(2, "was", "be") + line(3, "were", "be") + line(4, "a", "a"));
+        writeFile(reference, line(1, "is", "be") + line(2, "a", "a") + line(3, "a", "a") + line(4, "b", "b"));
+        w.JmenaVstupu->setPlainText(explore);
+        w.JmenaVstupu2->setPlainText(reference);
+        w.InputDruh->setCurrentIndex(ConllU);
+        w.InputDruh2->setCurrentIndex(ConllU);
+        w.ComboCount->setCurrentIndex(1);
+        w.ChPosOnly->setChecked(false);
+        w.Jed->click();
+        QVERIFY2(program.prompts.messages.isEmpty(), qPrintable(program.prompts.messages.join('\n')));
+        QCOMPARE(program.output->Data()->Subd, 4u);
+        QCOMPARE(row(program.output, 0).first(), QStringLiteral("be"));
+
+        // A tagged list beside a running text cannot be counted by lemma: the run says why.
+        w.InputDruh->setCurrentIndex(StandardText);
+        QVERIFY(w.ComboCount->isEnabled());
+        w.Jed->click();
+        QCOMPARE(program.prompts.messages,
+            QStringList({ "Counting by lemma needs a tagged format (conllu, vertical, embedded or xml); this "
+                          "format has only words." }));
     }
 
     void batchModeWritesTheBatchFileAndShowResultsRefuses()
