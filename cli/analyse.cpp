@@ -292,7 +292,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             exportTable(*exportFile, exported);
         }
         if (plotFile)
-            writePlot(plotRequest, shown, PlotContext { locale.decimalSeparator, key, descending });
+            writePlot(plotRequest, shown,
+                PlotContext { locale.decimalSeparator, key, descending, exported.settings.counted });
     } catch (const std::exception& e) {
         return reportFailure(e);
     }

@@ -36,6 +36,7 @@ std::string renderPlot(const PlotRequest& request, const Results& results, const
     plot::PlotTexts texts;
     texts.decimalSeparator = context.decimalSeparator;
     texts.order = plot::orderText(context.sortKey, context.descending);
+    texts.counted = context.counted;
     plot::Figure figure;
     if (request.kind == "scatter") {
         figure.kind = plot::Kind::Scatter;

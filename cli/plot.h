@@ -21,6 +21,7 @@ struct PlotContext
     char16_t decimalSeparator = u'.';
     int sortKey = 1;
     bool descending = true;
+    std::u16string counted; // the attribute of a tagged corpus, for the titles
 };
 
 /// A usage error in the request (checked before the run), or empty when it can be drawn.

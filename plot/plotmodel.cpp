@@ -42,6 +42,12 @@ std::u16string subtitle(const Results& results, const PlotTexts& texts)
     return s;
 }
 
+std::u16string wordTypes(size_t n, const PlotTexts& texts)
+{
+    return (n == 1 ? u" word type" : u" word types")
+        + (texts.counted.empty() ? u"" : u" by " + texts.counted);
+}
+
 std::u16string ordered(const PlotTexts& texts)
 {
     return texts.order.empty() ? std::u16string() : u" (table sorted by " + texts.order + u")";
@@ -155,7 +161,7 @@ IntervalPlot makeIntervalPlot(const Results& results, size_t top, const PlotText
     plot.title
         = (n == results.Data.count() ? u"Confidence intervals of all " + ascii(std::to_string(n))
                                      : u"Confidence intervals of the first " + ascii(std::to_string(n)))
-        + (n == 1 ? u" word type" : u" word types") + ordered(texts);
+        + wordTypes(n, texts) + ordered(texts);
     plot.subtitle = subtitle(results, texts);
     plot.axisTitle = u"Frequency in the subtext (count)";
 
@@ -176,7 +182,7 @@ ScatterPlot makeScatterPlot(const Results& results, size_t labelled, const PlotT
     ScatterPlot plot;
     const size_t n = results.Data.count();
     plot.title = u"Frequency per million in the subtext and in the reference text: "
-        + ascii(std::to_string(n)) + (n == 1 ? u" word type" : u" word types");
+        + ascii(std::to_string(n)) + wordTypes(n, texts);
     plot.subtitle = subtitle(results, texts);
     if (labelled > 0 && n > 0) {
         const size_t shown = std::min(labelled, n);

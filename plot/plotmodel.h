@@ -31,6 +31,8 @@ struct PlotTexts
     char16_t decimalSeparator = u'.';
     /// The order of the table, as the Output window names it ("MR (Minimal Ratio), descending").
     std::u16string order;
+    /// What the word types are of a tagged corpus ("lemma"); empty for words.
+    std::u16string counted;
 };
 
 /// The order of the table as the Output window's sort box names it: "MR (Minimal Ratio), descending";

@@ -319,6 +319,8 @@ std::vector<SettingRow> settingRows(const ExportTable& table)
         rows.push_back({ u"Format of the texts to explore", s.exploreFormat, {} });
         rows.push_back({ u"Reference corpus", joinNames(s.referenceNames), {} });
         rows.push_back({ u"Format of the reference corpus", s.referenceFormat, {} });
+        if (!s.counted.empty())
+            rows.push_back({ u"Count", s.counted, {} });
         rows.push_back({ u"Case sensitive", yesNo(s.caseSensitive), {} });
         rows.push_back({ u"Positive keywords only", yesNo(s.positiveOnly), {} });
         rows.push_back({ u"The reference corpus contains the text to explore", yesNo(s.contains), {} });

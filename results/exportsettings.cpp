@@ -19,6 +19,13 @@ ExportSettings madeNow()
 
 } // namespace
 
+std::u16string countedAttribute(const RunSettings& settings)
+{
+    if (!isTaggedFormat(settings.exploreFormat) && !isTaggedFormat(settings.referenceFormat))
+        return {};
+    return fromUtf8(attributeName(settings.tagged.attribute));
+}
+
 ExportSettings exportSettingsOfRun(const RunSettings& settings)
 {
     ExportSettings s = madeNow();
@@ -27,6 +34,7 @@ ExportSettings exportSettingsOfRun(const RunSettings& settings)
     s.exploreFormat = std::u16string(inputFormatText(settings.exploreFormat));
     s.referenceFormat = std::u16string(inputFormatText(settings.referenceFormat));
     s.caseSensitive = settings.caseSensitive;
+    s.counted = countedAttribute(settings);
     s.positiveOnly = settings.positiveOnly;
     s.contains = settings.contains;
     s.batch = settings.batch;

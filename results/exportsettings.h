@@ -26,6 +26,7 @@ struct ExportSettings
     std::u16string exploreFormat; // the format's item text
     std::u16string referenceFormat;
     bool caseSensitive = true;
+    std::u16string counted; // the attribute counted (word, lemma, tag, lemma+tag) when a list is tagged
     bool positiveOnly = true;
     bool contains = false;
     bool batch = false;
@@ -33,6 +34,10 @@ struct ExportSettings
     /// The filters that chose the rows among all (label, value), none when every row is shown.
     std::vector<std::pair<std::u16string, std::u16string>> filters;
 };
+
+/// What the run counted, as the front ends name it ("lemma"), when a list of it is in a tagged format;
+/// empty when neither is (their tokens are words).
+std::u16string countedAttribute(const RunSettings& settings);
 
 /// The record of a run with these settings (as the run left its name lists), made now.
 ExportSettings exportSettingsOfRun(const RunSettings& settings);

@@ -106,6 +106,8 @@ public:
     /// What the Settings sheet of an export says: the run that made the results now shown; its files are
     /// counted again by texts for the export's text columns (read in `ansiCodePage` as the run read them).
     void setRunSettings(const RunSettings& settings, const AnsiCodePage& ansiCodePage = {});
+    /// The settings of the rows the table shows, as an export reports them.
+    const ExportSettings& exportSettings() const { return exportSettings_; }
     void BtnPlotClick();
     /// "Stop list…": reads a stop list and hides its word types.
     void BtnStopListClick();

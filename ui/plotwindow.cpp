@@ -202,6 +202,7 @@ void PlotWindow::refresh()
     plot::PlotTexts texts;
     texts.decimalSeparator = decimalSeparator_;
     texts.order = plot::orderText(output_.ComboSort->currentIndex(), Sestupne);
+    texts.counted = output_.exportSettings().counted;
     const Results empty;
     const Results& results = shown ? *shown : empty;
     auto interval = std::make_shared<plot::Figure>();

@@ -90,11 +90,16 @@ TEST(IntervalPlot, FirstRowsInTableOrderWithSidesAndMr)
     ASSERT_EQ(two.rows.size(), 2u);
     EXPECT_EQ(two.rows[1].label, u"A");
     EXPECT_EQ(two.title, u"Confidence intervals of the first 2 word types");
+    // The word types of a tagged corpus say what they are.
+    EXPECT_EQ(makeIntervalPlot(loaded, 2, { u'.', {}, u"lemma" }).title,
+        u"Confidence intervals of the first 2 word types by lemma");
+    EXPECT_EQ(makeScatterPlot(loaded, 0, { u'.', {}, u"lemma+tag" }).title,
+        u"Frequency per million in the subtext and in the reference text: 3 word types by lemma+tag");
     EXPECT_EQ(two.subtitle, u"Reference text: 110 tokens (subtext included); subtext: 10 tokens");
 
     Results corrected = r;
     corrected.significance = { 97.5, Correction::Sidak, 12345, 0.0000020507 };
-    EXPECT_EQ(makeIntervalPlot(corrected, 3, { u',', {} }).subtitle,
+    EXPECT_EQ(makeIntervalPlot(corrected, 3, { u',', {}, {} }).subtitle,
         u"Reference text: 110 tokens (subtext included); subtext: 10 tokens; confidence level 97,5 %, "
         u"\u0160id\u00E1k correction for 12345 word types (tail probability 0,00000205)");
     EXPECT_TRUE(makeIntervalPlot(Results {}, 30, texts).rows.empty());
@@ -117,7 +122,7 @@ TEST(IntervalPlot, CountsSpanningDecadesGetALogAxisWithZeroMarked)
 TEST(ScatterPlot, EveryRowPerMillionWithZerosAtTheFloorAndTheFirstRowsLabelled)
 {
     const Results r = workedExample();
-    const ScatterPlot plot = makeScatterPlot(r, 2, { u',', orderText(1, true) });
+    const ScatterPlot plot = makeScatterPlot(r, 2, { u',', orderText(1, true), {} });
     ASSERT_EQ(plot.points.size(), 3u);
     // B: 2 of the 100 reference tokens outside the subtext, 8 of the 10 subtext tokens.
     EXPECT_DOUBLE_EQ(plot.points[0].x, 20000);

@@ -304,6 +304,26 @@ TEST(Xlsx, WorkbookReadsBackWithNumbersAndBothSheets)
              "SET Tail probability of the limits = 0.008333333333333333",
              "SET Tokens in the reference corpus (N) = 110", "SET Tokens in the explored text (K) = 10" })
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("SET Count"), std::string::npos) << text; // the lists are not tagged
+
+    // A run over a tagged list names what it counted, after the formats.
+    RunSettings tagged;
+    tagged.exploreFormat = StandardText;
+    tagged.referenceFormat = ConllU;
+    tagged.tagged.attribute = TokenAttribute::LemmaTag;
+    const ExportSettings taggedSettings = exportSettingsOfRun(tagged);
+    EXPECT_EQ(taggedSettings.counted, u"lemma+tag");
+    EXPECT_EQ(taggedSettings.referenceFormat, u"CoNLL-U (UTF-8)");
+    tagged.referenceFormat = Concordance;
+    EXPECT_EQ(exportSettingsOfRun(tagged).counted, u"");
+    table.settings.counted = taggedSettings.counted;
+    exportTable(dir.path() / "tagged.xlsx", table);
+    const std::string taggedText = readBack(dir.path() / "tagged.xlsx");
+    EXPECT_NE(
+        taggedText.find("SET Format of the reference corpus = Concordance ( UTF-8)\nSET Count = lemma+tag\n"
+                        "SET Case sensitive = Yes"),
+        std::string::npos)
+        << taggedText;
 
     // Batch mode and a loaded file: "File" first, one pair of totals per file, the loaded file named.
     table.batch = true;

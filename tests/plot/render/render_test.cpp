@@ -51,7 +51,7 @@ TEST(PlotFile, IntervalSvgHoldsTheWordTypesOfItsRowsAsText)
 {
     const Results r = manyRows();
     Figure figure;
-    figure.interval = makeIntervalPlot(r, 30, { u'.', orderText(1, true) });
+    figure.interval = makeIntervalPlot(r, 30, { u'.', orderText(1, true), {} });
     const std::string svg = renderFigure(figure, ImageFormat::Svg);
     ASSERT_NE(svg.find("<svg"), std::string::npos);
     for (size_t row = 0; row < 30; ++row)
