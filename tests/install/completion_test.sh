@@ -46,6 +46,8 @@ expect "--reference --reference-format --reference-list" -e novel.txt --ref
 expect "arabic" --explore-format ar
 expect "freq freqtexts" -e novel.txt --reference-format f
 expect "lcl" --sort l
+expect "lemma lemma+tag" count --attribute lem
+expect "conllu" -e novel.conllu --explore-format co
 expect "notes.txt novel.txt" -e n
 expect "corpus notes.txt novel.txt" -o ""
 expect "notes.txt novel.txt" -e novel.txt -r corpus n
