@@ -20,7 +20,7 @@ using namespace orvalis;
 
 namespace {
 
-constexpr size_t kBlockBytes[4] = { 0, 64, 100, 300 };
+constexpr size_t kBlockBytes[4] = { 0, 1, 5, 300 };
 
 using Token = std::tuple<std::string, std::string, std::string>;
 

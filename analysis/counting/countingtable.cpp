@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "analysis/memory/largememory.h"
+
 namespace orvalis {
 
 using namespace hashbits;
@@ -153,6 +155,34 @@ void CountingTable::clear()
     size_ = 0;
     short_.clear();
     medium_.clear();
+}
+
+void addInTextOrder(FrequencyList& list, std::span<const CountingTable* const> tables)
+{
+    struct Type
+    {
+        uint64_t position;
+        std::u16string_view text;
+        uint32_t count;
+    };
+    std::vector<Type, LargeAllocator<Type>> types;
+    size_t total = 0;
+    for (const CountingTable* table : tables)
+        total += table->size();
+    types.reserve(total);
+    for (const CountingTable* table : tables)
+        table->forEach([&](std::u16string_view text, uint32_t count, uint64_t position) {
+            types.push_back({ position, text, count });
+        });
+    std::sort(
+        types.begin(), types.end(), [](const Type& a, const Type& b) { return a.position < b.position; });
+    const WordTypeHash hasher;
+    list.reserve(list.size() + types.size());
+    for (const Type& type : types) {
+        if (auto [entry, added] = list.emplaceHashed(type.text, hasher(type.text), TCardinal { type.count });
+            !added)
+            entry->second.H += type.count;
+    }
 }
 
 void CountingTable::mergeInto(CountingTable& table) const

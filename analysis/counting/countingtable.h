@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -98,5 +99,9 @@ private:
     AsciiCounts<1> short_;
     AsciiCounts<2> medium_;
 };
+
+/// Adds the word types of all tables to `list` in the order of their first tokens (their positions): a
+/// type in several tables is added at its first position and counted up at the others.
+void addInTextOrder(FrequencyList& list, std::span<const CountingTable* const> tables);
 
 } // namespace orvalis

@@ -454,41 +454,15 @@ private:
         committed_.resize(1);
     }
 
-    /// Adds the word types of all tables to `list` in the order of their first tokens: a type in
-    /// several tables is added at its first position and counted up at the others.
+    /// Adds the word types of all tables to the list in the order of their first tokens.
     void finish(std::vector<std::unique_ptr<CountingTable>> workers)
     {
-        struct Type
-        {
-            uint64_t position;
-            std::u16string_view text;
-            uint32_t count;
-        };
-        std::vector<Type, LargeAllocator<Type>> types;
-        size_t total = 0;
+        std::vector<const CountingTable*> tables;
         for (const auto& table : workers)
-            total += table->size();
+            tables.push_back(table.get());
         for (const auto& table : committed_)
-            total += table->size();
-        types.reserve(total);
-        const auto collect = [&](const CountingTable& table) {
-            table.forEach([&](std::u16string_view text, uint32_t count, uint64_t position) {
-                types.push_back({ position, text, count });
-            });
-        };
-        for (const auto& table : workers)
-            collect(*table);
-        for (const auto& table : committed_)
-            collect(*table);
-        std::sort(
-            types.begin(), types.end(), [](const Type& a, const Type& b) { return a.position < b.position; });
-        slovnik_.reserve(slovnik_.size() + types.size());
-        for (const Type& type : types) {
-            if (auto [entry, added]
-                = slovnik_.emplaceHashed(type.text, hasher_(type.text), TCardinal { type.count });
-                !added)
-                entry->second.H += type.count;
-        }
+            tables.push_back(table.get());
+        addInTextOrder(slovnik_, tables);
     }
 
     FrequencyList& slovnik_;

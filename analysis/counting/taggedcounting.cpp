@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "analysis/base/inputformat.h"
-#include "analysis/counting/plaincounting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/reading/bytelines.h"
@@ -119,7 +118,15 @@ TaggedCounter::TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool
 
 void TaggedCounter::token(const TaggedToken& token)
 {
-    PridejSlovo(list_, typer_.typeOf(token));
+    const std::u16string& type = typer_.typeOf(token);
+    table_.add(type, hasher_(type), 1, tokens_++);
+}
+
+void TaggedCounter::finish()
+{
+    const CountingTable* const tables[] = { &table_ };
+    addInTextOrder(list_, tables);
+    table_.clear();
 }
 
 SkippedTaggedLines readTaggedFile(const std::filesystem::path& file, int format,
@@ -174,6 +181,7 @@ void countTaggedFiles(FrequencyList& list, const NameList& names, int format, co
             progress->throwIfCancelled();
         const SkippedTaggedLines skipped
             = readTaggedFile(nameToPath(name), format, options.tagged, counter, options.blockBytes, onBytes);
+        counter.finish();
         if (skipped.count > 0 && options.notes)
             options.notes->note(skippedLinesNote(name, format, skipped.count, skipped.first));
     }

@@ -8,6 +8,7 @@
 
 #include "analysis/base/tagging.h"
 #include "analysis/counting/countingoptions.h"
+#include "analysis/counting/countingtable.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/reading/taggedtokens.h"
@@ -31,16 +32,22 @@ private:
     std::u16string type_;
 };
 
-/// Adds each token it is handed to a frequency list as the word type of its attribute.
+/// Counts each token it is handed as the word type of its attribute, and adds the counts to a frequency
+/// list on `finish`, the types in the order of their first tokens.
 class TaggedCounter : public TaggedTokenSink
 {
 public:
     TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive);
     void token(const TaggedToken& token) override;
+    /// Adds what was counted to the list, and starts again from nothing.
+    void finish();
 
 private:
     FrequencyList& list_;
     TokenTyper typer_;
+    CountingTable table_; // faster to count in than the list
+    WordTypeHash hasher_;
+    uint64_t tokens_ = 0;
 };
 
 /// Reads one file of tagged format `format` (6 to 9), handing its tokens and text breaks to `sink`,

@@ -13,6 +13,26 @@ namespace orvalis {
 
 namespace {
 
+/// The first CR or LF from `p` on, or `end`. Eight bytes at a time: lines of tagged text are short, too
+/// short for a call of memchr per line to pay.
+const char* lineEnd(const char* p, const char* const end)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const auto hasByte = [](uint64_t word, uint64_t pattern) {
+        const uint64_t x = word ^ pattern;
+        return (x - kOnes) & ~x & kHighs;
+    };
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (hasByte(word, kOnes * '\n') | hasByte(word, kOnes * '\r'))
+            break;
+    }
+    while (p != end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
 /// Cuts bytes into lines, block after block; a line that runs over the end of a block waits in `pending_`.
 class LineCutter
 {
@@ -52,9 +72,7 @@ public:
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
         while (p != end) {
-            const char* q = p;
-            while (q != end && *q != '\n' && *q != '\r')
-                ++q;
+            const char* q = lineEnd(p, end);
             if (q == end) {
                 pending_.append(p, end);
                 break;

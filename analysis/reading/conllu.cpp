@@ -47,19 +47,22 @@ bool ConlluReader::line(std::string_view line, TaggedTokenSink& sink)
             sink.textBreak();
         return true;
     }
+    // The fields by their tabs, in one pass: exactly 9 tabs.
     std::array<std::string_view, 10> fields;
     size_t count = 0;
-    for (;;) {
-        const size_t tab = line.find('\t');
-        if (count == fields.size())
+    const char* start = line.data();
+    const char* const end = start + line.size();
+    for (const char* p = start; p != end; ++p) {
+        if (*p != '\t')
+            continue;
+        if (count == fields.size() - 1)
             return false;
-        fields[count++] = line.substr(0, tab);
-        if (tab == std::string_view::npos)
-            break;
-        line.remove_prefix(tab + 1);
+        fields[count++] = std::string_view(start, static_cast<size_t>(p - start));
+        start = p + 1;
     }
-    if (count != fields.size())
+    if (count != fields.size() - 1)
         return false;
+    fields[count] = std::string_view(start, static_cast<size_t>(end - start));
     switch (idKind(fields[0])) {
     case IdKind::Word:
         sink.token({ fields[1], fields[2], fields[3] });

@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
+#include <libxml/SAX2.h>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 
 #include <unistd.h>
 
@@ -21,14 +22,12 @@ namespace orvalis {
 
 namespace {
 
+// libxml2's SAX2 interface, fed block by block: the document streams past and no tree of it is built
+// (the parser keeps only what the document's own DTD declares). No DTD or external entity is fetched,
+// and entities are not substituted: the text of an entity a document declares itself is not part of a
+// word.
 constexpr int kParseOptions
     = XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_BIG_LINES;
-
-struct ReaderFree
-{
-    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
-using Reader = std::unique_ptr<xmlTextReader, ReaderFree>;
 
 std::string_view view(const xmlChar* text)
 {
@@ -90,107 +89,204 @@ private:
     void* structuredContext_;
 };
 
-/// The attribute value of the current element, or nothing.
-bool attribute(xmlTextReaderPtr reader, const char* name, std::string& out)
+/// The lemma and the tag of a word element, from its attributes without a namespace, the lemma from
+/// `lemma` (else `hw`), the tag from the attribute asked for (else the first of pos, c5, type, ana).
+class WordAttributes
 {
-    xmlChar* value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name));
-    if (!value)
-        return false;
-    out.assign(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return true;
-}
+public:
+    explicit WordAttributes(const std::string& tagAttribute)
+        : tagAttribute_(tagAttribute)
+    {
+    }
 
-/// Walks the document; returns false when the parser failed.
-bool walk(xmlTextReaderPtr reader, const std::string& tagAttribute, TaggedTokenSink& sink, XmlFault& fault)
-{
-    xmlTextReaderSetStructuredErrorHandler(reader, keepFirstError, &fault);
-    static const char* const kTagAttributes[] = { "pos", "c5", "type", "ana" };
-    std::string word, lemma, tag;
-    int wordDepth = -1; // the depth of the <w> being read, -1 outside one
-    uint64_t wordLine = 0;
-    int status;
-    while ((status = xmlTextReaderRead(reader)) == 1) {
-        const int type = xmlTextReaderNodeType(reader);
-        if (wordDepth >= 0) {
-            if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA
-                || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE) {
-                word.append(view(xmlTextReaderConstValue(reader)));
-            } else if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == wordDepth) {
-                sink.token({ trimmed(word), lemma, tag, wordLine });
-                wordDepth = -1;
+    /// `attributes` as SAX2 gives them: five pointers each (local name, prefix, URI, value, value end).
+    void read(const xmlChar** attributes, int count, std::string& lemma, std::string& tag) const
+    {
+        lemma.clear();
+        tag.clear();
+        int lemmaRank = kNone, tagRankSeen = kNone; // the rank of the attribute each was taken from
+        for (int i = 0; i < count; ++i, attributes += 5) {
+            if (attributes[2])
+                continue; // in a namespace
+            const std::string_view name = view(attributes[0]);
+            const std::string_view value(reinterpret_cast<const char*>(attributes[3]),
+                static_cast<size_t>(attributes[4] - attributes[3]));
+            if (const int rank = name == "lemma" ? 0 : name == "hw" ? 1 : kNone; rank < lemmaRank) {
+                unescape(value, lemma);
+                lemmaRank = rank;
             }
-            continue;
-        }
-        if (type != XML_READER_TYPE_ELEMENT)
-            continue;
-        const std::string_view name = view(xmlTextReaderConstLocalName(reader));
-        if (name == "w") {
-            word.clear();
-            lemma.clear();
-            tag.clear();
-            if (!attribute(reader, "lemma", lemma))
-                attribute(reader, "hw", lemma);
-            if (!tagAttribute.empty()) {
-                attribute(reader, tagAttribute.c_str(), tag);
-            } else {
-                for (const char* candidate : kTagAttributes)
-                    if (attribute(reader, candidate, tag))
-                        break;
+            if (const int rank = tagRank(name); rank < tagRankSeen) {
+                unescape(value, tag);
+                tagRankSeen = rank;
             }
-            // The element's own line: the parser itself may have read on.
-            const xmlNode* const node = xmlTextReaderCurrentNode(reader);
-            const long line = node ? xmlGetLineNo(node) : -1;
-            wordLine = line > 0 ? static_cast<uint64_t>(line) : 0;
-            if (xmlTextReaderIsEmptyElement(reader))
-                sink.token({ {}, lemma, tag, wordLine });
-            else
-                wordDepth = xmlTextReaderDepth(reader);
-        } else if (name == "text" || name == "doc") {
-            sink.textBreak();
         }
     }
-    if (status < 0 && fault.reason.empty())
-        fault.reason = "unknown error";
-    return status == 0 && fault.reason.empty();
-}
 
-struct FileInput
-{
-    int fd;
-    size_t blockBytes;
-    const std::function<void(size_t)>* onBytes;
-    int error = 0;
-    std::exception_ptr thrown {}; // by onBytes: kept here, never thrown through the parser
+private:
+    static constexpr int kNone = 99;
+
+    int tagRank(std::string_view name) const
+    {
+        if (!tagAttribute_.empty())
+            return name == tagAttribute_ ? 0 : kNone;
+        static constexpr std::string_view kTagAttributes[] = { "pos", "c5", "type", "ana" };
+        for (int i = 0; i < 4; ++i)
+            if (name == kTagAttributes[i])
+                return i;
+        return kNone;
+    }
+
+    /// The parser hands on an attribute value decoded but for '&', which it writes as "&#38;".
+    static void unescape(std::string_view value, std::string& out)
+    {
+        constexpr std::string_view kAmpersand = "&#38;";
+        out.clear();
+        for (size_t at; (at = value.find(kAmpersand)) != std::string_view::npos;) {
+            out.append(value.substr(0, at)).push_back('&');
+            value.remove_prefix(at + kAmpersand.size());
+        }
+        out.append(value);
+    }
+
+    const std::string& tagAttribute_;
 };
 
-int readFromFile(void* context, char* buffer, int length)
+/// What the parser's events build: the tokens of the word elements, handed to the sink.
+class WordEvents
 {
-    auto* input = static_cast<FileInput*>(context);
-    const size_t wanted = std::min(static_cast<size_t>(length), input->blockBytes);
-    for (;;) {
-        const ssize_t got = ::read(input->fd, buffer, wanted);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            input->error = errno;
-            return -1;
-        }
-        if (got > 0 && *input->onBytes) {
-            try {
-                (*input->onBytes)(static_cast<size_t>(got));
-            } catch (...) {
-                input->thrown = std::current_exception();
-                return -1;
-            }
-        }
-        return static_cast<int>(got);
+public:
+    WordEvents(const std::string& tagAttribute, TaggedTokenSink& sink)
+        : attributes_(tagAttribute)
+        , sink_(sink)
+    {
     }
-}
 
-int closeNothing(void*)
+    /// The events of a parser: every callback gets the parser (as SAX2's own handlers need it), and the
+    /// parser keeps its events in its private field.
+    static WordEvents* of(void* parser)
+    {
+        return static_cast<WordEvents*>(static_cast<xmlParserCtxtPtr>(parser)->_private);
+    }
+
+    static void install(xmlSAXHandler& handler)
+    {
+        handler.startElementNs = [](void* self, const xmlChar* name, const xmlChar*, const xmlChar*, int,
+                                     const xmlChar**, int count, int, const xmlChar** attributes) {
+            of(self)->start(view(name), attributes, count);
+        };
+        handler.endElementNs
+            = [](void* self, const xmlChar*, const xmlChar*, const xmlChar*) { of(self)->end(); };
+        handler.characters
+            = [](void* self, const xmlChar* text, int length) { of(self)->text(text, length); };
+        handler.cdataBlock = handler.characters;
+        handler.ignorableWhitespace = handler.characters;
+        handler.reference = nullptr; // an entity reference adds nothing
+        // With no tree, SAX2 would hang comments and processing instructions on the document itself.
+        handler.comment = nullptr;
+        handler.processingInstruction = nullptr;
+    }
+
+    xmlParserCtxtPtr parser = nullptr;
+    std::exception_ptr thrown; // by the sink: kept here, never thrown through the parser
+
+private:
+    /// Events while the parser reads what an entity stands for are not the document's own text.
+    bool inEntity() const { return parser && parser->depth > 0; }
+
+    void start(std::string_view name, const xmlChar** attributes, int count)
+    {
+        if (inEntity())
+            return;
+        ++depth_;
+        if (wordDepth_ >= 0)
+            return; // inside a word: only its text counts
+        if (name == "w") {
+            wordDepth_ = depth_;
+            word_.clear();
+            attributes_.read(attributes, count, lemma_, tag_);
+            const int line = parser ? xmlSAX2GetLineNumber(parser) : 0;
+            wordLine_ = line > 0 ? static_cast<uint64_t>(line) : 0;
+        } else if (name == "text" || name == "doc") {
+            guarded([&] { sink_.textBreak(); });
+        }
+    }
+
+    void end()
+    {
+        if (inEntity())
+            return;
+        if (depth_-- == wordDepth_) {
+            wordDepth_ = -1;
+            guarded([&] { sink_.token({ trimmed(word_), lemma_, tag_, wordLine_ }); });
+        }
+    }
+
+    void text(const xmlChar* text, int length)
+    {
+        if (wordDepth_ >= 0 && !inEntity())
+            word_.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+    }
+
+    template <class F> void guarded(F&& f)
+    {
+        if (thrown)
+            return;
+        try {
+            f();
+        } catch (...) {
+            thrown = std::current_exception();
+            xmlStopParser(parser);
+        }
+    }
+
+    const WordAttributes attributes_;
+    TaggedTokenSink& sink_;
+    std::string word_, lemma_, tag_;
+    int depth_ = 0;
+    int wordDepth_ = -1; // the depth of the <w> being read, -1 outside one
+    uint64_t wordLine_ = 0;
+};
+
+struct ParserFree
 {
-    return 0;
+    void operator()(xmlParserCtxt* parser) const
+    {
+        if (parser->myDoc)
+            xmlFreeDoc(parser->myDoc); // what the DTD declared
+        xmlFreeParserCtxt(parser);
+    }
+};
+using Parser = std::unique_ptr<xmlParserCtxt, ParserFree>;
+
+/// Parses the document, handed on by `next` a piece at a time (empty at its end); returns false when it
+/// is not well-formed, with `fault` filled.
+template <class Next>
+bool parse(const std::string& tagAttribute, TaggedTokenSink& sink, XmlFault& fault, Next&& next)
+{
+    xmlSAXHandler handler {};
+    xmlSAXVersion(&handler, 2); // the DTD's declarations as SAX2 keeps them; the document's own events below
+    WordEvents::install(handler);
+    WordEvents events(tagAttribute, sink);
+    Parser parser(xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
+    if (!parser) {
+        fault.reason = "the parser could not start";
+        return false;
+    }
+    events.parser = parser.get();
+    parser->_private = &events;
+    xmlCtxtUseOptions(parser.get(), kParseOptions);
+    for (;;) {
+        const std::string_view piece = next();
+        const int status
+            = xmlParseChunk(parser.get(), piece.data(), static_cast<int>(piece.size()), piece.empty());
+        if (events.thrown)
+            std::rethrow_exception(events.thrown);
+        if (status != 0 || !fault.reason.empty() || piece.empty())
+            break;
+    }
+    if (!parser->wellFormed && fault.reason.empty())
+        fault.reason = "unknown error";
+    return parser->wellFormed && fault.reason.empty();
 }
 
 } // namespace
@@ -200,33 +296,34 @@ bool readXmlWords(
 {
     fault = {};
     const QuietErrors quiet(fault);
-    Reader reader(xmlReaderForMemory(bytes.data(),
-        static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)), nullptr, nullptr, kParseOptions));
-    if (!reader) {
-        fault.reason = "the parser could not start";
-        return false;
-    }
-    return walk(reader.get(), tagAttribute, sink, fault);
+    constexpr size_t kPiece = size_t { 1 } << 16;
+    return parse(tagAttribute, sink, fault, [&] {
+        const std::string_view piece = bytes.substr(0, std::min(bytes.size(), kPiece));
+        bytes.remove_prefix(piece.size());
+        return piece;
+    });
 }
 
 void readXmlWordsFile(const std::filesystem::path& file, const std::string& tagAttribute,
     TaggedTokenSink& sink, size_t blockBytes, const std::function<void(size_t bytes)>& onBytes)
 {
     OpenedFile opened = openForReading(file);
-    // libxml2 finds the encoding from the first bytes it is given; reads of a few bytes each confuse it.
-    constexpr size_t kLeastBlock = 64;
-    FileInput input { opened.fd.get(),
-        blockBytes == 0 ? size_t { 1 } << 16 : std::max(blockBytes, kLeastBlock), &onBytes };
+    const size_t size = blockBytes == 0 ? size_t { 1 } << 16 : blockBytes;
+    std::string buffer(size, '\0');
     XmlFault fault;
     const QuietErrors quiet(fault);
-    Reader reader(xmlReaderForIO(readFromFile, closeNothing, &input, nullptr, nullptr, kParseOptions));
-    if (!reader)
-        throwCannotOpen(file, "The XML parser could not start.");
-    const bool wellFormed = walk(reader.get(), tagAttribute, sink, fault);
-    if (input.thrown)
-        std::rethrow_exception(input.thrown);
-    if (input.error != 0)
-        throwCannotOpen(file, systemReason(input.error));
+    const bool wellFormed = parse(tagAttribute, sink, fault, [&]() -> std::string_view {
+        for (;;) {
+            const ssize_t got = ::read(opened.fd.get(), buffer.data(), size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throwCannotOpen(file, systemReason(errno));
+            if (got > 0 && onBytes)
+                onBytes(static_cast<size_t>(got));
+            return std::string_view(buffer.data(), static_cast<size_t>(got));
+        }
+    });
     if (!wellFormed)
         throw Error("\"" + std::filesystem::absolute(file).string() + "\" is not well-formed XML (line "
             + std::to_string(fault.line) + ", column " + std::to_string(fault.column) + ": " + fault.reason

@@ -30,7 +30,7 @@ struct XmlFault
 bool readXmlWords(
     std::string_view bytes, const std::string& tagAttribute, TaggedTokenSink& sink, XmlFault& fault);
 
-/// The same for a file, read `blockBytes` (at least 64) at a time (0: a default); `onBytes`, when given, is
+/// The same for a file, read `blockBytes` at a time (0: a default); `onBytes`, when given, is
 /// told how many bytes each read took. Throws "Cannot open file ..." when it cannot be read, and
 /// ""FILE" is not well-formed XML (line L, column C: reason)" when it is not well-formed.
 void readXmlWordsFile(const std::filesystem::path& file, const std::string& tagAttribute,

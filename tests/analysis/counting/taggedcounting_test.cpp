@@ -28,6 +28,7 @@ Ordered expected(A attribute, bool caseSensitive)
     TaggedCounter counter(list, attribute, caseSensitive);
     for (const Token& t : kTokens)
         counter.token({ t.word, t.lemma, t.tag });
+    counter.finish();
     return test::ordered(list);
 }
 
