@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 #include "analysis/base/messagesink.h"
 #include "analysis/base/progress.h"
@@ -23,6 +25,10 @@ struct CountingOptions
     MessageSink* notes = nullptr; // told of the lines of a frequency list or tagged file that were skipped, once per file
     TextTally* texts
         = nullptr; // when set, told of every text, which then adds its word types (textcounting.h)
+    /// Tagged formats: told where a text inside a file begins (`# newdoc`, `<doc>`, `<text>`): the index
+    /// of the file in the cleaned name list and how many of its tokens came before the mark. A file
+    /// without such marks is one text.
+    std::function<void(size_t file, uint64_t tokensBefore)> onNewText {};
 };
 
 } // namespace orvalis

@@ -122,11 +122,18 @@ void TaggedCounter::token(const TaggedToken& token)
     table_.add(type, hasher_(type), 1, tokens_++);
 }
 
+void TaggedCounter::textBreak()
+{
+    if (onNewText_)
+        onNewText_(tokens_ - fileStart_);
+}
+
 void TaggedCounter::finish()
 {
     const CountingTable* const tables[] = { &table_ };
     addInTextOrder(list_, tables);
     table_.clear();
+    fileStart_ = tokens_;
 }
 
 SkippedTaggedLines readTaggedFile(const std::filesystem::path& file, int format,
@@ -176,6 +183,9 @@ void countTaggedFiles(FrequencyList& list, const NameList& names, int format, co
         };
     }
     TaggedCounter counter(list, options.tagged.attribute, options.caseSensitive);
+    size_t file = 0;
+    if (options.onNewText)
+        counter.onNewText([&](uint64_t tokensBefore) { options.onNewText(file, tokensBefore); });
     for (const std::u16string& name : names) {
         if (progress)
             progress->throwIfCancelled();
@@ -184,6 +194,7 @@ void countTaggedFiles(FrequencyList& list, const NameList& names, int format, co
         counter.finish();
         if (skipped.count > 0 && options.notes)
             options.notes->note(skippedLinesNote(name, format, skipped.count, skipped.first));
+        ++file;
     }
 }
 

@@ -39,8 +39,11 @@ class TaggedCounter : public TaggedTokenSink
 public:
     TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive);
     void token(const TaggedToken& token) override;
+    void textBreak() override;
     /// Adds what was counted to the list, and starts again from nothing.
     void finish();
+    /// Told at each new text, with the tokens of the file before it.
+    void onNewText(std::function<void(uint64_t tokensBefore)> callback) { onNewText_ = std::move(callback); }
 
 private:
     FrequencyList& list_;
@@ -48,6 +51,8 @@ private:
     CountingTable table_; // faster to count in than the list
     WordTypeHash hasher_;
     uint64_t tokens_ = 0;
+    uint64_t fileStart_ = 0; // tokens_ when the file began
+    std::function<void(uint64_t)> onNewText_;
 };
 
 /// Reads one file of tagged format `format` (6 to 9), handing its tokens and text breaks to `sink`,

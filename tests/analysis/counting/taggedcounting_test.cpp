@@ -152,6 +152,29 @@ TEST_F(TaggedCounting, XmlThatIsNotWellFormedEndsTheRun)
     EXPECT_EQ(sink.shown, 0);
 }
 
+TEST_F(TaggedCounting, TextsInsideFilesAreToldWithTheTokensBeforeThem)
+{
+    const std::string doc = "1\tw\tw\tX\t_\t_\t_\t_\t_\t_\n";
+    const auto first
+        = dir.write("a.conllu", "# newdoc\n" + doc + doc + "# newdoc id = 2\n" + doc + "#newdocs\n" + doc);
+    const auto second
+        = dir.write("b.xml", "<corpus><text><w>a</w></text><text><w>b</w><w>c</w></text><doc/></corpus>");
+    const auto third = dir.write("c.vert", "a\tX\ta\n<text id=\"1\">\nb\tX\tb\n<doc>\n");
+    std::vector<std::pair<size_t, uint64_t>> marks;
+    for (const auto& [format, file] :
+        { std::pair { ConllU, first }, { XmlWords, second }, { VerticalText, third } }) {
+        CountingOptions options;
+        options.onNewText = [&](size_t index, uint64_t before) { marks.emplace_back(index, before); };
+        NameList names { fromUtf8(file.string()), fromUtf8(file.string()) };
+        FrequencyList list;
+        zmer(list, names, format, options);
+    }
+    // Each file is counted twice: the second copy's marks count its own tokens, under its own index.
+    EXPECT_EQ(marks,
+        (std::vector<std::pair<size_t, uint64_t>> { { 0, 0 }, { 0, 2 }, { 1, 0 }, { 1, 2 }, { 0, 0 },
+            { 0, 1 }, { 0, 3 }, { 1, 0 }, { 1, 1 }, { 1, 3 }, { 0, 1 }, { 0, 2 }, { 1, 1 }, { 1, 2 } }));
+}
+
 TEST_F(TaggedCounting, AttributesTheFormatsCarry)
 {
     EXPECT_TRUE(attributeProblem(StandardText, A::Word).empty());
