@@ -99,6 +99,10 @@ void countCleanedNames(
         readTextFrequencyLists(Slovnik, texts, names, options);
         return;
     }
+    if (isTaggedFormat(DruhVstupu)) {
+        countTaggedFiles(Slovnik, names, DruhVstupu, options); // with a plain twin of its own
+        return;
+    }
     if (plainTwinForced(PlainTwin::Counting)) {
         notePlainTwin(PlainTwin::Counting);
         countFilesPlainly(Slovnik, names, DruhVstupu, options);
@@ -122,12 +126,6 @@ void countCleanedNames(
         break;
     case Concordance:
         NactiKonkordanci(Slovnik, names, options);
-        break;
-    case ConllU:
-    case VerticalText:
-    case EmbeddedTags:
-    case XmlWords:
-        countTaggedFiles(Slovnik, names, DruhVstupu, options);
         break;
     default:
         break; // an unknown format reads nothing

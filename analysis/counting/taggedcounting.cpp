@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "analysis/base/inputformat.h"
+#include "analysis/base/plaintwins.h"
+#include "analysis/counting/plaincounting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/files/namelist.h"
 #include "analysis/reading/bytelines.h"
@@ -110,16 +112,21 @@ const std::u16string& TokenTyper::typeOf(const TaggedToken& token)
     return type_;
 }
 
-TaggedCounter::TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive)
+TaggedCounter::TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive, bool plain)
     : list_(list)
     , typer_(attribute, caseSensitive)
+    , plain_(plain)
 {
 }
 
 void TaggedCounter::token(const TaggedToken& token)
 {
     const std::u16string& type = typer_.typeOf(token);
-    table_.add(type, hasher_(type), 1, tokens_++);
+    if (plain_)
+        PridejSlovo(list_, type);
+    else
+        table_.add(type, hasher_(type), 1, tokens_);
+    ++tokens_;
 }
 
 void TaggedCounter::textBreak()
@@ -182,7 +189,10 @@ void countTaggedFiles(FrequencyList& list, const NameList& names, int format, co
             progress->throwIfCancelled();
         };
     }
-    TaggedCounter counter(list, options.tagged.attribute, options.caseSensitive);
+    const bool plain = plainTwinForced(PlainTwin::Counting);
+    if (plain)
+        notePlainTwin(PlainTwin::Counting);
+    TaggedCounter counter(list, options.tagged.attribute, options.caseSensitive, plain);
     size_t file = 0;
     if (options.onNewText)
         counter.onNewText([&](uint64_t tokensBefore) { options.onNewText(file, tokensBefore); });

@@ -33,11 +33,12 @@ private:
 };
 
 /// Counts each token it is handed as the word type of its attribute, and adds the counts to a frequency
-/// list on `finish`, the types in the order of their first tokens.
+/// list on `finish`, the types in the order of their first tokens. Its plain twin (`plain`) adds each
+/// token to the list as it comes.
 class TaggedCounter : public TaggedTokenSink
 {
 public:
-    TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive);
+    TaggedCounter(FrequencyList& list, TokenAttribute attribute, bool caseSensitive, bool plain = false);
     void token(const TaggedToken& token) override;
     void textBreak() override;
     /// Adds what was counted to the list, and starts again from nothing.
@@ -50,6 +51,7 @@ private:
     TokenTyper typer_;
     CountingTable table_; // faster to count in than the list
     WordTypeHash hasher_;
+    const bool plain_;
     uint64_t tokens_ = 0;
     uint64_t fileStart_ = 0; // tokens_ when the file began
     std::function<void(uint64_t)> onNewText_;
@@ -74,7 +76,8 @@ SkippedTaggedLines readTaggedFile(const std::filesystem::path& file, int format,
 std::u16string skippedLinesNote(const std::u16string& file, int format, uint64_t count, uint64_t first);
 
 /// Counts the files of a cleaned name list in tagged format `format` (6 to 9) into `list`, one after
-/// the other, each read in blocks. Lines that do not fit the format are skipped, and a note per file on
+/// the other, each read in blocks, on the calling thread (with the plain twin of counting forced, by
+/// `TaggedCounter`'s plain twin). Lines that do not fit the format are skipped, and a note per file on
 /// them goes to `options.notes`. Throws "Cannot open file ..." when a file cannot be read and ""FILE"
 /// is not well-formed XML (...)" when an XML file is not; the files before it stay counted.
 void countTaggedFiles(FrequencyList& list, const NameList& names, int format, const CountingOptions& options);

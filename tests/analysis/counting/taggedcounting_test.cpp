@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/base/error.h"
+#include "analysis/base/plaintwins.h"
 #include "analysis/counting/counting.h"
 #include "analysis/counting/taggedcounting.h"
 #include "analysis/run/run.h"
@@ -75,6 +76,23 @@ TEST_F(TaggedCounting, TheFourFormatsOfOneTextGiveTheSameCounts)
         }
     }
     EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(TaggedCounting, ThePlainTwinCountsAlike)
+{
+    const auto file = dir.write("t.conllu", conllu());
+    for (const A attribute : { A::Word, A::LemmaTag }) {
+        const Ordered fast = count(ConllU, file, attribute, false);
+        PlainTwins twins;
+        twins.counting = true;
+        setPlainTwins(twins);
+        const uint64_t before = plainTwinCalls(PlainTwin::Counting);
+        const Ordered plain = count(ConllU, file, attribute, false);
+        const uint64_t calls = plainTwinCalls(PlainTwin::Counting) - before;
+        setPlainTwins({});
+        EXPECT_EQ(plain, fast);
+        EXPECT_EQ(calls, 1u);
+    }
 }
 
 TEST_F(TaggedCounting, CaseFoldingSparesTags)
