@@ -474,3 +474,100 @@ TEST_F(Cli, PlainTwinsWriteTheSameBytes)
 
 } // namespace
 } // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// A tagged text explored by lemma against a tagged reference corpus: "be" stands for is, was, were.
+class TaggedCli : public Cli
+{
+protected:
+    void SetUp() override
+    {
+        const auto line = [](int id, const std::string& word, const std::string& lemma,
+                              const std::string& tag) {
+            return std::to_string(id) + "\t" + word + "\t" + lemma + "\t" + tag + "\t_\t_\t_\t_\t_\t_\n";
+        };
+        dir.write("explore.conllu",
+            line(1, "Is", "be", "AUX") + line(2, "was", "be", "AUX") + line(3, "were", "be", "VERB")
+                + line(4, "dogs", "dog", "NOUN"));
+        std::string reference;
+        for (int i = 0; i < 10; ++i)
+            reference += line(1, "dog", "dog", "NOUN") + line(2, "cats", "cat", "NOUN") + "\n";
+        reference
+            += line(1, "is", "be", "AUX") + "not a token line\n" + line(2, "x", "x", "X") + "3\tshort\n";
+        dir.write("reference.conllu", reference);
+    }
+};
+
+TEST_F(TaggedCli, LemmaKeywordsTheirLinesAndTheirList)
+{
+    Outcome o = run({ "-e", "explore.conllu", "-r", "reference.conllu", "--explore-format", "conllu",
+        "--reference-format", "6", "--attribute", "lemma", "--all" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\nbe\t"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("\nwas\t"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err,
+        "2 lines of reference.conllu are not token lines of CoNLL-U and were skipped; the first is line "
+        "32.\n");
+
+    o = run({ "kwic", "BE", "-e", "explore.conllu", "--explore-format", "conllu", "--attribute", "lemma",
+        "--ignore-case" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+        "File\tLine\tLeft\tKeyword\tRight\nexplore.conllu\t1\t\tIs\t was were dogs\n"
+        "explore.conllu\t2\tIs \twas\t were dogs\nexplore.conllu\t3\tIs was \twere\t dogs\n");
+
+    o = run(
+        { "count", "--format", "conllu", "--attribute", "lemma+tag", "explore.conllu", "-o", "list.tsv" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readBytes(dir.path() / "list.tsv"), "be_AUX\t2\nbe_VERB\t1\ndog_NOUN\t1\n");
+}
+
+TEST_F(TaggedCli, UsageErrorsAndXmlThatIsNotWellFormed)
+{
+    // An attribute the format cannot give is a usage error, before anything is read.
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string err;
+    } usage[] = {
+        { { "-e", "explore.conllu", "-r", "reference.txt", "--explore-format", "conllu", "--attribute",
+              "lemma" },
+            "Counting by lemma needs a tagged format (conllu, vertical, embedded or xml); this format has "
+            "only "
+            "words.\n" },
+        { { "count", "--format", "embedded", "--attribute", "lemma", "explore.conllu" },
+            "Counting by lemma needs lemmas, and text with embedded tags has none.\n" },
+        { { "kwic", "be", "-e", "explore.txt", "--attribute", "tag" },
+            "Counting by tag needs a tagged format (conllu, vertical, embedded or xml); this format has only "
+            "words.\n" },
+    };
+    for (const auto& c : usage) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2) << c.args[1];
+        EXPECT_EQ(o.err, c.err) << c.args[1];
+    }
+    for (const auto& args : std::vector<std::vector<std::string>> {
+             { "--attribute", "pos" }, { "--columns", "lemma,tag" }, { "--tag-separator", "" } }) {
+        std::vector<std::string> all { "-e", "explore.conllu", "-r", "reference.conllu", "--explore-format",
+            "conllu", "--reference-format", "conllu" };
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_EQ(run(all).status, 2) << args[0];
+    }
+
+    // Malformed XML ends the run: exit 1, its reason on stderr, no output file.
+    dir.write("good.xml", "<text><w lemma=\"a\">a</w><w lemma=\"b\">b</w><w lemma=\"b\">b</w></text>");
+    dir.write("bad.xml", "<text>\n<w>a</w>\n<w>b</text>\n");
+    const Outcome o = run({ "-e", "bad.xml", "-r", "good.xml", "--explore-format", "xml",
+        "--reference-format", "xml", "-o", "out.tsv" });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+        "\"" + path("bad.xml")
+            + "\" is not well-formed XML (line 3, column 12: Opening and ending tag mismatch: w line 3 and "
+              "text)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.tsv"));
+}
+
+} // namespace
+} // namespace orvalis
