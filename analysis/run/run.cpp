@@ -157,6 +157,37 @@ RunOutcome refusal(RunStatus status, const char16_t* text, MessageSink& sink)
     return RunOutcome { status, text };
 }
 
+/// Keeps the notes on the lines of tagged files that were skipped, to be shown once the run is over (one
+/// message per file); the notes on other lists go on as notes.
+class TaggedNotes : public MessageSink
+{
+public:
+    explicit TaggedNotes(MessageSink& sink)
+        : sink_(sink)
+    {
+    }
+    void show(const std::u16string& text) override { sink_.show(text); }
+    void note(const std::u16string& text) override
+    {
+        if (tagged)
+            kept_.push_back(text);
+        else
+            sink_.note(text);
+    }
+    void showKept()
+    {
+        for (const std::u16string& text : kept_)
+            sink_.show(text);
+        kept_.clear();
+    }
+
+    bool tagged = false; // whether the list being read is in a tagged format
+
+private:
+    MessageSink& sink_;
+    std::vector<std::u16string> kept_;
+};
+
 RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, MessageSink& sink,
     ResultsPresenter& presenter, const RunEnvironment& environment)
 {
@@ -167,6 +198,7 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
         progress->startPhase(RunPhase::Starting, 0);
 
     RunOutcome outcome;
+    TaggedNotes notes(sink);
     if (settings.exploreNames.empty() || settings.referenceNames.empty()) {
         outcome = refusal(RunStatus::Refused, msg::kUseLoadButton, sink);
     } else if (std::u16string problem = attributeProblem(settings.exploreFormat, settings.tagged.attribute);
@@ -179,7 +211,7 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
     } else {
         CountingOptions counting { settings.caseSensitive, environment.ansiCodePage };
         counting.progress = progress;
-        counting.notes = &sink;
+        counting.notes = &notes;
         counting.tagged = settings.tagged;
         StatisticsSettings statistics { settings.confidenceLevel, settings.positiveOnly,
             environment.decimalSeparator, settings.correction };
@@ -189,11 +221,13 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
         TextCounts referenceTexts;
         if (progress)
             progress->startPhase(RunPhase::ReadingReference, 0);
+        notes.tagged = isTaggedFormat(settings.referenceFormat);
         if (settings.texts)
             zmerByText(reference, referenceTexts, settings.referenceNames, settings.referenceFormat, counting,
                 false);
         else
             zmer(reference, settings.referenceNames, settings.referenceFormat, counting);
+        notes.tagged = isTaggedFormat(settings.exploreFormat);
 
         if (!settings.batch) {
             if (progress)
@@ -228,6 +262,7 @@ RunOutcome runSteps(RunSettings& settings, std::unique_ptr<Results>& data, Messa
         }
     }
 
+    notes.showKept();
     if (settings.batch)
         sink.show(msg::kDone);
     return outcome;

@@ -378,7 +378,9 @@ private slots:
         const QString explore = path("explore.conllu"), reference = path("reference.conllu");
         writeFile(
             explore, line(1, "is", "be") + line(2, "was", "be") + line(3, "were", "be") + line(4, "a", "a"));
-        writeFile(reference, line(1, "is", "be") + line(2, "a", "a") + line(3, "a", "a") + line(4, "b", "b"));
+        writeFile(reference,
+            line(1, "is", "be") + line(2, "a", "a") + line(3, "a", "a") + line(4, "b", "b")
+                + "typed by hand\n");
         w.JmenaVstupu->setPlainText(explore);
         w.JmenaVstupu2->setPlainText(reference);
         w.InputDruh->setCurrentIndex(ConllU);
@@ -386,7 +388,11 @@ private slots:
         w.ComboCount->setCurrentIndex(1);
         w.ChPosOnly->setChecked(false);
         w.Jed->click();
-        QVERIFY2(program.prompts.messages.isEmpty(), qPrintable(program.prompts.messages.join('\n')));
+        // The line that is not a token line is told of once the run is over.
+        QCOMPARE(program.prompts.messages,
+            QStringList(
+                { "1 line of " + reference + " is not a token line of CoNLL-U and was skipped: line 5." }));
+        program.prompts.messages.clear();
         QCOMPARE(program.output->Data()->Subd, 4u);
         QCOMPARE(row(program.output, 0).first(), QStringLiteral("be"));
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/base/error.h"
+#include "analysis/base/messages.h"
 #include "analysis/base/plaintwins.h"
 #include "analysis/counting/counting.h"
 #include "analysis/counting/taggedcounting.h"
@@ -129,7 +130,7 @@ TEST_F(TaggedCounting, LinesThatDoNotFitAreSkippedAndNotedPerFile)
     EXPECT_EQ(skippedLinesNote(u"x.conllu", ConllU, 1, 7),
         u"1 line of x.conllu is not a token line of CoNLL-U and was skipped: line 7.");
 
-    // A run gives the notes to its message sink, and goes on.
+    // A run goes on, and shows the notes once it is over, one message per file.
     RunSettings settings;
     settings.exploreNames = { u"notes.conllu" };
     settings.referenceNames = { u"other.vert" };
@@ -141,9 +142,12 @@ TEST_F(TaggedCounting, LinesThatDoNotFitAreSkippedAndNotedPerFile)
     std::filesystem::current_path(dir.path());
     runAnalysis(settings, data, sink, sink, RunEnvironment {});
     std::filesystem::current_path(here);
-    EXPECT_EQ(sink.notes,
-        (std::vector<std::u16string> { u"2 lines of other.vert are not token lines of vertical text and were "
-                                       u"skipped; the first is line 2.",
+    // (Here the run ends for want of data: the lists have one word type each.)
+    EXPECT_TRUE(sink.notes.empty());
+    EXPECT_EQ(sink.texts,
+        (std::vector<std::u16string> { msg::kNoData,
+            u"2 lines of other.vert are not token lines of vertical text and were "
+            u"skipped; the first is line 2.",
             u"6 lines of notes.conllu are not token lines of CoNLL-U and were skipped; the first is line "
             u"40." }));
 }
