@@ -570,6 +570,8 @@ void TOrvalis::countList(bool reference)
     request.format = (reference ? InputDruh2 : InputDruh)->currentIndex();
     request.caseSensitive = ChCaseSensitive->isChecked();
     request.ansiCodePage = regional_.ansiCodePage;
+    if (isTaggedFormat(request.format))
+        request.attribute = countedAttribute();
     countToFrequencyList(this, request, dialogs_, prompts_);
 }
 

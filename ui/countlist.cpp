@@ -74,6 +74,11 @@ void countToFrequencyList(
         prompts.message(window, QStringLiteral("The list names no file to count."));
         return;
     }
+    if (const std::u16string problem = attributeProblem(request.format, request.attribute);
+        !problem.empty()) {
+        prompts.message(window, QString::fromStdU16String(problem));
+        return;
+    }
     const QString file = dialogs.frequencyListFile(window);
     if (file.isEmpty())
         return;
@@ -88,6 +93,7 @@ void countToFrequencyList(
     options.ansiCodePage = request.ansiCodePage;
     options.progress = &progress;
     options.notes = &notes;
+    options.tagged.attribute = request.attribute;
     FrequencyList counts;
     try {
         BackgroundRun background(window, progress);

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "analysis/base/tagging.h"
 #include "analysis/reading/encoding.h"
 #include "analysis/text/utf.h"
 
@@ -24,6 +25,7 @@ struct CountRequest
     int format = 0;
     bool caseSensitive = true;
     AnsiCodePage ansiCodePage;
+    TokenAttribute attribute = TokenAttribute::Word; // what a token of a tagged format counts as
 };
 
 /// Asks for the file to write, counts on a worker thread (with the progress box of a run, and Cancel),

@@ -72,6 +72,28 @@ private slots:
                 { QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(target) }));
     }
 
+    void countsTheAttributeOfATaggedList()
+    {
+        Program program;
+        const QString tagged = path("tagged.vert");
+        writeFile(tagged, QByteArray("Is\tAUX\tbe\nwas\tAUX\tbe\ndogs\tNOUN\tdog\n"));
+        program.main->JmenaVstupu->setPlainText(tagged);
+        program.main->InputDruh->setCurrentIndex(VerticalText);
+        program.main->ComboCount->setCurrentIndex(static_cast<int>(TokenAttribute::Lemma));
+        program.dialogs.frequencyLists = { path("lemmas.tsv") };
+        count(program, "CountExplore");
+        QVERIFY2(program.prompts.errors.isEmpty(), qPrintable(program.prompts.errors.join('\n')));
+        QCOMPARE(readFile(path("lemmas.tsv")), QByteArray("be\t2\ndog\t1\n"));
+
+        // Text with embedded tags has no lemmas: said, and nothing asked or written.
+        program.prompts.messages.clear();
+        program.main->InputDruh->setCurrentIndex(EmbeddedTags);
+        count(program, "CountExplore");
+        QCOMPARE(program.prompts.messages,
+            QStringList(
+                { QStringLiteral("Counting by lemma needs lemmas, and text with embedded tags has none.") }));
+    }
+
     void theSummaryNamesWhatWasLeftOut()
     {
         QCOMPARE(countSummary(1, 1, 2, QStringLiteral("/a.tsv"), 0, 0, {}),
