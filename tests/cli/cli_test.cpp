@@ -1,6 +1,7 @@
 // End-to-end runs of orvalis-cli on small fixtures, comparing bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -522,6 +523,26 @@ TEST_F(TaggedCli, LemmaKeywordsTheirLinesAndTheirList)
         { "count", "--format", "conllu", "--attribute", "lemma+tag", "explore.conllu", "-o", "list.tsv" });
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(readBytes(dir.path() / "list.tsv"), "be_AUX\t2\nbe_VERB\t1\ndog_NOUN\t1\n");
+
+    // A tagged text against a list of the corpus's lemmas gives the run against the corpus itself.
+    o = run(
+        { "count", "--format", "conllu", "--attribute", "lemma", "reference.conllu", "-o", "lemmas.tsv" });
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Outcome direct = run({ "-e", "explore.conllu", "-r", "reference.conllu", "--explore-format",
+        "conllu", "--reference-format", "conllu", "--attribute", "lemma", "--all" });
+    const Outcome fromList = run({ "-e", "explore.conllu", "-r", "lemmas.tsv", "--explore-format", "conllu",
+        "--reference-format", "freq", "--attribute", "lemma", "--all" });
+    ASSERT_EQ(fromList.status, 0) << fromList.err;
+    // Rows tied on MR keep the order of their reference list: compared in any order.
+    const auto rows = [](const std::string& out) {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(rows(fromList.out), rows(direct.out));
 }
 
 TEST_F(TaggedCli, UsageErrorsAndXmlThatIsNotWellFormed)
