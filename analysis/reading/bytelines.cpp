@@ -124,6 +124,7 @@ void forEachByteLine(const std::filesystem::path& file, size_t blockBytes,
     const size_t size = blockBytes == 0 ? kByteLineBlock : blockBytes;
     std::string buffer(size, '\0');
     LineCutter cutter(onLine);
+    uint64_t total = 0;
     for (;;) {
         const ssize_t got = ::read(opened.fd.get(), buffer.data(), size);
         if (got < 0) {
@@ -131,8 +132,11 @@ void forEachByteLine(const std::filesystem::path& file, size_t blockBytes,
                 continue;
             throwCannotOpen(file, systemReason(errno));
         }
-        if (got == 0)
+        if (got == 0) {
+            checkUnchanged(opened.fd.get(), file, opened.stamp, total); // read to its end
             break;
+        }
+        total += static_cast<uint64_t>(got);
         const bool more = cutter.feed(std::string_view(buffer.data(), static_cast<size_t>(got)));
         if (onBytes)
             onBytes(static_cast<size_t>(got));

@@ -17,7 +17,7 @@ inline constexpr size_t kByteLineBlock = size_t { 1 } << 20;
 /// (CR LF, CR or LF). A leading EF BB BF is skipped; the first zero byte ends the text; a final line
 /// break makes no empty last line. The file is read `blockBytes` at a time (a line longer than a block
 /// is gathered whole); `onBytes`, when given, is told after each block how many bytes it took. Throws
-/// "Cannot open file ..." when the file cannot be opened or read.
+/// "Cannot open file ..." when the file cannot be opened or read, or changed while it was read to its end.
 void forEachByteLine(const std::filesystem::path& file, size_t blockBytes,
     const std::function<void(std::string_view line, uint64_t number)>& onLine,
     const std::function<void(size_t bytes)>& onBytes = {});

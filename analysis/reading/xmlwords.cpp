@@ -312,6 +312,7 @@ void readXmlWordsFile(const std::filesystem::path& file, const std::string& tagA
     std::string buffer(size, '\0');
     XmlFault fault;
     const QuietErrors quiet(fault);
+    uint64_t total = 0;
     const bool wellFormed = parse(tagAttribute, sink, fault, [&]() -> std::string_view {
         for (;;) {
             const ssize_t got = ::read(opened.fd.get(), buffer.data(), size);
@@ -319,6 +320,9 @@ void readXmlWordsFile(const std::filesystem::path& file, const std::string& tagA
                 continue;
             if (got < 0)
                 throwCannotOpen(file, systemReason(errno));
+            if (got == 0)
+                checkUnchanged(opened.fd.get(), file, opened.stamp, total); // read to its end
+            total += static_cast<uint64_t>(got);
             if (got > 0 && onBytes)
                 onBytes(static_cast<size_t>(got));
             return std::string_view(buffer.data(), static_cast<size_t>(got));

@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "analysis/reading/bytelines.h"
+
+#include <fstream>
+#include <utility>
+
+#include "analysis/base/error.h"
+#include "analysis/files/fileaccess.h"
 #include "tests/support/testsupport.h"
 
 namespace orvalis {
@@ -71,6 +77,28 @@ TEST(ByteLines, BlocksOfAnySizeGiveTheSameLines)
     }
     EXPECT_THROW(
         forEachByteLine(dir.path() / "missing.txt", 0, [](std::string_view, uint64_t) {}), std::exception);
+}
+
+TEST(ByteLines, AFileThatChangesWhileReadFails)
+{
+    // Grown once its first block is read: what was read may mix its old and new content.
+    const test::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "1\tw\tw\tX\t_\t_\t_\t_\t_\t_\n";
+    const auto file = dir.write("grows.conllu", text);
+    bool grown = false;
+    try {
+        forEachByteLine(
+            file, 64, [](std::string_view, uint64_t) {},
+            [&](size_t) {
+                if (!std::exchange(grown, true))
+                    std::ofstream(file, std::ios::app) << "\n";
+            });
+        ADD_FAILURE() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file.string() + "\". " + kFileChanged);
+    }
 }
 
 } // namespace

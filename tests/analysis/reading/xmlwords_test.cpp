@@ -2,7 +2,11 @@
 // is not well-formed.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <utility>
+
 #include "analysis/base/error.h"
+#include "analysis/files/fileaccess.h"
 #include "analysis/reading/xmlwords.h"
 #include "tests/support/taggedsink.h"
 #include "tests/support/testsupport.h"
@@ -118,6 +122,23 @@ TEST(XmlWords, DeclaredEncodingsAndNoPrinting)
     XmlFault fault;
     EXPECT_FALSE(readXmlWords("<text><w>\xE9</w></text>", {}, sink, fault));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // the reading never prints
+}
+
+TEST(XmlWords, AFileThatChangesWhileReadFails)
+{
+    const test::TempDir dir;
+    const auto file = dir.write("grows.xml", "<text>" + std::string(300, ' ') + "<w>a</w></text>");
+    bool grown = false;
+    test::RecordingTokens sink;
+    try {
+        readXmlWordsFile(file, {}, sink, 64, [&](size_t) {
+            if (!std::exchange(grown, true))
+                std::ofstream(file, std::ios::app) << "\n";
+        });
+        ADD_FAILURE() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file.string() + "\". " + kFileChanged);
+    }
 }
 
 TEST(XmlWords, NoExternalEntityIsFetched)
