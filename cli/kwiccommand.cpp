@@ -39,7 +39,7 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
     app.add_option(
         "--explore-list", exploreList, "Further texts to explore: a UTF-8 file of names, one per line");
     app.add_option("--explore-format", exploreFormat,
-           "Format of the texts to explore: 0-4 or text, arabic, lines, spaces, tabs; 6-9 or conllu, "
+           "Format of the texts to explore: 0-4 or text, arabic, lines, spaces, tabs; 7-10 or conllu, "
            "vertical, "
            "embedded, xml")
         ->check(checkFormat);

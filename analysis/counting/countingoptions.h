@@ -22,7 +22,8 @@ struct CountingOptions
     unsigned threads = 0; // counting threads; 0: one per hardware thread
     size_t blockBytes = 0; // how much of a file one thread counts at a time; 0: chosen by the file's size
     TaggedSettings tagged {}; // the attribute counted and the settings of the tagged formats
-    MessageSink* notes = nullptr; // told of the lines of a frequency list or tagged file that were skipped, once per file
+    MessageSink* notes
+        = nullptr; // told of the lines of a frequency list or tagged file that were skipped, once per file
     TextTally* texts
         = nullptr; // when set, told of every text, which then adds its word types (textcounting.h)
     /// Tagged formats: told where a text inside a file begins (`# newdoc`, `<doc>`, `<text>`): the index

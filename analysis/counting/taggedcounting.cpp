@@ -133,10 +133,29 @@ void TaggedCounter::textBreak()
 {
     if (onNewText_)
         onNewText_(tokens_ - fileStart_);
+    if (tally_)
+        endText();
+}
+
+void TaggedCounter::endText()
+{
+    if (table_.empty())
+        return; // a text without tokens is no text
+    tally_->beginText(file_);
+    table_.forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
+        tally_->add(type, count, position);
+    });
+    tally_->endText();
+    table_.clear();
 }
 
 void TaggedCounter::finish()
 {
+    if (tally_) {
+        endText();
+        fileStart_ = tokens_;
+        return;
+    }
     const CountingTable* const tables[] = { &table_ };
     addInTextOrder(list_, tables);
     table_.clear();
@@ -189,16 +208,19 @@ void countTaggedFiles(FrequencyList& list, const NameList& names, int format, co
             progress->throwIfCancelled();
         };
     }
-    const bool plain = plainTwinForced(PlainTwin::Counting);
+    // By texts, the tally orders the types; else the plain twin may add each token as it comes.
+    const bool plain = !options.texts && plainTwinForced(PlainTwin::Counting);
     if (plain)
         notePlainTwin(PlainTwin::Counting);
     TaggedCounter counter(list, options.tagged.attribute, options.caseSensitive, plain);
+    counter.countTexts(options.texts);
     size_t file = 0;
     if (options.onNewText)
         counter.onNewText([&](uint64_t tokensBefore) { options.onNewText(file, tokensBefore); });
     for (const std::u16string& name : names) {
         if (progress)
             progress->throwIfCancelled();
+        counter.setFile(static_cast<uint32_t>(file));
         const SkippedTaggedLines skipped
             = readTaggedFile(nameToPath(name), format, options.tagged, counter, options.blockBytes, onBytes);
         counter.finish();

@@ -9,6 +9,7 @@
 #include "analysis/base/tagging.h"
 #include "analysis/counting/countingoptions.h"
 #include "analysis/counting/countingtable.h"
+#include "analysis/counting/texttally.h"
 #include "analysis/files/namelist.h"
 #include "analysis/frequencylists/frequencylist.h"
 #include "analysis/reading/taggedtokens.h"
@@ -45,6 +46,10 @@ public:
     void finish();
     /// Told at each new text, with the tokens of the file before it.
     void onNewText(std::function<void(uint64_t tokensBefore)> callback) { onNewText_ = std::move(callback); }
+    /// Counts by texts: each text (a file, or a part of one that a mark begins) goes to `tally` as it
+    /// ends, as from the file at `file`, in place of the list.
+    void countTexts(TextTally* tally) { tally_ = tally; }
+    void setFile(uint32_t file) { file_ = file; }
 
 private:
     FrequencyList& list_;
@@ -55,9 +60,13 @@ private:
     uint64_t tokens_ = 0;
     uint64_t fileStart_ = 0; // tokens_ when the file began
     std::function<void(uint64_t)> onNewText_;
+    TextTally* tally_ = nullptr;
+    uint32_t file_ = 0;
+
+    void endText();
 };
 
-/// Reads one file of tagged format `format` (6 to 9), handing its tokens and text breaks to `sink`,
+/// Reads one file of tagged format `format` (7 to 10), handing its tokens and text breaks to `sink`,
 /// in blocks of `blockBytes` (0: a default) with `onBytes` told of each. Before each token of a line
 /// format, `onLine` (when given) is told the line's number. Returns how many lines did not fit the
 /// format and the number of the first; XML has none (it throws ""FILE" is not well-formed XML (...)"
@@ -75,7 +84,7 @@ SkippedTaggedLines readTaggedFile(const std::filesystem::path& file, int format,
 /// of notes.conllu are not token lines of CoNLL-U and were skipped; the first is line 40."
 std::u16string skippedLinesNote(const std::u16string& file, int format, uint64_t count, uint64_t first);
 
-/// Counts the files of a cleaned name list in tagged format `format` (6 to 9) into `list`, one after
+/// Counts the files of a cleaned name list in tagged format `format` (7 to 10) into `list`, one after
 /// the other, each read in blocks, on the calling thread (with the plain twin of counting forced, by
 /// `TaggedCounter`'s plain twin). Lines that do not fit the format are skipped, and a note per file on
 /// them goes to `options.notes`. Throws "Cannot open file ..." when a file cannot be read and ""FILE"

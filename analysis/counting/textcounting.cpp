@@ -16,7 +16,7 @@ void zmerByText(FrequencyList& Slovnik, TextCounts& texts, NameList& JmenavStupu
         readTextFrequencyLists(Slovnik, texts, names, options);
         return;
     }
-    if (DruhVstupu < StandardText || DruhVstupu > WordsByTabs) {
+    if (!isTaggedFormat(DruhVstupu) && (DruhVstupu < StandardText || DruhVstupu > WordsByTabs)) {
         countCleanedNames(Slovnik, names, DruhVstupu, options); // no texts
         return;
     }

@@ -13,9 +13,10 @@
 
 namespace orvalis {
 
-/// The word counting `zmer` that also counts texts: formats 0 to 4 by file, format 6 as its lists say;
-/// a frequency list of format 5 has no texts (`texts.known` false). `detailed` as for `TextTally`. The
-/// frequency list is the one `zmer` gives, word types in the same order.
+/// The word counting `zmer` that also counts texts: formats 0 to 4 by file, format 6 as its lists say,
+/// the tagged formats by file and by the texts that marks inside a file begin (`# newdoc`, `<doc>`,
+/// `<text>`); a frequency list of format 5 has no texts (`texts.known` false). `detailed` as for `TextTally`.
+/// The frequency list is the one `zmer` gives, word types in the same order.
 void zmerByText(FrequencyList& Slovnik, TextCounts& texts, NameList& JmenavStupuAktualne, int DruhVstupu,
     const CountingOptions& options, bool detailed);
 

@@ -27,7 +27,7 @@ std::u16string kwicNotice(int format, std::u16string_view wordType, bool caseSen
 /// text) equals the word type given, folded and normalised alike. Files are read in blocks, never held
 /// whole.
 ///
-/// In the tagged formats (6 to 9) a token is a hit when its word type by `options.tagged.attribute` is the
+/// In the tagged formats (7 to 10) a token is a hit when its word type by `options.tagged.attribute` is the
 /// word type given; its word form is shown in the word forms of the text (see taggedkwic.h).
 ///
 /// Throws "A frequency list has no context to show." for format 5, "Cannot open file ..." for a file

@@ -10,8 +10,8 @@
 
 namespace orvalis {
 
-/// Hands to `sink` every token of the files (a cleaned name list) in tagged format `format` (6 to
-/// 9) whose word type by `options.tagged.attribute`, as the counting makes it, is `wordType`: exactly
+/// Hands to `sink` every token of the files (a cleaned name list) in tagged format `format` (7 to
+/// 10) whose word type by `options.tagged.attribute`, as the counting makes it, is `wordType`: exactly
 /// the tokens the counting counts for it. The keyword is the token's word form, and the context the
 /// word forms of the file's tokens, one space between tokens, sentence and text ends too. A hit's line
 /// is the line of the file the token stands on. Lines that do not fit the format are read past. Throws

@@ -100,7 +100,7 @@ TEST_F(Cli, RefusalsAndFailuresExitWithOne)
 
     o = run({ "--no-such-option" });
     EXPECT_EQ(o.status, 2);
-    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--explore-format", "10" });
+    o = run({ "-e", "explore.txt", "-r", "reference.txt", "--explore-format", "11" });
     EXPECT_EQ(o.status, 2);
 }
 
@@ -504,7 +504,7 @@ protected:
 TEST_F(TaggedCli, LemmaKeywordsTheirLinesAndTheirList)
 {
     Outcome o = run({ "-e", "explore.conllu", "-r", "reference.conllu", "--explore-format", "conllu",
-        "--reference-format", "6", "--attribute", "lemma", "--all" });
+        "--reference-format", "7", "--attribute", "lemma", "--all" });
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\nbe\t"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("\nwas\t"), std::string::npos) << o.out;
@@ -580,7 +580,7 @@ TEST_F(TaggedCli, UsageErrorsAndXmlThatIsNotWellFormed)
     // Malformed XML ends the run: exit 1, its reason on stderr, no output file.
     dir.write("good.xml", "<text><w lemma=\"a\">a</w><w lemma=\"b\">b</w><w lemma=\"b\">b</w></text>");
     dir.write("bad.xml", "<text>\n<w>a</w>\n<w>b</text>\n");
-    const Outcome o = run({ "-e", "bad.xml", "-r", "good.xml", "--explore-format", "xml",
+    const Outcome o = run({ "-e", "bad.xml", "-r", "good.xml", "--explore-format", "10",
         "--reference-format", "xml", "-o", "out.tsv" });
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,

@@ -11,6 +11,7 @@
 #include "analysis/base/plaintwins.h"
 #include "analysis/counting/counting.h"
 #include "analysis/counting/taggedcounting.h"
+#include "analysis/counting/textcounting.h"
 #include "analysis/run/run.h"
 #include "tests/support/taggedtext.h"
 #include "tests/support/testsupport.h"
@@ -195,6 +196,28 @@ TEST_F(TaggedCounting, TextsInsideFilesAreToldWithTheTokensBeforeThem)
     EXPECT_EQ(marks,
         (std::vector<std::pair<size_t, uint64_t>> { { 0, 0 }, { 0, 2 }, { 1, 0 }, { 1, 2 }, { 0, 0 },
             { 0, 1 }, { 0, 3 }, { 1, 0 }, { 1, 1 }, { 1, 3 }, { 0, 1 }, { 0, 2 }, { 1, 1 }, { 1, 2 } }));
+}
+
+TEST_F(TaggedCounting, TextsInsideFilesAreTextsOfTheMeasures)
+{
+    // Two texts in the first file (a mark before any token starts no empty text), one in the second.
+    const auto tok
+        = [](const char* word) { return "1\t" + std::string(word) + "\tl\tX\t_\t_\t_\t_\t_\t_\n"; };
+    const auto first
+        = dir.write("a.conllu", "# newdoc\n" + tok("a") + tok("b") + tok("a") + "# newdoc\n" + tok("c"));
+    const auto second = dir.write("b.conllu", tok("b") + tok("b"));
+    NameList names { fromUtf8(first.string()), fromUtf8(second.string()) };
+    CountingOptions options;
+    FrequencyList list;
+    TextCounts texts;
+    zmerByText(list, texts, names, ConllU, options, true);
+    EXPECT_EQ(test::ordered(list), (Ordered { { u"a", 2 }, { u"b", 3 }, { u"c", 1 } }));
+    EXPECT_EQ(texts.texts, 3u);
+    EXPECT_EQ(texts.files, (std::vector<uint32_t> { 0, 0, 1 }));
+    EXPECT_EQ(texts.tokens, (std::vector<uint64_t> { 3, 1, 2 }));
+    EXPECT_EQ(texts.holding, (std::vector<uint64_t> { 1, 2, 1 })); // a, b, c
+    // The same list as counting without texts.
+    EXPECT_EQ(count(ConllU, first, A::Word), (Ordered { { u"a", 2 }, { u"b", 1 }, { u"c", 1 } }));
 }
 
 TEST_F(TaggedCounting, AttributesTheFormatsCarry)
