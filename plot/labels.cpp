@@ -64,10 +64,10 @@ public:
             return false;
         if (!leader)
             return true;
-        const auto [fx, fy] = leaderFoot(l, box);
+        const auto foot = leaderFoot(l, box); // a pair, not bindings: a lambda may not capture those in C++20
         checks_ += labels_.size();
-        return std::none_of(
-            labels_.begin(), labels_.end(), [&](const Rect& r) { return crosses(l.x, l.y, fx, fy, r); });
+        return std::none_of(labels_.begin(), labels_.end(),
+            [&](const Rect& r) { return crosses(l.x, l.y, foot.first, foot.second, r); });
     }
 
     size_t candidates() const { return candidates_; }
