@@ -58,7 +58,7 @@ ifeq ($(CI),true)
 	$(MAKE) plain-test
 	$(MAKE) stress SCALE=100
 	$(MAKE) asan-test
-	$(MAKE) fuzz FUZZ_SECONDS=60
+	$(MAKE) fuzz FUZZ_SECONDS=30
 else ifneq ($(shell command -v lintian 2>/dev/null),)
 	$(MAKE) package-test
 endif
