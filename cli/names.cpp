@@ -103,7 +103,7 @@ std::string leftOutText(const NameList& names, const std::string& list)
     const LeftOutNames left = leftOutNames(names);
     if (left.names.empty())
         return {};
-    std::string text = "Left out of the " + list + " (not regular files): ";
+    std::string text = "Left out of the " + list + " (no such file, or not a regular file): ";
     for (size_t i = 0; i < left.names.size(); ++i)
         text += (i > 0 ? ", " : "") + toUtf8(left.names[i]);
     if (left.pipes)

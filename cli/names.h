@@ -48,8 +48,8 @@ NameList toNames(const std::vector<std::string>& args);
 void appendNames(NameList& names, const std::string& listFile);
 
 /// The line that says which names of a list the cleaning will leave out (named no regular file), e.g.
-/// "Left out of the explored files (not regular files): a.txt, b.txt"; empty when there are none.
-/// `list` names the list ("explored files").
+/// "Left out of the explored files (no such file, or not a regular file): a.txt, b.txt"; empty when there are
+/// none. `list` names the list ("explored files").
 std::string leftOutText(const NameList& names, const std::string& list);
 
 } // namespace orvalis::cli

@@ -86,7 +86,7 @@ TEST_F(Cli, RefusalsAndFailuresExitWithOne)
     o = run({ "-e", "missing.txt", "-r", "reference.txt" });
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
-        "Left out of the explored files (not regular files): missing.txt\n"
+        "Left out of the explored files (no such file, or not a regular file): missing.txt\n"
         "No data to process. Perhaps the input is in unexpected formating.\n");
 
     o = run({ "-e", "explore.txt", "-r", "reference.txt", "--contains" });
@@ -372,14 +372,15 @@ TEST_F(Cli, LeftOutNamesAreNamed)
         = run({ "kwic", "B", "-e", "explore.txt", "-e", "missing", "-e", "folder.d", "-e", "pipe.fifo" });
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err,
-        "Left out of the explored files (not regular files): missing.txt, folder.d, pipe.fifo. Pipes are "
+        "Left out of the explored files (no such file, or not a regular file): missing.txt, folder.d, "
+        "pipe.fifo. Pipes are "
         "not read as input files.\n");
 
     o = run({ "-e", "explore.txt", "-e", "nothing", "-r", "reference.txt", "-r", "folder.d", "--all" });
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err,
-        "Left out of the explored files (not regular files): nothing.txt\n"
-        "Left out of the reference files (not regular files): folder.d\n");
+        "Left out of the explored files (no such file, or not a regular file): nothing.txt\n"
+        "Left out of the reference files (no such file, or not a regular file): folder.d\n");
     EXPECT_EQ(o.out, "110\n10\n" + kHeader + "\nB\t2\t2\t8\t0\t4\nA\t1\t50\t2\t1\t9\nC\t0\t48\t0\t1\t8\n");
 }
 
@@ -580,8 +581,8 @@ TEST_F(TaggedCli, UsageErrorsAndXmlThatIsNotWellFormed)
     // Malformed XML ends the run: exit 1, its reason on stderr, no output file.
     dir.write("good.xml", "<text><w lemma=\"a\">a</w><w lemma=\"b\">b</w><w lemma=\"b\">b</w></text>");
     dir.write("bad.xml", "<text>\n<w>a</w>\n<w>b</text>\n");
-    const Outcome o = run({ "-e", "bad.xml", "-r", "good.xml", "--explore-format", "10",
-        "--reference-format", "xml", "-o", "out.tsv" });
+    const Outcome o = run({ "-e", "bad.xml", "-r", "good.xml", "--explore-format", "10", "--reference-format",
+        "xml", "-o", "out.tsv" });
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
         "\"" + path("bad.xml")
