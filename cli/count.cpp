@@ -57,7 +57,8 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
     std::optional<std::string> list, output;
     app.add_option("FILE", files, "Files to count (a name without extension gets .txt)");
     app.add_option("--format", format,
-           "Format of the files: 0-10 or text, arabic, lines, spaces, tabs, freq, freqtexts, conllu, vertical, "
+           "Format of the files: 0-10 or text, arabic, lines, spaces, tabs, freq, freqtexts, conllu, "
+           "vertical, "
            "embedded, xml")
         ->check(checkFormat)
         ->capture_default_str();
