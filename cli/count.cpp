@@ -135,9 +135,6 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
                                       "2147483647, cannot stand in a frequency list with text counts.\n"
                                     : " token(s): a word type with a tab or a line break cannot stand in a "
                                       "frequency list.\n");
-        if (summary.zeroTypes > 0)
-            std::cerr << "Left out " << summary.zeroTypes
-                      << " word type(s) whose count wrapped around to 0 (counts are modulo 2^32).\n";
     } catch (const std::exception& e) {
         return reportFailure(e);
     }

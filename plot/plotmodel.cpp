@@ -20,7 +20,7 @@ std::u16string ascii(std::string_view text)
     return std::u16string(text.begin(), text.end());
 }
 
-std::u16string count(uint32_t value)
+std::u16string count(Count value)
 {
     return formatCount(value);
 }
@@ -170,8 +170,8 @@ IntervalPlot makeIntervalPlot(const Results& results, size_t top, const PlotText
         const TDatova& d = results.Data.record(i);
         plot.rows.push_back(
             { i, plotLabel(results.Data.text(i)), d, sideOf(d), shortNumber(d.LPR, texts.decimalSeparator) });
-        for (uint32_t v : { d.LCL, d.UCL, d.FSub })
-            range.add(v);
+        for (const Count v : { d.LCL, d.UCL, d.FSub })
+            range.add(static_cast<double>(v));
     }
     plot.axis = Scale::forCounts(range.minPositive, range.max, range.zero);
     return plot;

@@ -42,7 +42,7 @@ std::u16string csvCellText(const ExportCell& cell)
     case ExportCell::Text:
         return csvTextField(cell.text);
     case ExportCell::Count:
-        return formatCount(static_cast<uint32_t>(cell.value));
+        return formatCount(cell.whole);
     case ExportCell::Real:
         return shortestReal(cell.value);
     case ExportCell::Empty:

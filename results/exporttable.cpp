@@ -55,9 +55,9 @@ std::vector<std::u16string_view> exportHeader(bool batch)
 
 namespace {
 
-ExportCell count(uint32_t value)
+ExportCell count(Count value)
 {
-    return ExportCell { ExportCell::Count, {}, static_cast<double>(value) };
+    return ExportCell { ExportCell::Count, {}, static_cast<double>(value), value };
 }
 
 ExportCell count(int64_t value)
@@ -81,7 +81,7 @@ std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, const E
     return exportCells(row, block.D, block.Subd);
 }
 
-std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, uint32_t D, uint32_t Subd)
+std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, Count D, Count Subd)
 {
     const Measures m = computeMeasures(row.data, D, Subd);
     const TextMeasures t = row.texts ? *row.texts : TextMeasures {};

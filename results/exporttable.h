@@ -29,8 +29,8 @@ struct ExportRow
 struct ExportBlock
 {
     std::u16string file; // the explored file in batch mode
-    uint32_t D = 0;
-    uint32_t Subd = 0;
+    Count D = 0;
+    Count Subd = 0;
     Significance significance;
     std::vector<ExportRow> rows;
     std::shared_ptr<const TextColumns> texts; // the text measures of the rows, when they were counted
@@ -59,13 +59,14 @@ struct ExportCell
 {
     enum Kind { Empty, Text, Count, Real } kind = Empty;
     std::u16string_view text;
-    double value = 0;
+    double value = 0; // a real; a count as a double too
+    uint64_t whole = 0; // a count, exactly
 };
 inline constexpr int kExportColumns = 20; // without the batch mode's "File"
 
 /// The cells of a row (without the batch mode's file), in the order of the header.
 std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, const ExportBlock& block);
 /// The same with the totals given.
-std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, uint32_t D, uint32_t Subd);
+std::array<ExportCell, kExportColumns> exportCells(const ExportRow& row, Count D, Count Subd);
 
 } // namespace orvalis

@@ -15,14 +15,15 @@ double term(double observed, double expected)
 
 } // namespace
 
-Measures computeMeasures(uint32_t F, uint32_t x, uint32_t K, int64_t R)
+Measures computeMeasures(Count F, Count x, Count K, int64_t R)
 {
     Measures m;
-    const double f = F, sub = x, k = K, r = static_cast<double>(R);
+    const double f = static_cast<double>(F), sub = static_cast<double>(x), k = static_cast<double>(K),
+                 r = static_cast<double>(R);
     // With R = 0 the explored text is the whole corpus: there is nothing to compare it with, and the
     // measures of both sides are left empty. Totals that do not hold the row's counts (a results file
     // can carry any) leave them empty too.
-    if (K == 0 || x > K || R <= 0 || F > R)
+    if (K == 0 || x > K || R <= 0 || F > static_cast<Count>(R))
         return m;
     m.perMillionExplored = sub / k * 1e6;
     m.perMillionReference = f / r * 1e6;
@@ -52,9 +53,10 @@ Measures computeMeasures(uint32_t F, uint32_t x, uint32_t K, int64_t R)
     return m;
 }
 
-Measures computeMeasures(const TDatova& row, uint32_t D, uint32_t Subd)
+Measures computeMeasures(const TDatova& row, Count D, Count Subd)
 {
-    return computeMeasures(row.F, row.FSub, Subd, static_cast<int64_t>(D) - static_cast<int64_t>(Subd));
+    const int64_t R = D < Subd ? -1 : static_cast<int64_t>(std::min<Count>(D - Subd, INT64_MAX));
+    return computeMeasures(row.F, row.FSub, Subd, R);
 }
 
 } // namespace orvalis

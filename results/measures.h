@@ -25,9 +25,9 @@ struct Measures
 
 /// The measures of a row with x tokens of the type in the explored text (K tokens) and F tokens in the
 /// rest of the reference corpus (R tokens). Computed in doubles.
-Measures computeMeasures(uint32_t F, uint32_t x, uint32_t K, int64_t R);
+Measures computeMeasures(Count F, Count x, Count K, int64_t R);
 
-/// The measures of a results row, with K = Subd and R = D - Subd.
-Measures computeMeasures(const TDatova& row, uint32_t D, uint32_t Subd);
+/// The measures of a results row, with K = Subd and R = D - Subd (-1 when Subd is larger; at most 2^63 - 1).
+Measures computeMeasures(const TDatova& row, Count D, Count Subd);
 
 } // namespace orvalis

@@ -102,10 +102,10 @@ private:
     int error_ = 0;
 };
 
-/// Writes a count as `formatGeneral` shows it: a whole number below 10^15 is its plain digits.
-char* writeCount(char* at, uint32_t value)
+/// Writes a count as the table shows it: its plain digits.
+char* writeCount(char* at, Count value)
 {
-    return std::to_chars(at, at + 10, value).ptr;
+    return std::to_chars(at, at + 20, value).ptr;
 }
 
 /// Appends rows as `TableModel::line` forms them, in UTF-8. MR values repeat from row to row once the
@@ -126,8 +126,8 @@ public:
             mrText_.clear();
             appendUtf8(mrText_, formatGeneral(mr_, decimalSeparator_));
         }
-        // The text takes at most 3 bytes a code unit; each count 10 digits and a tab.
-        char* q = out.room(3 * text.size() + 1 + mrText_.size() + 4 * 11 + 2);
+        // The text takes at most 3 bytes a code unit; each count 20 digits and a tab.
+        char* q = out.room(3 * text.size() + 1 + mrText_.size() + 4 * 21 + 2);
         if (!q)
             return;
         // ASCII, the usual case, a unit at a time; the rest of a text that has more through appendUtf8.
@@ -141,7 +141,7 @@ public:
         }
         *q++ = '\t';
         q = std::copy(mrText_.begin(), mrText_.end(), q);
-        for (const uint32_t count : { data.F, data.FSub, data.LCL, data.UCL }) {
+        for (const Count count : { data.F, data.FSub, data.LCL, data.UCL }) {
             *q++ = '\t';
             q = writeCount(q, count);
         }
@@ -235,27 +235,11 @@ void saveResultsList(const std::filesystem::path& file, const Results& results, 
 
 namespace {
 
-// Save writes counts of 2^31 and more as plain unsigned digits; take those back as well.
-std::optional<uint32_t> parseUnsignedDigits(std::u16string_view text)
+// Counts and totals up to 2^64 - 1, as Save writes them; a negative number as the files of 32-bit
+// counts meant it ("-1" is 4294967295).
+Count toInteger(std::u16string_view text)
 {
-    if (text.empty())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + static_cast<uint64_t>(c - u'0');
-        if (value > UINT32_MAX)
-            return std::nullopt;
-    }
-    return static_cast<uint32_t>(value);
-}
-
-uint32_t toInteger(std::u16string_view text)
-{
-    if (const auto value = parseInteger(text))
-        return static_cast<uint32_t>(*value); // the same 32 bits: "-1" is 4294967295
-    if (const auto value = parseUnsignedDigits(text))
+    if (const auto value = parseStoredCount(text))
         return *value;
     throw Error("''" + toUtf8(text) + "'' is not a valid integer value");
 }

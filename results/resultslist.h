@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/base/count.h"
 #include "analysis/memory/largememory.h"
 #include "analysis/memory/textarena.h"
 
@@ -21,10 +22,10 @@ namespace orvalis {
 struct TDatova
 {
     double LPR = 0; // MR (Minimal Ratio)
-    uint32_t F = 0; // frequency in the reference corpus outside the explored text
-    uint32_t FSub = 0; // frequency in the explored text (the subtext)
-    uint32_t LCL = 0; // lower confidence limit
-    uint32_t UCL = 0; // upper confidence limit
+    Count F = 0; // frequency in the reference corpus outside the explored text
+    Count FSub = 0; // frequency in the explored text (the subtext)
+    Count LCL = 0; // lower confidence limit
+    Count UCL = 0; // upper confidence limit
 };
 
 /// Ordered rows of a word type and its record. Rows are appended at the end; only the sort reorders them.
@@ -212,8 +213,8 @@ struct TextColumns
 struct Results
 {
     ResultsList Data;
-    uint32_t D = 0; // tokens of the reference frequency list, explored text included
-    uint32_t Subd = 0; // tokens of the explored text
+    Count D = 0; // tokens of the reference frequency list, explored text included
+    Count Subd = 0; // tokens of the explored text
     Significance significance; // set by the statistics beside the totals
     std::shared_ptr<const TextColumns> texts; // set by the statistics when the texts were counted
 };

@@ -32,15 +32,15 @@ inline int32_t compareMr(double first, double second)
     return 0;
 }
 
-// The difference of two counts in unsigned 32-bit arithmetic, read as signed. Descending takes the
-// difference the other way round, which is the two's-complement negation (INT32_MIN stays itself).
-inline int32_t compareCount(uint32_t first, uint32_t second, bool descending)
+// The numeric order of two counts (-1, 0 or 1); descending the other way round.
+inline int32_t compareCount(Count first, Count second, bool descending)
 {
-    return static_cast<int32_t>(descending ? second - first : first - second);
+    const int32_t order = (first > second) - (first < second);
+    return descending ? -order : order;
 }
 
 int32_t compareField(
-    const ResultsList& list, size_t first, size_t second, bool descending, uint32_t TDatova::*field)
+    const ResultsList& list, size_t first, size_t second, bool descending, Count TDatova::*field)
 {
     return compareCount(list.record(first).*field, list.record(second).*field, descending);
 }
@@ -77,13 +77,13 @@ void sortByMr(ResultsList& list, bool descending)
         sortByKeys(list, mr, compareMr);
 }
 
-void sortByCount(ResultsList& list, bool descending, uint32_t TDatova::*field)
+void sortByCount(ResultsList& list, bool descending, Count TDatova::*field)
 {
     const auto count = [&list, field](size_t i) { return list.record(i).*field; };
     if (descending)
-        sortByKeys(list, count, [](uint32_t a, uint32_t b) { return compareCount(a, b, true); });
+        sortByKeys(list, count, [](Count a, Count b) { return compareCount(a, b, true); });
     else
-        sortByKeys(list, count, [](uint32_t a, uint32_t b) { return compareCount(a, b, false); });
+        sortByKeys(list, count, [](Count a, Count b) { return compareCount(a, b, false); });
 }
 
 } // namespace

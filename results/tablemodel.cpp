@@ -14,7 +14,7 @@ size_t TableModel::rowCount() const
 
 namespace {
 
-std::u16string headerCell(int column, uint32_t D, uint32_t Subd)
+std::u16string headerCell(int column, Count D, Count Subd)
 {
     switch (column) {
     case TypeColumn:
@@ -34,7 +34,7 @@ std::u16string headerCell(int column, uint32_t D, uint32_t Subd)
 
 } // namespace
 
-std::u16string TableModel::headerLine(uint32_t D, uint32_t Subd)
+std::u16string TableModel::headerLine(Count D, Count Subd)
 {
     std::u16string text;
     for (int column = 0; column < ColumnCount; ++column) {
@@ -62,14 +62,15 @@ std::u16string TableModel::cell(size_t row, int column) const
         return std::u16string(shownText(row - 1));
     case MrColumn:
         return formatGeneral(data.LPR, decimalSeparator_);
+    // Counts as their digits: what the general format writes below 10^15, and exact above.
     case RefFreqColumn:
-        return formatGeneral(static_cast<double>(data.F), decimalSeparator_);
+        return formatCount(data.F);
     case SubFreqColumn:
-        return formatGeneral(static_cast<double>(data.FSub), decimalSeparator_);
+        return formatCount(data.FSub);
     case LowerLimitColumn:
-        return formatGeneral(static_cast<double>(data.LCL), decimalSeparator_);
+        return formatCount(data.LCL);
     default:
-        return formatGeneral(static_cast<double>(data.UCL), decimalSeparator_);
+        return formatCount(data.UCL);
     }
 }
 

@@ -24,7 +24,7 @@ public:
     /// The six cells of a row joined by tabs, as the results file writes the row.
     std::u16string line(size_t row) const;
     /// The header row's cells joined by tabs, for these totals.
-    static std::u16string headerLine(uint32_t D, uint32_t Subd);
+    static std::u16string headerLine(Count D, Count Subd);
     /// The table rows (1 and up) of the `count` longest word types, by code units, longest first.
     std::vector<size_t> longestTypes(size_t count) const;
     /// True until the first rebuild: two rows of six empty cells.
@@ -38,8 +38,8 @@ public:
     uint32_t shownRowId(size_t row) const { return rows_[row].id; }
     /// The text measures of the rows, by that number; none when the texts were not counted.
     const std::shared_ptr<const TextColumns>& shownTexts() const { return textColumns_; }
-    uint32_t shownD() const { return D_; }
-    uint32_t shownSubd() const { return Subd_; }
+    Count shownD() const { return D_; }
+    Count shownSubd() const { return Subd_; }
     const Significance& shownSignificance() const { return significance_; }
     char16_t shownDecimalSeparator() const { return decimalSeparator_; }
 
@@ -53,8 +53,8 @@ private:
     bool built_ = false;
     ResultsList::TextKeeper texts_;
     std::vector<ResultsList::Row, LargeAllocator<ResultsList::Row>> rows_;
-    uint32_t D_ = 0;
-    uint32_t Subd_ = 0;
+    Count D_ = 0;
+    Count Subd_ = 0;
     Significance significance_;
     std::shared_ptr<const TextColumns> textColumns_;
     char16_t decimalSeparator_ = u'.';

@@ -22,7 +22,7 @@ ALLOWED = {
     'analysis/frequencylists': ['analysis/base', 'analysis/memory', 'analysis/text', 'analysis/files',
                                 'analysis/reading'],
     # The rows and totals of a run: plain data on the text arena, filled by the statistics.
-    'results/resultslist': ['analysis/memory'],
+    'results/resultslist': ['analysis/base', 'analysis/memory'],
     'analysis/counting': ['analysis/base', 'analysis/memory', 'analysis/text', 'analysis/files',
                           'analysis/reading', 'analysis/frequencylists'],
     'analysis/statistics': ['analysis/base', 'analysis/memory', 'analysis/text', 'analysis/files',

@@ -1,5 +1,7 @@
 #include "analysis/base/error.h"
 
+#include "analysis/base/count.h"
+
 #include <cstring>
 #include <new>
 
@@ -39,6 +41,11 @@ void throwCannotOpen(const std::filesystem::path& file, const std::string& reaso
 void throwCannotCreate(const std::filesystem::path& file, const std::string& reason)
 {
     throw Error("Cannot create file \"" + fullPath(file) + "\". " + reason);
+}
+
+void throwCountOverflow()
+{
+    throw Error(kCountOverflow);
 }
 
 } // namespace orvalis

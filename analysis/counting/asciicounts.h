@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "analysis/base/count.h"
 #include "analysis/frequencylists/hashbits.h"
 #include "analysis/memory/largememory.h"
 
@@ -17,7 +19,8 @@ namespace orvalis {
 /// Counts of word types of 1 to 8 × `kWords` ASCII characters (U+0001 to U+007F), each held as its
 /// key: its characters as bytes, read as 64-bit words, zero after its end. Such types are most tokens of
 /// most texts; a slot holds the key and the count, so that counting a token touches one slot and
-/// compares `kWords` words. Each type also has the position of its first token, kept apart.
+/// compares `kWords` words. Each type also has the position of its first token, kept apart. A slot
+/// holds the low 32 bits of its count; the rare count that passes them keeps the rest apart too.
 template <size_t kWords> class AsciiCounts
 {
 public:
@@ -58,14 +61,18 @@ public:
     /// Starts fetching the slot where a lookup of this hash begins.
     void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[static_cast<size_t>(hash) & mask_]); }
 
-    /// Adds `count` (modulo 2^32) to the type's count, adding the type first when it is new; the type's
-    /// position becomes the smaller of its position and `position`. `hash` must be `hash(key)`.
-    void add(const Key& key, uint64_t hash, uint32_t count, uint64_t position)
+    /// Adds `count` to the type's count, adding the type first when it is new; the type's position
+    /// becomes the smaller of its position and `position`. `hash` must be `hash(key)`.
+    void add(const Key& key, uint64_t hash, Count count, uint64_t position)
     {
         for (size_t i = static_cast<size_t>(hash) & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (same(slot.key, key)) {
-                slot.count += count;
+                // Where tokens are counted `count` is 1, and all but the first two lines fold away.
+                const Count low = Count { slot.count } + (count & UINT32_MAX);
+                slot.count = static_cast<uint32_t>(low);
+                if (((low | count) >> 32) != 0) [[unlikely]]
+                    carry(slot.index, (count >> 32) + (low >> 32));
                 // Tokens mostly come in the order of the text: a type's first position is then
                 // already the smaller one.
                 if (position < latest_)
@@ -88,6 +95,7 @@ public:
     {
         std::fill(slots_.begin(), slots_.end(), Slot {});
         types_.clear();
+        high_.clear();
         latest_ = 0;
     }
 
@@ -97,7 +105,7 @@ public:
         for (const Slot& slot : slots_)
             if (slot.key[0] != 0) {
                 const Type& type = types_[slot.index];
-                f(slot.key, std::u16string_view(type.text, length(slot.key)), slot.count, type.position);
+                f(slot.key, std::u16string_view(type.text, length(slot.key)), countOf(slot), type.position);
             }
     }
 
@@ -107,7 +115,7 @@ private:
     struct Slot
     {
         Key key {}; // all zero: empty
-        uint32_t count = 0;
+        uint32_t count = 0; // the low 32 bits; the rest in `high_`
         uint32_t index = 0; // in `types_`
     };
 
@@ -141,14 +149,33 @@ private:
         types_[index].position = std::min(types_[index].position, position);
     }
 
-    [[gnu::noinline]] void insert(Slot& slot, const Key& key, uint32_t count, uint64_t position)
+    Count countOf(const Slot& slot) const
+    {
+        if (high_.empty()) [[likely]]
+            return slot.count;
+        const auto it = high_.find(slot.index);
+        return (it == high_.end() ? 0 : it->second << 32) | slot.count;
+    }
+
+    /// Adds `units` units of 2^32 to the count of the type at `index`.
+    [[gnu::noinline]] void carry(uint32_t index, Count units)
+    {
+        Count& high = high_[index];
+        high += units; // both at most 2^32
+        if (high > UINT32_MAX)
+            throwCountOverflow();
+    }
+
+    [[gnu::noinline]] void insert(Slot& slot, const Key& key, Count count, uint64_t position)
     {
         if (types_.size() >= UINT32_MAX)
             throw std::length_error("too many word types");
         Type type { position, {} };
         for (size_t k = 0; k < kUnits; ++k)
             type.text[k] = static_cast<char16_t>(key[k / 8] >> (8 * (k % 8)) & 0xFF);
-        slot = Slot { key, count, static_cast<uint32_t>(types_.size()) };
+        slot = Slot { key, static_cast<uint32_t>(count), static_cast<uint32_t>(types_.size()) };
+        if (count > UINT32_MAX)
+            high_[slot.index] = count >> 32;
         types_.push_back(type);
         latest_ = std::max(latest_, position);
         // Keep at most two thirds of the slots in use, so that probes stay short.
@@ -178,6 +205,7 @@ private:
     std::vector<Slot, LargeAllocator<Slot>> slots_;
     size_t mask_;
     std::vector<Type, LargeAllocator<Type>> types_; // in the order they were added
+    std::unordered_map<uint32_t, Count> high_; // by index in `types_`: the high 32 bits of a count
     uint64_t latest_ = 0; // the latest position added; no type's position is later
 };
 

@@ -28,7 +28,7 @@ void CountingTable::setWord(Slot& slot, int k, uint64_t value)
     std::memcpy(slot.head + 4 * k, &value, 8);
 }
 
-void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position)
+void CountingTable::add(std::u16string_view type, uint64_t hash, Count count, uint64_t position)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(type.data());
     const size_t bytes = type.size() * sizeof(char16_t);
@@ -45,7 +45,7 @@ void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count,
     add(type, hash, count, position, head0, head1);
 }
 
-void CountingTable::addPadded(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position)
+void CountingTable::addPadded(std::u16string_view type, uint64_t hash, Count count, uint64_t position)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(type.data());
     const size_t bytes = type.size() * sizeof(char16_t);
@@ -54,8 +54,8 @@ void CountingTable::addPadded(std::u16string_view type, uint64_t hash, uint32_t 
     add(type, hash, count, position, head0, head1);
 }
 
-void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position,
-    uint64_t head0, uint64_t head1)
+void CountingTable::add(
+    std::u16string_view type, uint64_t hash, Count count, uint64_t position, uint64_t head0, uint64_t head1)
 {
     // A type of ASCII characters short enough to be a key is only ever counted under its key.
     if (AsciiCounts<1>::Key key; AsciiCounts<1>::keyOf(type, key)) {
@@ -79,14 +79,19 @@ void CountingTable::add(std::u16string_view type, uint64_t hash, uint32_t count,
             continue;
         if (isLong ? typeOf(slot) != type : word(slot, 1) != head1)
             continue;
-        slot.count += count;
+        const Count low = Count { slot.count } + (count & UINT32_MAX);
+        slot.count = static_cast<uint32_t>(low);
+        if (((low | count) >> 32) != 0) [[unlikely]]
+            carry(type, (count >> 32) + (low >> 32));
         if (position < slot.position)
             slot.position = position;
         return;
     }
 
     Slot& slot = slots_[i];
-    slot.count = count;
+    slot.count = static_cast<uint32_t>(count);
+    if (count > UINT32_MAX) [[unlikely]]
+        carry(type, count >> 32);
     slot.length = length;
     slot.tag = tag;
     slot.position = position;
@@ -131,6 +136,20 @@ std::u16string_view CountingTable::typeOf(const Slot& slot) const
     return { long_.data() + at + 2, size };
 }
 
+Count CountingTable::highOf(std::u16string_view type) const
+{
+    const auto it = high_.find(std::u16string(type));
+    return it == high_.end() ? 0 : it->second;
+}
+
+void CountingTable::carry(std::u16string_view type, Count units)
+{
+    Count& high = high_[std::u16string(type)];
+    high += units; // both at most 2^32
+    if (high > UINT32_MAX)
+        throwCountOverflow();
+}
+
 void CountingTable::grow()
 {
     std::vector<Slot> slots(slots_.size() * 2, Slot { 0, kEmpty, 0, 0, {} });
@@ -152,6 +171,7 @@ void CountingTable::clear()
 {
     std::fill(slots_.begin(), slots_.end(), Slot { 0, kEmpty, 0, 0, {} });
     long_.clear();
+    high_.clear();
     size_ = 0;
     short_.clear();
     medium_.clear();
@@ -163,7 +183,7 @@ void addInTextOrder(FrequencyList& list, std::span<const CountingTable* const> t
     {
         uint64_t position;
         std::u16string_view text;
-        uint32_t count;
+        Count count;
     };
     std::vector<Type, LargeAllocator<Type>> types;
     size_t total = 0;
@@ -171,7 +191,7 @@ void addInTextOrder(FrequencyList& list, std::span<const CountingTable* const> t
         total += table->size();
     types.reserve(total);
     for (const CountingTable* table : tables)
-        table->forEach([&](std::u16string_view text, uint32_t count, uint64_t position) {
+        table->forEach([&](std::u16string_view text, Count count, uint64_t position) {
             types.push_back({ position, text, count });
         });
     std::sort(
@@ -181,7 +201,7 @@ void addInTextOrder(FrequencyList& list, std::span<const CountingTable* const> t
     for (const Type& type : types) {
         if (auto [entry, added] = list.emplaceHashed(type.text, hasher(type.text), TCardinal { type.count });
             !added)
-            entry->second.H += type.count;
+            addTo(entry->second.H, type.count);
     }
 }
 
@@ -191,16 +211,14 @@ void CountingTable::mergeInto(CountingTable& table) const
     for (const Slot& slot : slots_)
         if (slot.length != kEmpty) {
             const std::u16string_view type = typeOf(slot);
-            table.add(type, hasher(type), slot.count, slot.position);
+            table.add(type, hasher(type), countOf(slot), slot.position);
         }
-    short_.forEach(
-        [&](const AsciiCounts<1>::Key& key, std::u16string_view, uint32_t count, uint64_t position) {
-            table.short_.add(key, AsciiCounts<1>::hash(key), count, position);
-        });
-    medium_.forEach(
-        [&](const AsciiCounts<2>::Key& key, std::u16string_view, uint32_t count, uint64_t position) {
-            table.medium_.add(key, AsciiCounts<2>::hash(key), count, position);
-        });
+    short_.forEach([&](const AsciiCounts<1>::Key& key, std::u16string_view, Count count, uint64_t position) {
+        table.short_.add(key, AsciiCounts<1>::hash(key), count, position);
+    });
+    medium_.forEach([&](const AsciiCounts<2>::Key& key, std::u16string_view, Count count, uint64_t position) {
+        table.medium_.add(key, AsciiCounts<2>::hash(key), count, position);
+    });
 }
 
 } // namespace orvalis

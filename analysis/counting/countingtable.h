@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/counting/asciicounts.h"
@@ -17,18 +19,19 @@ namespace orvalis {
 /// Any other type has a slot of 32 bytes with its count, the position of its first token and, for a
 /// type of up to 8 code units, the type itself, so that a lookup usually touches one cache line;
 /// longer types keep their text apart. Positions order the types of several tables by their first
-/// tokens in the text.
+/// tokens in the text. A slot holds the low 32 bits of its count; the rare count that passes them keeps
+/// the rest apart.
 class CountingTable
 {
 public:
     CountingTable();
     // A table moved from may only be assigned to or destroyed.
 
-    /// Adds `count` (modulo 2^32) to the type's count, adding the type first when it is new; the type's
-    /// position becomes the smaller of its position and `position`. `hash` must be `WordTypeHash {}(type)`.
-    void add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position);
+    /// Adds `count` to the type's count, adding the type first when it is new; the type's position
+    /// becomes the smaller of its position and `position`. `hash` must be `WordTypeHash {}(type)`.
+    void add(std::u16string_view type, uint64_t hash, Count count, uint64_t position);
     /// The same for a type followed by at least 8 more code units that may be read.
-    void addPadded(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position);
+    void addPadded(std::u16string_view type, uint64_t hash, Count count, uint64_t position);
 
     /// The types of 1 to 8 × `kWords` ASCII characters (U+0001 to U+007F), for `kWords` 1 and 2: every
     /// such type is counted there, whichever way it comes.
@@ -58,8 +61,8 @@ public:
     {
         for (const Slot& slot : slots_)
             if (slot.length != kEmpty)
-                f(typeOf(slot), slot.count, slot.position);
-        const auto ascii = [&](const auto&, std::u16string_view type, uint32_t count, uint64_t position) {
+                f(typeOf(slot), countOf(slot), slot.position);
+        const auto ascii = [&](const auto&, std::u16string_view type, Count count, uint64_t position) {
             f(type, count, position);
         };
         short_.forEach(ascii);
@@ -76,7 +79,7 @@ private:
 
     struct Slot
     {
-        uint32_t count;
+        uint32_t count; // the low 32 bits; the rest in `high_`
         uint16_t length; // code units, or kEmpty, or kLong
         uint16_t tag; // 16 bits of the hash
         uint64_t position;
@@ -85,8 +88,15 @@ private:
     };
     static_assert(sizeof(Slot) == 32);
 
-    void add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position, uint64_t head0,
+    void add(std::u16string_view type, uint64_t hash, Count count, uint64_t position, uint64_t head0,
         uint64_t head1);
+    Count countOf(const Slot& slot) const
+    {
+        return high_.empty() ? slot.count : highOf(typeOf(slot)) << 32 | slot.count;
+    }
+    Count highOf(std::u16string_view type) const;
+    /// Adds `units` units of 2^32 to the type's count.
+    [[gnu::noinline]] void carry(std::u16string_view type, Count units);
     static uint64_t word(const Slot& slot, int k);
     static void setWord(Slot& slot, int k, uint64_t value);
     std::u16string_view typeOf(const Slot& slot) const;
@@ -96,6 +106,7 @@ private:
     size_t mask_ = 0;
     size_t size_ = 0;
     std::vector<char16_t> long_; // longer types: the length (2 units), then the text
+    std::unordered_map<std::u16string, Count> high_; // by type: the high 32 bits of a count
     AsciiCounts<1> short_;
     AsciiCounts<2> medium_;
 };

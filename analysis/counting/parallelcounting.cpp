@@ -267,7 +267,7 @@ private:
                 });
                 if (file.single) {
                     file.types.reserve(table.size());
-                    table.forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
+                    table.forEach([&](std::u16string_view type, Count count, uint64_t position) {
                         file.types.push_back({ type, hasher_(type), count, position });
                     });
                 }
@@ -410,7 +410,7 @@ private:
         }
         texts_->beginText(static_cast<uint32_t>(file.index));
         if (text)
-            text->forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
+            text->forEach([&](std::u16string_view type, Count count, uint64_t position) {
                 texts_->add(type, count, position);
             });
         texts_->endText();

@@ -101,7 +101,7 @@ private:
 
 void PridejSlovo(FrequencyList& Slovnik, std::u16string_view token)
 {
-    // One probe; the key is copied only for a new word type.
+    // One probe; the key is copied only for a new word type. One token at a time cannot pass 2^64 - 1.
     if (auto [entry, added] = Slovnik.try_emplace(token, TCardinal { 1 }); !added)
         ++entry->second.H;
 }
@@ -111,14 +111,14 @@ bool countConcordanceLine(FrequencyList& list, std::u16string_view line)
     const size_t tab = line.find(u'\t');
     if (tab == std::u16string_view::npos)
         return line.empty();
-    const std::optional<int32_t> number = parseInteger(line.substr(tab + 1));
+    const std::optional<int64_t> number = parseInteger64(line.substr(tab + 1));
     if (!number)
         return false;
     // A count below 1 adds nothing, as a line of the list that holds no token.
     if (*number >= 1) {
-        const auto count = static_cast<uint32_t>(*number);
+        const auto count = static_cast<Count>(*number);
         if (auto [entry, added] = list.try_emplace(line.substr(0, tab), TCardinal { count }); !added)
-            entry->second.H += count;
+            addTo(entry->second.H, count);
     }
     return true;
 }

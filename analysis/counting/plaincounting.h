@@ -25,7 +25,7 @@ SkippedLines countConcordance(FrequencyList& list, const Lines& lines);
 /// The counting of format `DruhVstupu` (0 to 5; any other adds nothing).
 void countLinesAs(FrequencyList& list, const Lines& lines, int DruhVstupu);
 
-/// One concordance line: word type, tab, frequency from 1 to 2147483647; any other line is skipped.
+/// One concordance line: word type, tab, frequency from 1 to 2^63 - 1; any other line is skipped.
 /// Returns false for a line the list reader reports as skipped: not empty, and without a tab or with a
 /// count that is no integer (an integer below 1 adds nothing, unreported).
 bool countConcordanceLine(FrequencyList& list, std::u16string_view line);

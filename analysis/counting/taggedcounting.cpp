@@ -142,7 +142,7 @@ void TaggedCounter::endText()
     if (table_.empty())
         return; // a text without tokens is no text
     tally_->beginText(file_);
-    table_.forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
+    table_.forEach([&](std::u16string_view type, Count count, uint64_t position) {
         tally_->add(type, count, position);
     });
     tally_->endText();

@@ -21,7 +21,7 @@ void TextTally::beginText(uint32_t file)
     open_ = true;
 }
 
-void TextTally::add(std::u16string_view type, uint32_t count, uint64_t position)
+void TextTally::add(std::u16string_view type, Count count, uint64_t position)
 {
     add(type, WordTypeHash {}(type), count, position);
 }
@@ -38,7 +38,7 @@ void TextTally::addText(uint32_t file, std::span<const HashedType> types)
     endText();
 }
 
-void TextTally::add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position)
+void TextTally::add(std::u16string_view type, uint64_t hash, Count count, uint64_t position)
 {
     const auto [entry, added] = types_.emplaceHashed(type, hash, TCardinal { count });
     const auto id = static_cast<uint32_t>(entry - types_.begin());
@@ -46,11 +46,11 @@ void TextTally::add(std::u16string_view type, uint64_t hash, uint32_t count, uin
         first_.push_back(position);
         holding_.push_back(1);
     } else {
-        entry->second.H += count;
+        addTo(entry->second.H, count);
         first_[id] = std::min(first_[id], position);
         ++holding_[id];
     }
-    tokens_ += count;
+    addTo(tokens_, count);
     if (detailed_)
         texts_.entries.push_back(TextCount { id, count });
 }
@@ -85,7 +85,7 @@ void TextTally::finish(FrequencyList& list, TextCounts& counts)
         const std::u16string_view type = types[id].first;
         const auto [entry, added] = list.emplaceHashed(type, hasher(type), types[id].second);
         if (!added)
-            entry->second.H += types[id].second.H;
+            addTo(entry->second.H, types[id].second.H);
         entryOf[id] = static_cast<uint32_t>(entry - list.begin());
     }
     for (TextCount& count : texts_.entries)

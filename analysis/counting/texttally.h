@@ -26,8 +26,8 @@ public:
     void beginText(uint32_t file);
     /// One word type of the text with its count there, each type once per text. `position`: the place
     /// of the type's first token in the text, rising from text to text over the whole counting.
-    void add(std::u16string_view type, uint32_t count, uint64_t position);
-    void add(std::u16string_view type, uint64_t hash, uint32_t count, uint64_t position);
+    void add(std::u16string_view type, Count count, uint64_t position);
+    void add(std::u16string_view type, uint64_t hash, Count count, uint64_t position);
     /// The text ends; one that gave no token is no text.
     void endText();
 
@@ -36,7 +36,7 @@ public:
     {
         std::u16string_view type;
         uint64_t hash;
-        uint32_t count;
+        Count count;
         uint64_t position;
     };
     /// A whole text at once: `beginText`, `add` for each type, `endText`, the lookups fetched ahead.

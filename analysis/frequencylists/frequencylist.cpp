@@ -182,11 +182,11 @@ void FrequencyList::rehash(size_t slotCount)
     }
 }
 
-uint32_t tokenTotal(const FrequencyList& list)
+Count tokenTotal(const FrequencyList& list)
 {
-    uint32_t sum = 0;
+    Count sum = 0;
     for (const auto& entry : list)
-        sum += entry.second.H;
+        addTo(sum, entry.second.H);
     return sum;
 }
 

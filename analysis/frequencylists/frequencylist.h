@@ -9,15 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/base/count.h"
 #include "analysis/memory/largememory.h"
 #include "analysis/memory/textarena.h"
 
 namespace orvalis {
 
-/// The count box of one word type. Additions wrap modulo 2^32.
+/// The count box of one word type.
 struct TCardinal
 {
-    uint32_t H = 0;
+    Count H = 0;
 };
 
 /// Hash over the code units of a word type. Unseeded, so that it is the same in every run.
@@ -141,7 +142,7 @@ private:
     WordTypeHash hasher_;
 };
 
-/// Sum of all counts, unsigned 32-bit (wraps).
-uint32_t tokenTotal(const FrequencyList& list);
+/// Sum of all counts; a sum past 2^64 - 1 is refused (`Error`, `kCountOverflow`).
+Count tokenTotal(const FrequencyList& list);
 
 } // namespace orvalis

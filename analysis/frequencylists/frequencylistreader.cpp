@@ -60,9 +60,9 @@ template <class String> void appendDecoded(String& out, std::string_view bytes)
     out.resize(static_cast<size_t>(q - out.data()));
 }
 
-/// The count of a line, as `parseInteger` reads its text: plain digits without decoding, anything
-/// else (spaces, a sign, a hexadecimal prefix) through `parseInteger` itself.
-std::optional<int32_t> readCount(std::string_view bytes, std::u16string& scratch)
+/// The count of a line, as `parseInteger64` reads its text: plain digits without decoding, anything
+/// else (spaces, a sign, a hexadecimal prefix) through `parseInteger64` itself.
+std::optional<int64_t> readCount(std::string_view bytes, std::u16string& scratch)
 {
     if (bytes.empty())
         return std::nullopt;
@@ -71,13 +71,13 @@ std::optional<int32_t> readCount(std::string_view bytes, std::u16string& scratch
         if (c < '0' || c > '9') {
             scratch.clear();
             appendDecoded(scratch, bytes);
-            return parseInteger(scratch);
+            return parseInteger64(scratch);
         }
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > 2147483647u)
+        if (value > (static_cast<uint64_t>(INT64_MAX) - static_cast<uint64_t>(c - '0')) / 10)
             return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
     }
-    return static_cast<int32_t>(value);
+    return static_cast<int64_t>(value);
 }
 
 /// Word types of a stretch of lines, decoded and hashed, on their way into the list.
@@ -93,7 +93,7 @@ struct Parsed
     {
         uint64_t hash;
         uint32_t length; // code units in `texts`
-        uint32_t count;
+        Count count;
     };
     std::pmr::u16string texts; // end to end
     std::pmr::vector<Item> items;
@@ -139,9 +139,9 @@ uint64_t forEachLine(std::string_view text, std::u16string& scratch, Take&& take
 
         const size_t tab = line.find('\t');
         if (tab != std::string_view::npos) {
-            const std::optional<int32_t> number = readCount(line.substr(tab + 1), scratch);
+            const std::optional<int64_t> number = readCount(line.substr(tab + 1), scratch);
             if (number && *number >= 1)
-                take(line.substr(0, tab), static_cast<uint32_t>(*number));
+                take(line.substr(0, tab), static_cast<Count>(*number));
             else if (!number)
                 skip(lines);
         } else if (!line.empty()) {
@@ -154,7 +154,7 @@ uint64_t forEachLine(std::string_view text, std::u16string& scratch, Take&& take
 /// Decodes and hashes the word types of the lines of `text` (well-formed UTF-8), appending them to `out`.
 void parseLines(std::string_view text, Parsed& out, std::u16string& scratch)
 {
-    const auto take = [&](std::string_view type, uint32_t count) {
+    const auto take = [&](std::string_view type, Count count) {
         const size_t begin = out.texts.size();
         appendDecoded(out.texts, type);
         const std::u16string_view decoded = std::u16string_view(out.texts).substr(begin);
@@ -203,7 +203,7 @@ void insert(FrequencyList& list, const Parsed& parsed)
         const std::u16string_view type = texts.substr(at, item.length);
         at += item.length;
         if (auto [entry, added] = list.emplaceHashed(type, item.hash, TCardinal { item.count }); !added)
-            entry->second.H += item.count;
+            addTo(entry->second.H, item.count);
     }
 }
 

@@ -17,19 +17,19 @@ namespace orvalis {
 
 namespace {
 
-// The largest count one line of a frequency list holds.
-constexpr uint32_t kLineMaximum = 2147483647;
+// The largest count one line of a frequency list holds: 2^63 - 1.
+constexpr Count kLineMaximum = static_cast<Count>(INT64_MAX);
 
 bool lineCanHold(std::u16string_view type)
 {
     return type.find_first_of(u"\t\r\n") == std::u16string_view::npos;
 }
 
-void appendLine(std::string& out, const std::string& type, uint32_t count)
+void appendLine(std::string& out, const std::string& type, Count count)
 {
     out += type;
     out += '\t';
-    char digits[16];
+    char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
     out.append(digits, end);
     out += '\n';
@@ -38,8 +38,10 @@ void appendLine(std::string& out, const std::string& type, uint32_t count)
 } // namespace
 
 std::vector<const FrequencyList::Entry*> entriesToWrite(
-    const FrequencyList& list, FrequencyListSummary& summary, uint32_t largestCount)
+    const FrequencyList& list, FrequencyListSummary& summary, Count largestCount)
 {
+    // Refused before a byte is handed over: the summary's sums below cannot pass 2^64 - 1 then.
+    (void)tokenTotal(list);
     std::vector<const FrequencyList::Entry*> entries;
     entries.reserve(list.size());
     for (const auto& entry : list) {
@@ -86,7 +88,7 @@ FrequencyListSummary formatFrequencyList(
     const FrequencyList& list, const std::function<void(std::string_view bytes)>& put)
 {
     FrequencyListSummary summary;
-    const std::vector<const FrequencyList::Entry*> entries = entriesToWrite(list, summary, UINT32_MAX);
+    const std::vector<const FrequencyList::Entry*> entries = entriesToWrite(list, summary, kMaxCount);
 
     std::string head;
     if (!entries.empty() && entries.front()->first.starts_with(u'\uFEFF'))
@@ -94,7 +96,7 @@ FrequencyListSummary formatFrequencyList(
     putEntries(
         entries, summary, std::move(head), put, [](std::string& out, const FrequencyList::Entry& entry) {
             const std::string type = toUtf8(entry.first);
-            uint32_t count = entry.second.H;
+            Count count = entry.second.H;
             for (; count > kLineMaximum; count -= kLineMaximum)
                 appendLine(out, type, kLineMaximum);
             appendLine(out, type, count);

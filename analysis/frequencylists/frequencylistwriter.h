@@ -16,10 +16,10 @@ namespace orvalis {
 struct FrequencyListSummary
 {
     uint64_t types = 0; // word types written
-    uint64_t tokens = 0; // their tokens
+    Count tokens = 0; // their tokens
     uint64_t leftOutTypes = 0; // word types with a tab or a line break, which a line cannot hold
-    uint64_t leftOutTokens = 0; // their tokens
-    uint64_t zeroTypes = 0; // word types whose count wrapped to exactly 0 modulo 2^32
+    Count leftOutTokens = 0; // their tokens
+    uint64_t zeroTypes = 0; // word types whose count is 0 (a list made so by hand)
 };
 
 /// The list in format 5, handed to `put` piece by piece: one line per word type, the type, a tab and
@@ -27,19 +27,22 @@ struct FrequencyListSummary
 /// highest first, then by word type in UTF-16 code-unit order, so that the same counts give the same
 /// bytes whatever order the list was filled in. So that reading the list back gives every written
 /// type its exact count:
-/// - a count above 2147483647, the largest one line holds, is written on two or three lines of the
-///   same type, which the reader adds up;
+/// - a count above 9223372036854775807 (2^63 - 1), the largest one line holds, is written on two
+///   lines of the same type, which the reader adds up;
 /// - when the first type begins with U+FEFF, the text begins with a byte-order mark, which the reader
 ///   skips instead of the type's first character;
 /// - types with a tab, CR or LF, and types whose count is 0, are left out and counted in the summary.
+/// Throws `Error` (`kCountOverflow`) before anything is handed over when the tokens of the list add up
+/// to more than 2^64 - 1.
 FrequencyListSummary formatFrequencyList(
     const FrequencyList& list, const std::function<void(std::string_view bytes)>& put);
 
 /// The entries a list writes, in its order (highest count first, then by word type in UTF-16 code-unit
 /// order): those with a tab, CR or LF, or a count above `largestCount`, are left out and counted in the
-/// summary, and so are those whose count is 0.
+/// summary, and so are those whose count is 0. Throws `Error` (`kCountOverflow`) when the list's tokens
+/// add up to more than 2^64 - 1.
 std::vector<const FrequencyList::Entry*> entriesToWrite(
-    const FrequencyList& list, FrequencyListSummary& summary, uint32_t largestCount);
+    const FrequencyList& list, FrequencyListSummary& summary, Count largestCount);
 
 /// Hands `put` `head`, then the lines that `line` appends for each entry, a megabyte or so at a time,
 /// counting the entries and their tokens in the summary.

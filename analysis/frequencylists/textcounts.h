@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/base/count.h"
+
 namespace orvalis {
 
 /// A word type's count in one text: `type` is the index of the type's entry in the frequency list.
 struct TextCount
 {
     uint32_t type = 0;
-    uint32_t count = 0;
+    Count count = 0;
 };
 
 /// The texts of a frequency list. A text is one file of a list that gave at least one token (a reader

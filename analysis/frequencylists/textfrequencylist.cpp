@@ -80,7 +80,7 @@ SkippedLines readTextFrequencyList(
         }
         const auto [entry, added] = list.try_emplace(line.substr(0, first), TCardinal { *count });
         if (!added)
-            entry->second.H += *count;
+            addTo(entry->second.H, *count);
         const auto index = static_cast<size_t>(entry - list.begin());
         if (texts.holding.size() <= index)
             texts.holding.resize(index + 1, 0);

@@ -42,7 +42,7 @@ void PridejDoReference(const FrequencyList& explore, FrequencyList& reference)
 {
     reference.reserve(reference.size() + explore.size());
     for (const auto& [type, box] : explore)
-        reference[type].H += box.H;
+        addTo(reference[type].H, box.H);
 }
 
 namespace {

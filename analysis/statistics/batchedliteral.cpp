@@ -131,8 +131,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void literalPhaseOn
 
 } // namespace detail
 
-void literalLimitsBatch(uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha,
-    std::span<ConfidenceLimits> limits)
+void literalLimitsBatch(
+    Count N, Count K, std::span<const Count> counts, double alpha, std::span<ConfidenceLimits> limits)
 {
     detail::NoLimitsTrace none;
     std::array<int64_t, kLiteralLanes> lane {};
@@ -140,18 +140,19 @@ void literalLimitsBatch(uint32_t N, uint32_t K, std::span<const uint32_t> counts
     std::array<detail::PhaseOneEnd, kLiteralLanes> ends {};
     size_t lanes = 0;
     const auto flush = [&] {
-        detail::literalPhaseOneLanes(N, K, lane.data(), lanes, ends.data());
+        detail::literalPhaseOneLanes(
+            static_cast<int64_t>(N), static_cast<int64_t>(K), lane.data(), lanes, ends.data());
         for (size_t l = 0; l < lanes; ++l)
             limits[group[l]] = detail::literalPhaseTwo(N, K, counts[group[l]], alpha, ends[l], none);
         lanes = 0;
     };
     for (size_t g = 0; g < counts.size(); ++g) {
-        // Totals that wrapped past 2^32 take SpocitejMeze's own answer for them.
+        // A sample or type larger than the corpus takes SpocitejMeze's own answer for it.
         if (K > N || counts[g] > N) {
             limits[g] = SpocitejMeze(N, K, counts[g], alpha);
             continue;
         }
-        lane[lanes] = counts[g];
+        lane[lanes] = static_cast<int64_t>(counts[g]);
         group[lanes] = g;
         if (++lanes == kLiteralLanes)
             flush();

@@ -17,8 +17,8 @@ inline constexpr size_t kLiteralLanes = 32;
 /// own order, so that their divisions overlap instead of waiting for one another; the rare steps where
 /// a lane's start count moves are taken by the literal computation's own step. Expects as many limits as
 /// counts.
-void literalLimitsBatch(uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha,
-    std::span<ConfidenceLimits> limits);
+void literalLimitsBatch(
+    Count N, Count K, std::span<const Count> counts, double alpha, std::span<ConfidenceLimits> limits);
 
 namespace detail {
 

@@ -17,8 +17,8 @@
 //    count), two fewer for each sample size that the first phase takes with its start count at 0
 //    (two roundings there), S_i adds i - s roundings; and the counts below s, each left behind when its
 //    probability fell below 1e-280 and smaller still at the full sample (it lies below the mean), hold less
-//    than 2^32 * 1e-280. This takes for granted that its first phase stays among normal doubles (it stays
-//    near 1e-280 and above, as the tests check);
+//    than 2^53 * 1e-280 (the statistics refuse larger corpora). This takes for granted that its first phase
+//    stays among normal doubles (it stays near 1e-280 and above, as the tests check);
 //  - this computation's error: the probability at the mode by a saddle-point expansion with a bound
 //    on every term, four roundings per step of the walk to either side, sums from the far ends inward,
 //    and the tails beyond the walk bounded through log-concavity.
@@ -30,14 +30,24 @@ namespace {
 
 constexpr double kU = std::numeric_limits<double>::epsilon() / 2; // unit roundoff, 2^-53
 
+__extension__ typedef unsigned __int128 Wide;
+
+// A product of counts as a double, correctly rounded; the library's 128-bit conversion only when the
+// product needs more than 64 bits.
+double toDouble(Wide v)
+{
+    const auto low = static_cast<uint64_t>(v);
+    return v == low ? static_cast<double>(low) : static_cast<double>(v);
+}
+
 // Below this the mass the literal computation leaves out could matter; such levels take the literal.
 constexpr double kMinAlpha = 1e-200;
-// Mass below the literal computation's start count: fewer than 2^32 counts, each below 1e-280.
-constexpr double kLeftOutMass = 1e-270;
+// Mass below the literal computation's start count: fewer than 2^53 counts, each below 1e-280.
+constexpr double kLeftOutMass = 1e-264;
 // Tails beyond the walk are cut once below this share of alpha.
 constexpr double kTailShare = 1e-20;
-// The walk gives up beyond this many counts to either side; 32-bit corpora need at most about 2^19
-// (32 standard deviations of at most 2^14).
+// The walk gives up beyond this many counts to either side: 32 standard deviations of 2^17, which
+// needs an explored text of more than 2^36 tokens; the literal computation takes such groups.
 constexpr int64_t kMaxWalk = int64_t { 1 } << 22;
 
 // Bound on the relative error of k roundings, slightly enlarged for the rounding of the bound itself.
@@ -172,20 +182,21 @@ Bounded deviance(double x, double d, double M)
 // Stirling expansions of its nine factorials, the large parts gathered into four deviance terms.
 Bounded pointProbability(int64_t N, int64_t K, int64_t n, int64_t m)
 {
-    const uint64_t uN = static_cast<uint64_t>(N), uK = static_cast<uint64_t>(K),
-                   un = static_cast<uint64_t>(n), um = static_cast<uint64_t>(m);
+    // Products of two counts need up to 106 bits; each is converted to a double with one rounding.
+    const Wide uN = static_cast<uint64_t>(N), uK = static_cast<uint64_t>(K), un = static_cast<uint64_t>(n),
+               um = static_cast<uint64_t>(m);
     const double dN = static_cast<double>(N);
     // The four cells of the table (type, other) x (sample, rest) and their expectations.
     const int64_t cell[4] = { m, n - m, K - m, N - n - K + m };
     const double expected[4] = {
-        static_cast<double>(un * uK) / dN,
-        static_cast<double>(un * (uN - uK)) / dN,
-        static_cast<double>((uN - un) * uK) / dN,
-        static_cast<double>((uN - un) * (uN - uK)) / dN,
+        toDouble(un * uK) / dN,
+        toDouble(un * (uN - uK)) / dN,
+        toDouble((uN - un) * uK) / dN,
+        toDouble((uN - un) * (uN - uK)) / dN,
     };
     // Every cell differs from its expectation by the same amount: d = (m N - n K) / N, formed exactly.
-    const uint64_t mN = um * uN, nK = un * uK;
-    const double d = mN >= nK ? static_cast<double>(mN - nK) / dN : -(static_cast<double>(nK - mN) / dN);
+    const Wide mN = um * uN, nK = un * uK;
+    const double d = mN >= nK ? toDouble(mN - nK) / dN : -(toDouble(nK - mN) / dN);
     const double sign[4] = { 1, -1, -1, 1 };
 
     double deviances = 0.0, error = 0.0, magnitude = 0.0;
@@ -255,11 +266,14 @@ int64_t samplesAtStartZero(int64_t N, int64_t K, int64_t n)
 
 } // namespace
 
-std::optional<ConfidenceLimits> certifiedLimits(uint32_t N32, uint32_t K32, uint32_t n32, double alpha)
+std::optional<ConfidenceLimits> certifiedLimits(Count corpus, Count sample, Count type, double alpha)
 {
-    const int64_t N = N32, K = K32, n = n32;
-    if (!(alpha >= kMinAlpha && alpha < 0.5) || K < 1 || n < 1 || K > N || n > N)
+    // Beyond 2^53 the counts are no longer doubles exactly, and the bounds below do not hold.
+    if (!(alpha >= kMinAlpha && alpha < 0.5) || sample < 1 || type < 1 || sample > corpus || type > corpus
+        || corpus > kMaxExactTotal)
         return std::nullopt;
+    const auto N = static_cast<int64_t>(corpus), K = static_cast<int64_t>(sample),
+               n = static_cast<int64_t>(type);
 
     // Support of X, and a mode.
     const int64_t lo = std::max<int64_t>(0, n + K - N);
@@ -393,12 +407,12 @@ std::optional<ConfidenceLimits> certifiedLimits(uint32_t N32, uint32_t K32, uint
         return std::nullopt;
 
     ConfidenceLimits result;
-    result.LCL = lclCrossing == 0 ? 0 : static_cast<uint32_t>(lclCrossing - 1);
-    result.UCL = static_cast<uint32_t>(uclCrossing);
+    result.LCL = lclCrossing == 0 ? 0 : static_cast<Count>(lclCrossing - 1);
+    result.UCL = static_cast<Count>(uclCrossing);
     return result;
 }
 
-ConfidenceLimits fastConfidenceLimits(uint32_t N, uint32_t K, uint32_t n, double alpha)
+ConfidenceLimits fastConfidenceLimits(Count N, Count K, Count n, double alpha)
 {
     if (const auto fast = certifiedLimits(N, K, n, alpha))
         return *fast;

@@ -15,7 +15,7 @@ namespace {
 
 /// The plain twin: every group by the literal computation, one after the other, on this thread.
 std::vector<ConfidenceLimits> literalLimitsInTurn(
-    uint32_t N, uint32_t K, std::span<const uint32_t> counts, double alpha, RunProgress* progress)
+    Count N, Count K, std::span<const Count> counts, double alpha, RunProgress* progress)
 {
     std::vector<ConfidenceLimits> limits(counts.size());
     if (progress)
@@ -32,8 +32,8 @@ std::vector<ConfidenceLimits> literalLimitsInTurn(
 
 } // namespace
 
-std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts,
-    double alpha, unsigned threads, RunProgress* progress)
+std::vector<ConfidenceLimits> limitsOfGroups(
+    Count N, Count K, std::span<const Count> counts, double alpha, unsigned threads, RunProgress* progress)
 {
     if (plainTwinForced(PlainTwin::Limits)) {
         notePlainTwin(PlainTwin::Limits);
@@ -86,7 +86,7 @@ std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<c
     const size_t perBatch = batches == 0 ? 0 : (rest.size() + batches - 1) / batches;
     next = 0;
     auto literal = [&] {
-        std::array<uint32_t, kLiteralLanes> batchCounts {};
+        std::array<Count, kLiteralLanes> batchCounts {};
         std::array<ConfidenceLimits, kLiteralLanes> batchLimits {};
         for (;;) {
             if (progress && progress->cancelled())

@@ -16,7 +16,7 @@ namespace orvalis {
 /// counts move share batches. Each result lands in its group's own place: the outcome does not depend
 /// on the number of threads. With `progress`, reports each group done there and stops early when
 /// cancelled (then throws `Cancelled`).
-std::vector<ConfidenceLimits> limitsOfGroups(uint32_t N, uint32_t K, std::span<const uint32_t> counts,
-    double alpha, unsigned threads, RunProgress* progress = nullptr);
+std::vector<ConfidenceLimits> limitsOfGroups(Count N, Count K, std::span<const Count> counts, double alpha,
+    unsigned threads, RunProgress* progress = nullptr);
 
 } // namespace orvalis

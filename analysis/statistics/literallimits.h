@@ -50,9 +50,10 @@ inline void literalPhaseOneStep(int64_t N, int64_t n, int64_t j, double& c, int6
 }
 
 /// Phase 1: the probability of the start count s for the sample of K tokens.
-template <typename Trace> PhaseOneEnd literalPhaseOne(uint32_t N32, uint32_t K32, uint32_t n32, Trace& trace)
+template <typename Trace> PhaseOneEnd literalPhaseOne(Count corpus, Count sample, Count type, Trace& trace)
 {
-    const int64_t N = N32, K = K32, n = n32;
+    const auto N = static_cast<int64_t>(corpus), K = static_cast<int64_t>(sample),
+               n = static_cast<int64_t>(type);
     PhaseOneEnd end;
     for (int64_t j = 1; j <= K; ++j)
         literalPhaseOneStep(N, n, j, end.c, end.s, trace);
@@ -64,10 +65,11 @@ template <typename Trace> PhaseOneEnd literalPhaseOne(uint32_t N32, uint32_t K32
 /// are decided.
 template <typename Trace>
 ConfidenceLimits literalPhaseTwo(
-    uint32_t N32, uint32_t K32, uint32_t n32, double alpha, PhaseOneEnd from, Trace& trace)
+    Count corpus, Count sample, Count type, double alpha, PhaseOneEnd from, Trace& trace)
 {
     const auto d = [](int64_t v) { return static_cast<double>(v); };
-    const int64_t N = N32, K = K32, n = n32;
+    const auto N = static_cast<int64_t>(corpus), K = static_cast<int64_t>(sample),
+               n = static_cast<int64_t>(type);
     ConfidenceLimits m;
     bool lclFound = false;
     bool uclFound = false;
@@ -78,11 +80,11 @@ ConfidenceLimits literalPhaseTwo(
         S = S + c;
         trace.sum(S, 1.0 - (S - c));
         if (!lclFound && S > alpha) {
-            m.LCL = i == 0 ? 0 : static_cast<uint32_t>(i - 1);
+            m.LCL = i == 0 ? 0 : static_cast<Count>(i - 1);
             lclFound = true;
         }
         if (!uclFound && alpha > 1.0 - (S - c)) {
-            m.UCL = static_cast<uint32_t>(i);
+            m.UCL = static_cast<Count>(i);
             uclFound = true;
         }
         c = c * d(K - i) / d(i + 1) * d(n - i) / d(N - K - n + i + 1);
@@ -92,7 +94,7 @@ ConfidenceLimits literalPhaseTwo(
             break;
     }
     if (!uclFound)
-        m.UCL = static_cast<uint32_t>(i);
+        m.UCL = static_cast<Count>(i);
     return m;
 }
 
@@ -100,7 +102,7 @@ ConfidenceLimits literalPhaseTwo(
 /// point probability of phase 1, the start count, and in the walk each S with its 1 - (S - c) and
 /// each stop value 1 - (S - c') — the values the decisions compare with alpha. Expects K <= N, n <= N.
 template <typename Trace>
-ConfidenceLimits literalLimits(uint32_t N, uint32_t K, uint32_t n, double alpha, Trace& trace)
+ConfidenceLimits literalLimits(Count N, Count K, Count n, double alpha, Trace& trace)
 {
     return literalPhaseTwo(N, K, n, alpha, literalPhaseOne(N, K, n, trace), trace);
 }

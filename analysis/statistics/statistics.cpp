@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "analysis/base/error.h"
 #include "analysis/base/messages.h"
 #include "analysis/base/threads.h"
 #include "analysis/statistics/correction.h"
@@ -21,13 +23,21 @@ namespace {
 // Unseeded on purpose, like the frequency list's hash: the same counts give the same group order.
 struct CountHash
 {
-    size_t operator()(uint32_t n) const noexcept { return static_cast<size_t>(n * 0x9E3779B97F4A7C15ull); }
+    size_t operator()(Count n) const noexcept { return static_cast<size_t>(n * 0x9E3779B97F4A7C15ull); }
 };
 
 // Groups keyed by the shared reference count n, each to its number in the order the groups were made.
 // A std::unordered_map because its order depends only on the keys and the order of insertion; abseil's
 // tables salt their order with the table's address. The groups go out in the map's order.
-using GroupMap = std::unordered_map<uint32_t, uint32_t, CountHash>;
+using GroupMap = std::unordered_map<Count, uint32_t, CountHash>;
+
+// The limits are exact while every count is a double exactly.
+void refuseInexactTotal(Count N)
+{
+    if (N > kMaxExactTotal)
+        throw Error("The reference corpus has " + std::to_string(N)
+            + " tokens, more than 9007199254740992 (2^53), up to which the confidence limits are exact.");
+}
 
 double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
 {
@@ -48,9 +58,9 @@ double confidenceLevel(const StatisticsSettings& settings, MessageSink& sink)
 
 // The limits of every group, in the order given.
 std::vector<ConfidenceLimits> groupLimits(
-    const std::vector<TPoleVystupni>& groups, uint32_t N, uint32_t K, double alpha, RunProgress* progress)
+    const std::vector<TPoleVystupni>& groups, Count N, Count K, double alpha, RunProgress* progress)
 {
-    std::vector<uint32_t> counts(groups.size());
+    std::vector<Count> counts(groups.size());
     for (size_t g = 0; g < groups.size(); ++g)
         counts[g] = groups[g].FreqCelk;
     return limitsOfGroups(N, K, counts, alpha, usableThreads(), progress);
@@ -68,7 +78,7 @@ public:
     }
 
     /// Counts a word type of reference count n into its group, made when new.
-    void add(uint32_t n)
+    void add(Count n)
     {
         uint32_t group = n < kDirect ? direct_[n] : kNone;
         if (group == kNone) {
@@ -106,7 +116,7 @@ public:
     }
 
     /// The group of a word type of reference count n, counted before, and its word type's place.
-    std::pair<uint32_t, size_t> place(uint32_t n)
+    std::pair<uint32_t, size_t> place(Count n)
     {
         const uint32_t group = n < kDirect ? direct_[n] : map_.find(n)->second;
         return { group, next_[group]++ };
@@ -141,7 +151,7 @@ Significance significanceOf(const StatisticsSettings& settings, size_t reference
 }
 
 /// The statistics once the shared word types are known; nothing more is looked up.
-void evaluate(uint32_t N, uint32_t K, const Significance& significance, const ReferenceEntries& reference,
+void evaluate(Count N, Count K, const Significance& significance, const ReferenceEntries& reference,
     std::span<const SharedType> shared, const StatisticsSettings& settings, Results& results,
     ResultsPresenter* presenter, const BatchBlock* batch, RunProgress* progress)
 {
@@ -153,7 +163,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
     const auto forEachEvaluated = [&](auto&& take) {
         if (settings.positiveOnly) {
             for (const SharedType& s : shared) {
-                const uint32_t n = entries[s.index].second.H;
+                const Count n = entries[s.index].second.H;
                 if (s.x > 0 && static_cast<double>(s.x) / static_cast<double>(n) > share)
                     take(s.index, s.x, n);
             }
@@ -169,7 +179,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
     Groups grouping;
     size_t evaluated = 0;
     size_t units = 0;
-    forEachEvaluated([&](uint32_t index, uint32_t, uint32_t n) {
+    forEachEvaluated([&](uint32_t index, Count, Count n) {
         grouping.add(n);
         ++evaluated;
         units += entries[index].first.size();
@@ -185,7 +195,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
     if (settings.texts) {
         std::vector<EvaluatedType> types;
         types.reserve(evaluated);
-        forEachEvaluated([&](uint32_t index, uint32_t x, uint32_t n) { types.push_back({ index, x, n }); });
+        forEachEvaluated([&](uint32_t index, Count x, Count n) { types.push_back({ index, x, n }); });
         textRows = textMeasures(*settings.texts, types, N, K, significance.alpha);
     }
 
@@ -207,7 +217,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
     // stay where the reference list keeps them; when only a few, they are copied, so that the results
     // do not keep the whole list's texts alive.
     const bool borrow = reference.texts && 2 * evaluated >= reference.entries.size();
-    const auto row = [&](uint32_t x, uint32_t n, uint32_t group) {
+    const auto row = [&](Count x, Count n, uint32_t group) {
         const ConfidenceLimits m = limits[group];
         return TDatova { mrRule(x, m), n - x, x, m.LCL, m.UCL };
     };
@@ -229,7 +239,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
             to.Data.reserveTexts(units);
         ResultsList::Row* const rows
             = to.Data.appendRows(evaluated, borrow ? reference.texts : nullptr, units);
-        forEachEvaluated([&](uint32_t index, uint32_t x, uint32_t n) {
+        forEachEvaluated([&](uint32_t index, Count x, Count n) {
             const auto [group, at] = grouping.place(n);
             ResultsList::Row& r = rows[at];
             r.data = row(x, n, group);
@@ -255,7 +265,7 @@ void evaluate(uint32_t N, uint32_t K, const Significance& significance, const Re
         // The word types in the rows' order, for the lines of those with MR other than 1.
         Groups again = grouping;
         std::vector<TVystupni> ordered(evaluated);
-        forEachEvaluated([&](uint32_t index, uint32_t x, uint32_t n) {
+        forEachEvaluated([&](uint32_t index, Count x, Count n) {
             ordered[again.place(n).second] = TVystupni { index, x };
         });
         for (size_t g = 0; g < groups.size(); ++g) {
@@ -283,8 +293,9 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
     const BatchBlock* batch, RunProgress* progress)
 {
-    const uint32_t N = tokenTotal(reference);
-    const uint32_t K = tokenTotal(explore);
+    const Count N = tokenTotal(reference);
+    const Count K = tokenTotal(explore);
+    refuseInexactTotal(N);
     const Significance significance = significanceOf(settings, reference.size(), sink);
     const SharedTypes shared = sharedTypes(explore, reference);
     evaluate(N, K, significance,
@@ -296,8 +307,9 @@ void SpocitejStatistiku(FrequencyList&& explore, FrequencyList&& reference, Shar
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
     RunProgress* progress)
 {
-    const uint32_t N = tokenTotal(reference);
-    const uint32_t K = tokenTotal(explore);
+    const Count N = tokenTotal(reference);
+    const Count K = tokenTotal(explore);
+    refuseInexactTotal(N);
     const Significance significance = significanceOf(settings, reference.size(), sink);
     explore = FrequencyList();
     FrequencyList::Entries entries = std::move(reference).takeEntries();

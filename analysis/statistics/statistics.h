@@ -23,14 +23,14 @@ namespace orvalis {
 struct TVystupni
 {
     uint32_t Typ = 0; // the index of the word type's entry in the reference list
-    uint32_t FreqVyber = 0; // its count in the explored text
+    Count FreqVyber = 0; // its count in the explored text
 };
 
 /// The word types that share one count in the reference frequency list: a stretch of the evaluated
 /// word types once they are ordered by group, in the order the word types were added.
 struct TPoleVystupni
 {
-    uint32_t FreqCelk = 0; // the shared count n
+    Count FreqCelk = 0; // the shared count n
     size_t first = 0; // where the group's word types begin
     size_t count = 0; // how many there are
 };
@@ -65,7 +65,9 @@ struct BatchBlock
 /// single mode
 /// (`batch` null) appends one row per evaluated word type and calls `presenter.showNewResults()`,
 /// in batch mode appends the file's block to `batch->lines`. With `progress`, the limits report their
-/// progress there and a cancel throws `Cancelled` before the results or the lines are touched.
+/// progress there and a cancel throws `Cancelled` before the results or the lines are touched. Throws
+/// `Error`, before anything is touched, when a token total passes 2^64 - 1 or the reference total 2^53
+/// (`kMaxExactTotal`), beyond which the limits could not be exact.
 void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& reference,
     const StatisticsSettings& settings, Results& results, MessageSink& sink, ResultsPresenter* presenter,
     const BatchBlock* batch, RunProgress* progress = nullptr);
@@ -75,7 +77,7 @@ void SpocitejStatistiku(const FrequencyList& explore, const FrequencyList& refer
 struct SharedType
 {
     uint32_t index;
-    uint32_t x;
+    Count x;
 };
 
 /// Shared word types, room for as many as the explored text has: on huge pages when that is 2 MiB or more.

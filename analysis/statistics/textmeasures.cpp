@@ -92,27 +92,27 @@ public:
     {
         const auto [it, added] = index_.try_emplace(n, static_cast<uint32_t>(counts_.size()));
         if (added)
-            counts_.push_back(static_cast<uint32_t>(n));
+            counts_.push_back(n);
         return it->second;
     }
-    const std::vector<uint32_t>& counts() const { return counts_; }
+    const std::vector<Count>& counts() const { return counts_; }
 
 private:
     std::unordered_map<uint64_t, uint32_t> index_;
-    std::vector<uint32_t> counts_;
+    std::vector<Count> counts_;
 };
 
 /// A type's MR once its largest text is taken out of both sides.
 struct WithoutLargest
 {
     uint64_t tokens; // s_j
-    uint32_t n; // n - x_j
-    uint32_t x; // x - x_j
+    Count n; // n - x_j
+    Count x; // x - x_j
     size_t type; // in the order given
 };
 
 void limitsWithoutLargest(
-    std::vector<WithoutLargest>& rest, std::vector<TextMeasures>& out, uint32_t N, uint32_t K, double alpha)
+    std::vector<WithoutLargest>& rest, std::vector<TextMeasures>& out, Count N, Count K, double alpha)
 {
     std::sort(rest.begin(), rest.end(), [](const WithoutLargest& a, const WithoutLargest& b) {
         return a.tokens != b.tokens ? a.tokens < b.tokens : a.n < b.n;
@@ -130,7 +130,7 @@ void limitsWithoutLargest(
     const size_t parts = std::clamp<size_t>(count / 4, 1, threads);
     const unsigned within = parts == 1 ? threads : 1;
     runInParallel(parts, [&](size_t) {
-        std::vector<uint32_t> counts;
+        std::vector<Count> counts;
         for (size_t s; (s = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
             const size_t first = stretches[s];
             const size_t last = stretches[s + 1];
@@ -138,7 +138,7 @@ void limitsWithoutLargest(
             for (size_t i = first; i < last; ++i)
                 if (i == first || rest[i].n != rest[i - 1].n)
                     counts.push_back(rest[i].n);
-            const auto sj = static_cast<uint32_t>(rest[first].tokens);
+            const Count sj = rest[first].tokens;
             const std::vector<ConfidenceLimits> limits
                 = limitsOfGroups(N - sj, K - sj, counts, alpha, within);
             size_t group = 0;
@@ -154,7 +154,7 @@ void limitsWithoutLargest(
 } // namespace
 
 std::vector<TextMeasures> textMeasures(
-    const PreparedTexts& texts, std::span<const EvaluatedType> types, uint32_t N, uint32_t K, double alpha)
+    const PreparedTexts& texts, std::span<const EvaluatedType> types, Count N, Count K, double alpha)
 {
     std::vector<TextMeasures> out(types.size());
     const uint64_t Tx = texts.exploredTexts;
@@ -206,16 +206,16 @@ std::vector<TextMeasures> textMeasures(
     }
 
     if (textLimits && !groups.counts().empty()) {
-        const auto Ntexts = static_cast<uint32_t>(Tx + static_cast<uint64_t>(Tr));
+        const Count Ntexts = Tx + static_cast<Count>(Tr);
         const std::vector<ConfidenceLimits> limits
-            = limitsOfGroups(Ntexts, static_cast<uint32_t>(Tx), groups.counts(), alpha, usableThreads());
+            = limitsOfGroups(Ntexts, Tx, groups.counts(), alpha, usableThreads());
         for (size_t k = 0; k < types.size(); ++k) {
             if (groupOf[k] == UINT32_MAX)
                 continue;
             const ConfidenceLimits l = limits[groupOf[k]];
             out[k].textLCL = l.LCL;
             out[k].textUCL = l.UCL;
-            out[k].textMR = mrRule(static_cast<uint32_t>(out[k].exploredTexts), l);
+            out[k].textMR = mrRule(static_cast<Count>(out[k].exploredTexts), l);
         }
     }
     if (!rest.empty())

@@ -17,7 +17,7 @@ struct ExploredTypeTexts
 {
     uint64_t texts = 0; // d_x
     double dp = 0; // normalised DP (meaningful when T_x >= 2 and the type occurs)
-    uint32_t largestCount = 0; // x_j of its largest text j (the first in list order on a tie)
+    Count largestCount = 0; // x_j of its largest text j (the first in list order on a tie)
     uint64_t largestTokens = 0; // s_j
 };
 
@@ -48,15 +48,15 @@ PreparedTexts prepareTexts(const FrequencyList& explore, const TextCounts& explo
 struct EvaluatedType
 {
     uint32_t index = 0;
-    uint32_t x = 0;
-    uint32_t n = 0;
+    Count x = 0;
+    Count n = 0;
 };
 
 /// The text measures of the evaluated word types, in the order given, at tail probability `alpha`,
 /// with the token totals N and K of the statistics. The text limits are grouped by their n as the token
 /// limits are; the limits without the largest text by that text's size and n.
 std::vector<TextMeasures> textMeasures(
-    const PreparedTexts& texts, std::span<const EvaluatedType> types, uint32_t N, uint32_t K, double alpha);
+    const PreparedTexts& texts, std::span<const EvaluatedType> types, Count N, Count K, double alpha);
 
 /// DP of Gries (2008) normalised by 1 - min s_i / K (Lijffijt and Gries 2012) from the sums over the texts
 /// that hold the type: `deviations` = sum of |x_i / x - s_i / K|, `heldTokens` = sum of their s_i.

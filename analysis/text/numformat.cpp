@@ -149,9 +149,9 @@ std::u16string formatGeneral(double value, char16_t decimalSeparator)
     return std::u16string(out.data(), len);
 }
 
-std::u16string formatCount(uint32_t value)
+std::u16string formatCount(uint64_t value)
 {
-    char buf[12];
+    char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, value);
     return widen(buf, r.ptr);
 }
@@ -253,7 +253,8 @@ RealReading readReal(std::u16string_view text, char16_t decimalSeparator)
     return { RealReading::Number, negative ? -value : value };
 }
 
-std::optional<int32_t> parseInteger(std::u16string_view text)
+std::optional<IntegerText> parseIntegerText(
+    std::u16string_view text, uint64_t maximum, uint64_t negativeMaximum)
 {
     size_t i = 0;
     const size_t end = text.size();
@@ -281,8 +282,8 @@ std::optional<int32_t> parseInteger(std::u16string_view text)
     if (i == end)
         return std::nullopt;
 
-    // The magnitude may reach 2^31 for a negative number; larger magnitudes fail at once.
-    const uint64_t limit = negative ? uint64_t { 2147483648u } : uint64_t { 2147483647u };
+    // Larger magnitudes than the limit fail at once, however many digits follow.
+    const uint64_t limit = negative ? negativeMaximum : maximum;
     uint64_t value = 0;
     for (; i < end; ++i) {
         const char16_t d = text[i];
@@ -295,11 +296,42 @@ std::optional<int32_t> parseInteger(std::u16string_view text)
             digit = d - u'A' + 10;
         else
             return std::nullopt;
-        value = value * base + digit;
-        if (value > limit)
+        if (__builtin_mul_overflow(value, uint64_t { base }, &value)
+            || __builtin_add_overflow(value, uint64_t { digit }, &value) || value > limit)
             return std::nullopt;
     }
-    return negative ? static_cast<int32_t>(-static_cast<int64_t>(value)) : static_cast<int32_t>(value);
+    return IntegerText { negative, value };
+}
+
+std::optional<int32_t> parseInteger(std::u16string_view text)
+{
+    const auto number = parseIntegerText(text, 2147483647u, 2147483648u);
+    if (!number)
+        return std::nullopt;
+    const auto magnitude = static_cast<int64_t>(number->magnitude);
+    return static_cast<int32_t>(number->negative ? -magnitude : magnitude);
+}
+
+std::optional<int64_t> parseInteger64(std::u16string_view text)
+{
+    constexpr uint64_t kLargest = static_cast<uint64_t>(INT64_MAX);
+    const auto number = parseIntegerText(text, kLargest, kLargest + 1);
+    if (!number)
+        return std::nullopt;
+    if (!number->negative)
+        return static_cast<int64_t>(number->magnitude);
+    // -2^63 has no positive counterpart: negate in unsigned arithmetic, then take the same 64 bits.
+    return static_cast<int64_t>(uint64_t { 0 } - number->magnitude);
+}
+
+std::optional<uint64_t> parseStoredCount(std::u16string_view text)
+{
+    const auto number = parseIntegerText(text, UINT64_MAX, 2147483648u);
+    if (!number)
+        return std::nullopt;
+    if (!number->negative)
+        return number->magnitude;
+    return static_cast<uint32_t>(uint32_t { 0 } - static_cast<uint32_t>(number->magnitude));
 }
 
 } // namespace orvalis

@@ -166,7 +166,7 @@ struct LoadCase
     std::string bytes;
     char16_t separator;
     std::optional<std::string> error;
-    uint32_t D, Subd; // both start at 11 and 22
+    Count D, Subd; // both start at 11 and 22
     std::vector<Row> rows;
 };
 
@@ -197,6 +197,11 @@ TEST(LoadResultsFile, Cases)
             { { u"w", { 1, 0, 0, 0, 0 } } } },
         { "integer forms", "-1\r\n$10\r\nh\r\nw\t1E3\t4294967295\t2147483648\t 0x1F\t-2\r\n", u'.', {},
             4294967295u, 16, { { u"w", { 1000, 4294967295u, 2147483648u, 31, 4294967294u } } } },
+        { "64-bit counts",
+            "20000000000\r\n18446744073709551615\r\nh\r\n"
+            "w\t2\t4294967296\t$FFFFFFFFFFFFFFFF\t-2147483648\t+9007199254740993\r\n",
+            u'.', {}, 20000000000u, 18446744073709551615u,
+            { { u"w", { 2, 4294967296u, 18446744073709551615u, 2147483648u, 9007199254740993u } } } },
         { "NUL ends the text", "1\r\n2\r\nh\r\nw\t1\r\nv\0\t2\r\nu\r\n"s, u'.', {}, 1, 2,
             { { u"w", { 1, 0, 0, 0, 0 } }, { u"v", {} } } },
 
@@ -206,8 +211,10 @@ TEST(LoadResultsFile, Cases)
         { "not UTF-8", "1\r\n2\r\nh\r\nw\xE9\t1\r\n", u'.', "List index out of bounds (0)", 11, 22, {} },
         { "one line", "5\r\n", u'.', "List index out of bounds (1)", 5, 22, {} },
         { "line 1 not a number", "abc\r\n2\r\n", u'.', "''abc'' is not a valid integer value", 11, 22, {} },
-        { "line 2 too big", "1\r\n4294967296\r\n", u'.', "''4294967296'' is not a valid integer value", 1, 22,
-            {} },
+        { "line 2 too big", "1\r\n18446744073709551616\r\n", u'.',
+            "''18446744073709551616'' is not a valid integer value", 1, 22, {} },
+        { "negative below the 32-bit range", "1\r\n-2147483649\r\n", u'.',
+            "''-2147483649'' is not a valid integer value", 1, 22, {} },
         { "line 2 empty", "1\r\n\r\nh\r\n", u'.', "'''' is not a valid integer value", 1, 22, {} },
         { "never built table", bom + "0\r\n0\r\n\t\t\t\t\t\r\n\t\t\t\t\t\r\n", u'.',
             "'' is not a valid floating point value", 0, 0, { { u"", {} } } },

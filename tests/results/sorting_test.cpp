@@ -17,7 +17,7 @@ struct Field
 {
     const char* name;
     Compare compare;
-    uint32_t TDatova::*member;
+    Count TDatova::*member;
 };
 
 const Field countFields[] = {
@@ -63,23 +63,24 @@ TEST(PorovnejLPR, MrDifferencesBelowOneHundredMillionthAreEqual)
     }
 }
 
-TEST(PorovnejCounts, UnsignedDifferenceReadAsSigned)
+TEST(PorovnejCounts, NumericOrderOfSixtyFourBitCounts)
 {
     struct Case
     {
-        uint32_t first, second;
+        Count first, second;
         int32_t ascending, descending;
     };
     const Case cases[] = {
         { 7, 7, 0, 0 },
-        { 5, 3, 2, -2 },
-        { 3, 5, -2, 2 },
-        { 0, 4294967295u, 1, -1 }, // wraps: a huge count goes before 0
-        { 4294967295u, 0, -1, 1 },
-        { 2147483647u, 0, 2147483647, -2147483647 },
-        { 2147483648u, 0, INT32_MIN, INT32_MIN }, // negating INT32_MIN leaves it
-        { 0, 2147483648u, INT32_MIN, INT32_MIN },
-        { 2147483649u, 0, -2147483647, 2147483647 },
+        { 5, 3, 1, -1 },
+        { 3, 5, -1, 1 },
+        { 0, 4294967295u, -1, 1 }, // no wrap: a huge count goes after 0
+        { 4294967295u, 0, 1, -1 },
+        { 2147483648u, 0, 1, -1 },
+        { 0, 2147483648u, -1, 1 },
+        { 4294967296u, 4294967295u, 1, -1 }, // across 2^32
+        { kMaxCount, 0, 1, -1 },
+        { kMaxCount - 1, kMaxCount, -1, 1 },
     };
     for (const Field& field : countFields) {
         for (const Case& c : cases) {
@@ -170,10 +171,10 @@ ResultsList randomList(std::mt19937& random, size_t n, bool wideCounts)
     for (size_t i = 0; i < n; ++i) {
         TDatova d;
         d.LPR = static_cast<double>(random() % 8) * 0.5 + static_cast<double>(random() % 3) * 0.4e-8;
-        // Wide counts differ by 2^31 and more, where the comparison is neither transitive nor antisymmetric.
-        static const uint32_t wide[] = { 0, 1, 2147483647u, 2147483648u, 2147483649u, 4294967295u };
+        // Wide counts differ by 2^31 and more, across 2^32 and up to 2^64 - 1.
+        static const Count wide[] = { 0, 1, 2147483647u, 2147483648u, 4294967295u, 4294967296u, kMaxCount };
         auto count = [&] {
-            return wideCounts ? wide[random() % std::size(wide)] : static_cast<uint32_t>(random() % 6);
+            return wideCounts ? wide[random() % std::size(wide)] : static_cast<Count>(random() % 6);
         };
         d.F = count();
         d.FSub = count();

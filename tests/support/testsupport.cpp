@@ -113,7 +113,7 @@ void expectWorkedExampleRows(const Results& results)
     {
         const char16_t* word;
         double mr;
-        uint32_t F, FSub, LCL, UCL;
+        Count F, FSub, LCL, UCL;
     };
     const Expected expected[] = {
         { u"A", 1.0, 50, 2, 1, 9 },

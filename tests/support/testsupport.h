@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/base/count.h"
 #include "analysis/base/messagesink.h"
 #include "analysis/base/plaintwins.h"
 #include "analysis/frequencylists/frequencylist.h"
@@ -55,11 +56,11 @@ public:
 std::filesystem::path sharedCorpora();
 
 /// A frequency list in a form that prints readably and compares regardless of order.
-using Counts = std::map<std::u16string, uint32_t>;
+using Counts = std::map<std::u16string, Count>;
 Counts counts(const FrequencyList& list);
 
 /// The word types in the list's own order, with their counts.
-using Ordered = std::vector<std::pair<std::u16string, uint32_t>>;
+using Ordered = std::vector<std::pair<std::u16string, Count>>;
 Ordered ordered(const FrequencyList& list);
 
 /// Checks the results of the worked example: reference {A: 52, B: 10, C: 48} (the explored text merged

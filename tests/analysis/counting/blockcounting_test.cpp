@@ -368,9 +368,9 @@ TEST(BlockCounting, LateFlawsDecideTheWholeFile)
     }
     // Not only equal to the reference, but what the reference is meant to be.
     const Ordered cp1252 = counted({ before, late }, StandardText, true, {}, 2, 100);
-    EXPECT_EQ(cp1252[2], (std::pair<std::u16string, uint32_t> { u"alpha", 4000 }));
+    EXPECT_EQ(cp1252[2], (std::pair<std::u16string, Count> { u"alpha", 4000 }));
     EXPECT_NE(
-        std::find(cp1252.begin(), cp1252.end(), std::pair<std::u16string, uint32_t> { u"d\u00E9j\u00E0", 1 }),
+        std::find(cp1252.begin(), cp1252.end(), std::pair<std::u16string, Count> { u"d\u00E9j\u00E0", 1 }),
         cp1252.end());
     EXPECT_EQ(counted({ before, late, after }, WordsByLines, true, {}, 2, 100),
         (Ordered { { u"first words", 1 }, { u"last words", 1 } }));

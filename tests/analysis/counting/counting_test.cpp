@@ -54,7 +54,7 @@ TEST(PridejSlovo, AddsNewTypesAndCountsKnownOnes)
 
     list[u"w"].H = 0xFFFFFFFFu;
     PridejSlovo(list, u"w");
-    EXPECT_EQ(list.find(std::u16string_view(u"w"))->second.H, 0u); // wraps
+    EXPECT_EQ(list.find(std::u16string_view(u"w"))->second.H, 4294967296u); // no wrap at 2^32
 }
 
 TEST(CountText, TokensAreRunsOfWordCharactersWithinALine)
@@ -154,14 +154,19 @@ TEST(CountConcordance, FrequencyLines)
                 {} },
             { "accepted forms", { u"s\t 8", u"h\t$1F", u"x\t0x10", u"p\t+5", u"z\t007" },
                 { { u"s", 8 }, { u"h", 31 }, { u"x", 16 }, { u"p", 5 }, { u"z", 7 } } },
-            { "signed 32-bit limit",
-                { u"m\t2147483647", u"n\t2147483648", u"o\t12345678901", u"q\t99999999999" },
-                { { u"m", 2147483647u } } },
+            { "signed 64-bit limit",
+                { u"m\t2147483647", u"n\t2147483648", u"o\t12345678901", u"p\t9223372036854775807",
+                    u"q\t9223372036854775808", u"r\t92233720368547758070", u"s\t0x7FFFFFFFFFFFFFFF",
+                    u"t\t$8000000000000000", u"u\t-9223372036854775808" },
+                { { u"m", 2147483647u }, { u"n", 2147483648u }, { u"o", 12345678901u },
+                    { u"p", 9223372036854775807u }, { u"s", 9223372036854775807u } } },
             { "empty word type after a leading tab", { u"\t5" }, { { u"", 5 } } },
             { "type kept as it is", { u"House\t2", u"house\t3", u" a b \t4" },
                 { { u"House", 2 }, { u"house", 3 }, { u" a b ", 4 } } },
-            { "sum wraps at 2^32", { u"w\t2147483647", u"w\t2147483647", u"w\t2147483647" },
-                { { u"w", 2147483645u } } },
+            { "no wrap at 2^32", { u"w\t2147483647", u"w\t2147483647", u"w\t2147483647" },
+                { { u"w", 6442450941u } } },
+            { "sum up to 2^64 - 1", { u"w\t9223372036854775807", u"w\t9223372036854775807", u"w\t1" },
+                { { u"w", 18446744073709551615u } } },
         });
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/base/error.h"
 #include "analysis/counting/countingtable.h"
 #include "analysis/frequencylists/frequencylist.h"
 
@@ -32,12 +33,12 @@ TEST(WordTypeHash, PaddedTextsHashAsTheirViews)
     EXPECT_NE(hash(u""), hash(std::u16string(1, u'\0')));
 }
 
-using Row = std::tuple<std::u16string, uint32_t, uint64_t>;
+using Row = std::tuple<std::u16string, Count, uint64_t>;
 
 std::vector<Row> rows(const CountingTable& table)
 {
     std::vector<Row> out;
-    table.forEach([&](std::u16string_view type, uint32_t count, uint64_t position) {
+    table.forEach([&](std::u16string_view type, Count count, uint64_t position) {
         out.emplace_back(std::u16string(type), count, position);
     });
     std::sort(out.begin(), out.end());
@@ -60,15 +61,15 @@ TEST(CountingTable, CountsShortLongAndEmptyTypes)
     const AsciiCounts<2>::Key nineKey { 0x6867666564636261u, 0x69u };
     table.ascii<2>().add(nineKey, AsciiCounts<2>::hash(nineKey), 1, position++);
     table.add(u"w", hash(u"w"), 0xFFFFFFFFu, 3);
-    table.add(u"w", hash(u"w"), 2, 1); // wraps; the earlier position wins
+    table.add(u"w", hash(u"w"), 2, 1); // past 2^32; the earlier position wins
     EXPECT_EQ(rows(table),
-        (std::vector<Row> {
-            { u"", 1, 13 }, { eight, 3, 11 }, { nine, 3, 12 }, { u"w", 1, 1 }, { longType, 2, 10 } }));
+        (std::vector<Row> { { u"", 1, 13 }, { eight, 3, 11 }, { nine, 3, 12 }, { u"w", 4294967297u, 1 },
+            { longType, 2, 10 } }));
 
     // Many types: the table grows and still finds every one; merging adds counts and keeps the
     // smaller position.
     CountingTable other;
-    std::map<std::u16string, uint32_t> reference;
+    std::map<std::u16string, Count> reference;
     for (uint32_t i = 0; i < 20000; ++i) {
         // Every type comes back every 5000 additions; some are longer than a slot holds. Half of them
         // are ASCII, of 1 to 17 characters, kept by their bytes.
@@ -97,6 +98,43 @@ TEST(CountingTable, CountsShortLongAndEmptyTypes)
     table.clear();
     EXPECT_TRUE(table.empty());
     EXPECT_TRUE(rows(table).empty());
+}
+
+// A slot keeps 32 bits of a count; the rest is carried apart, in each kind of slot: a short and a long
+// type of the slots, and the two kinds of ASCII keys. Merging carries them too.
+TEST(CountingTable, CountsPastThirtyTwoBitsInEverySlotKind)
+{
+    const WordTypeHash hash;
+    const std::u16string types[]
+        = { u"\u00E9t\u00E9", std::u16string(20, u'\u00FC'), u"the", u"abcdefghijk" };
+    const Count big = Count { 1 } << 40;
+    CountingTable table;
+    for (const std::u16string& type : types) {
+        table.add(type, hash(type), 0xFFFFFFFFu, 5);
+        table.add(type, hash(type), 1, 6); // carries into bit 32
+        table.add(type, hash(type), big + 3, 7);
+    }
+    table.add(u"new", hash(u"new"), big, 8); // a new type's count beyond 32 bits
+    const Count each = 0x100000000u + big + 3;
+    EXPECT_EQ(rows(table),
+        (std::vector<Row> { { types[3], each, 5 }, { u"new", big, 8 }, { types[2], each, 5 },
+            { types[0], each, 5 }, { types[1], each, 5 } }));
+
+    CountingTable other;
+    table.mergeInto(other);
+    table.mergeInto(other);
+    for (const auto& [type, count, first] : rows(other))
+        EXPECT_EQ(count, type == u"new" ? 2 * big : 2 * each) << std::string(type.begin(), type.end());
+
+    // 2^64 - 1 is the most a count holds; one more is refused.
+    CountingTable full;
+    full.add(u"x", hash(u"x"), kMaxCount, 1);
+    EXPECT_EQ(rows(full), (std::vector<Row> { { u"x", kMaxCount, 1 } }));
+    EXPECT_THROW(full.add(u"x", hash(u"x"), 1, 2), Error);
+    CountingTable fullLong;
+    fullLong.add(types[1], hash(types[1]), kMaxCount - 1, 1);
+    fullLong.add(types[1], hash(types[1]), 1, 1);
+    EXPECT_THROW(fullLong.add(types[1], hash(types[1]), 1, 2), Error);
 }
 
 TEST(FrequencyList, EmplaceHashedMatchesTryEmplace)

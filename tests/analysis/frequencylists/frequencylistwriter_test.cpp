@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "analysis/base/error.h"
 #include "analysis/counting/counting.h"
 #include "analysis/counting/plaincounting.h"
 #include "analysis/frequencylists/frequencylistwriter.h"
@@ -69,16 +70,26 @@ TEST(FrequencyListFile, TypesALineCannotHoldAreLeftOutAndCounted)
 
 TEST(FrequencyListFile, EveryWrittenTypeReadsBackWithItsExactCount)
 {
-    // Counts above the largest one line holds take two or three lines; a first type that begins with
-    // U+FEFF gets a byte-order mark before it, which the reader skips instead of the type's U+FEFF.
-    const FrequencyList list { { u"\uFEFFbom", { 4294967295u } }, { u"big", { 2147483648u } },
-        { u"max", { 2147483647u } }, { u" spaced ", { 1 } }, { u"\uFEFFlater", { 1 } } };
+    // One line per type up to 2^63 - 1, the largest one line holds; above it two lines. A first type that
+    // begins with U+FEFF gets a byte-order mark before it, which the reader skips instead of the
+    // type's U+FEFF.
+    const FrequencyList list { { u"\uFEFFbom", { 9223372036854775807u } }, { u"wide", { 4294967296u } },
+        { u"big", { 2147483648u } }, { u" spaced ", { 1 } }, { u"\uFEFFlater", { 1 } } };
     const std::string bytes = formatted(list);
     EXPECT_EQ(bytes,
-        "\xEF\xBB\xBF" + u8(u"\uFEFFbom") + "\t2147483647\n" + u8(u"\uFEFFbom") + "\t2147483647\n"
-            + u8(u"\uFEFFbom") + "\t1\nbig\t2147483647\nbig\t1\nmax\t2147483647\n spaced \t1\n"
-            + u8(u"\uFEFFlater") + "\t1\n");
+        "\xEF\xBB\xBF" + u8(u"\uFEFFbom")
+            + "\t9223372036854775807\nwide\t4294967296\nbig\t2147483648\n spaced \t1\n" + u8(u"\uFEFFlater")
+            + "\t1\n");
     EXPECT_EQ(counts(readBack(bytes)), counts(list));
+    const FrequencyList largest { { u"top", { 18446744073709551615u } } };
+    EXPECT_EQ(formatted(largest), "top\t9223372036854775807\ntop\t9223372036854775807\ntop\t1\n");
+    EXPECT_EQ(counts(readBack(formatted(largest))), counts(largest));
+
+    // Tokens beyond 2^64 - 1 in all are refused before a byte is handed over.
+    const FrequencyList tooMany { { u"a", { 18446744073709551615u } }, { u"b", { 1 } } };
+    bool handedOver = false;
+    EXPECT_THROW(formatFrequencyList(tooMany, [&](std::string_view) { handedOver = true; }), Error);
+    EXPECT_FALSE(handedOver);
 
     const FrequencyList plain { { u"\uFEFFsecond", { 1 } }, { u"first", { 2 } } };
     EXPECT_EQ(formatted(plain).substr(0, 5), "first");

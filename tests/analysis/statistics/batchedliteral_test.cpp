@@ -26,22 +26,22 @@ constexpr int kScale = 10;
 
 struct Group
 {
-    uint32_t N, K, n;
+    Count N, K, n;
 };
 
 // A count spread evenly over the orders of magnitude of [lo, hi].
-uint32_t logUniform(std::mt19937_64& rng, double lo, double hi)
+Count logUniform(std::mt19937_64& rng, double lo, double hi)
 {
     const double x = std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi + 1))(rng));
-    return static_cast<uint32_t>(std::clamp(std::floor(x), lo, hi));
+    return static_cast<Count>(std::clamp(std::floor(x), lo, hi));
 }
 
 // Counts of one corpus and sample that bring each kind of step of the first phase: groups whose start
 // count never moves, groups whose start count moves (their probability of 0 falls below 1e-280, that
 // is n K / N above about 645), and groups with n + K > N that step past counts that cannot occur.
-std::vector<uint32_t> mixedCounts(std::mt19937_64& rng, uint32_t N, uint32_t K, size_t size)
+std::vector<Count> mixedCounts(std::mt19937_64& rng, Count N, Count K, size_t size)
 {
-    std::vector<uint32_t> counts;
+    std::vector<Count> counts;
     std::uniform_int_distribution<int> kind(0, 2);
     while (counts.size() < size) {
         switch (kind(rng)) {
@@ -49,8 +49,7 @@ std::vector<uint32_t> mixedCounts(std::mt19937_64& rng, uint32_t N, uint32_t K, 
             counts.push_back(logUniform(rng, 1, N));
             break;
         case 1:
-            counts.push_back(
-                std::min<uint32_t>(N, static_cast<uint32_t>(700.0 * N / K) + logUniform(rng, 1, N)));
+            counts.push_back(std::min<Count>(N, static_cast<Count>(700.0 * N / K) + logUniform(rng, 1, N)));
             break;
         default:
             counts.push_back(N - logUniform(rng, 1, std::min(N, K)) + 1);
@@ -68,10 +67,10 @@ TEST(LiteralLimitsBatch, FirstPhaseEqualsTheLiteralBitForBit)
     long moves = 0, impossibleCounts = 0, lanesCompared = 0;
     for (int round = 0; round < 12 * kScale; ++round) {
         // Every fourth corpus small and its sample nearly all of it, so that many counts cannot occur.
-        const uint32_t N = round % 4 == 0 ? logUniform(rng, 2, 20'000) : logUniform(rng, 2, 4294967295.0);
-        const uint32_t K = round % 4 == 0 ? N - logUniform(rng, 1, N / 2 + 1) + 1
-                                          : logUniform(rng, 1, std::min<double>(N, 20'000));
-        const std::vector<uint32_t> counts = mixedCounts(rng, N, K, kLiteralLanes);
+        const Count N = round % 4 == 0 ? logUniform(rng, 2, 20'000) : logUniform(rng, 2, 4294967295.0);
+        const Count K = round % 4 == 0 ? N - logUniform(rng, 1, N / 2 + 1) + 1
+                                       : logUniform(rng, 1, std::min<double>(N, 20'000));
+        const std::vector<Count> counts = mixedCounts(rng, N, K, kLiteralLanes);
         for (size_t lanes = 1; lanes <= kLiteralLanes; lanes += 5) {
             std::vector<int64_t> n(counts.begin(), counts.begin() + static_cast<long>(lanes));
             std::vector<detail::PhaseOneEnd> ends(lanes);
@@ -102,12 +101,12 @@ TEST(LiteralLimitsBatch, EqualsTheLiteralWhereTheFastLimitsFallBack)
     std::uniform_real_distribution<double> unit(0, 1);
     long fallbacks = 0;
     for (int round = 0; round < 4 * kScale; ++round) {
-        const uint32_t N = logUniform(rng, 1e4, 1e9);
-        const uint32_t K = logUniform(rng, 1e3, std::min<double>(N / 2, 2e4));
+        const Count N = logUniform(rng, 1e4, 1e9);
+        const Count K = logUniform(rng, 1e3, std::min<double>(N / 2, 2e4));
         const double alpha = std::pow(10.0, -6 - 6 * unit(rng));
-        const std::vector<uint32_t> candidates = mixedCounts(rng, N, K, 400);
-        std::vector<uint32_t> counts;
-        for (const uint32_t n : candidates)
+        const std::vector<Count> candidates = mixedCounts(rng, N, K, 400);
+        std::vector<Count> counts;
+        for (const Count n : candidates)
             if (!certifiedLimits(N, K, n, alpha))
                 counts.push_back(n);
         fallbacks += static_cast<long>(counts.size());
@@ -148,7 +147,7 @@ TEST(LiteralLimitsBatch, EqualsTheLiteralWhereTheFastLimitsFallBack)
 
 TEST(LiteralLimitsBatch, WrappedTotalsTakeTheLiteralAnswer)
 {
-    const uint32_t counts[] = { 10, 130, 50, 99 };
+    const Count counts[] = { 10, 130, 50, 99 };
     std::vector<ConfidenceLimits> limits(std::size(counts));
     for (const Group g : { Group { 100, 20, 0 }, Group { 5, 7, 0 }, Group { 100, 0, 0 } }) {
         literalLimitsBatch(g.N, g.K, counts, 0.025, limits);
@@ -162,9 +161,9 @@ TEST(LiteralLimitsBatch, WrappedTotalsTakeTheLiteralAnswer)
 // of threads, and those of the literal computation.
 TEST(LimitsOfGroups, EqualTheLiteralOnAnyNumberOfThreads)
 {
-    const uint32_t N = 5'000'000, K = 50'000;
-    std::vector<uint32_t> counts;
-    for (uint32_t n = 1; n < N; n = n + 1 + n / 8)
+    const Count N = 5'000'000, K = 50'000;
+    std::vector<Count> counts;
+    for (Count n = 1; n < N; n = n + 1 + n / 8)
         counts.push_back(n);
     counts.push_back(N);
     counts.push_back(N - K + 3);
@@ -183,7 +182,7 @@ TEST(LimitsOfGroups, EqualTheLiteralOnAnyNumberOfThreads)
 
 TEST(LimitsOfGroups, ReportsEveryGroupAndStopsWhenCancelled)
 {
-    const std::vector<uint32_t> counts { 5, 50, 500, 5000, 50000 };
+    const std::vector<Count> counts { 5, 50, 500, 5000, 50000 };
     RunProgress progress;
     EXPECT_EQ(limitsOfGroups(1'000'000, 1'000, counts, 1e-10, 2, &progress).size(), counts.size());
     EXPECT_EQ(progress.snapshot().done, counts.size());
@@ -196,9 +195,9 @@ TEST(LimitsOfGroups, ReportsEveryGroupAndStopsWhenCancelled)
 // progress, the same cancel.
 TEST(LimitsOfGroups, ThePlainTwinTakesEveryGroupLiterally)
 {
-    const uint32_t N = 2'000'000, K = 30'000;
-    std::vector<uint32_t> counts;
-    for (uint32_t n = 1; n < N; n = n + 1 + n / 4)
+    const Count N = 2'000'000, K = 30'000;
+    std::vector<Count> counts;
+    for (Count n = 1; n < N; n = n + 1 + n / 4)
         counts.push_back(n);
     counts.push_back(N - K + 3);
     counts.push_back(7);

@@ -34,7 +34,7 @@ struct Tally
 
     // Compares the fast limits with the literal ones and counts the groups the fast path left to the
     // literal computation (which fastConfidenceLimits then returns as they are).
-    void check(uint32_t N, uint32_t K, uint32_t n, double alpha)
+    void check(Count N, Count K, Count n, double alpha)
     {
         const ConfidenceLimits literal = SpocitejMeze(N, K, n, alpha);
         ++calls;
@@ -45,10 +45,12 @@ struct Tally
         const ConfidenceLimits fast = fastConfidenceLimits(N, K, n, alpha);
         if (!(fast == literal)) {
             if (mismatches++ == 0) {
-                char text[200];
-                std::snprintf(text, sizeof text, "N=%u K=%u n=%u alpha=%.17g: fast %u %u, literal %u %u", N,
-                    K, n, alpha, fast.LCL, fast.UCL, literal.LCL, literal.UCL);
-                firstMismatch = text;
+                char text[64];
+                std::snprintf(text, sizeof text, " alpha=%.17g", alpha);
+                firstMismatch = "N=" + std::to_string(N) + " K=" + std::to_string(K)
+                    + " n=" + std::to_string(n) + text + ": fast " + std::to_string(fast.LCL) + ' '
+                    + std::to_string(fast.UCL) + ", literal " + std::to_string(literal.LCL) + ' '
+                    + std::to_string(literal.UCL);
             }
         }
     }
@@ -70,7 +72,7 @@ struct Trace
     std::vector<double> sums, upper, stops;
 };
 
-Trace traceLiteral(uint32_t N, uint32_t K, uint32_t n, double alpha)
+Trace traceLiteral(Count N, Count K, Count n, double alpha)
 {
     struct Recorder
     {
@@ -93,16 +95,16 @@ Trace traceLiteral(uint32_t N, uint32_t K, uint32_t n, double alpha)
 // Where alpha is below the literal computation's rounding error in S (up to about 4K ulp of 1), its
 // 1 - (S - c) may never fall below alpha and its walk runs on to n + 1: such levels are tried only on
 // groups with smaller counts.
-bool literalAffordable(uint32_t n, double alpha)
+bool literalAffordable(Count n, double alpha)
 {
     return alpha >= 1e-6 || n <= 100'000;
 }
 
 // A count spread evenly over the orders of magnitude of [lo, hi].
-uint32_t logUniform(std::mt19937_64& rng, double lo, double hi)
+Count logUniform(std::mt19937_64& rng, double lo, double hi)
 {
     const double x = std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi + 1))(rng));
-    return static_cast<uint32_t>(std::clamp(std::floor(x), lo, hi));
+    return static_cast<Count>(std::clamp(std::floor(x), lo, hi));
 }
 
 // A random group: corpus sizes over the whole 32-bit range, samples mostly small so that the literal
@@ -110,19 +112,19 @@ uint32_t logUniform(std::mt19937_64& rng, double lo, double hi)
 // corpus, or both (counts forced up from below).
 struct Group
 {
-    uint32_t N, K, n;
+    Count N, K, n;
 };
 
 Group randomGroup(std::mt19937_64& rng)
 {
     std::uniform_real_distribution<double> unit(0, 1);
-    const uint32_t N = logUniform(rng, 2, 4294967295.0);
+    const Count N = logUniform(rng, 2, 4294967295.0);
     const double u = unit(rng);
     const double maxK = u < 0.05 ? 1e6 : u < 0.15 ? 1e5 : 1e4;
-    uint32_t K = logUniform(rng, 1, std::min<double>(N, maxK));
+    Count K = logUniform(rng, 1, std::min<double>(N, maxK));
     if (N <= maxK && unit(rng) < 0.1)
         K = N - logUniform(rng, 1, N) + 1;
-    uint32_t n = logUniform(rng, 1, N);
+    Count n = logUniform(rng, 1, N);
     if (unit(rng) < 0.1)
         n = N - logUniform(rng, 1, N) + 1;
     return { N, K, n };
@@ -132,7 +134,7 @@ TEST(fastConfidenceLimits, SpecifiedLimitsAtLevel95)
 {
     struct Case
     {
-        uint32_t N, K, n, lcl, ucl;
+        Count N, K, n, lcl, ucl;
     };
     const Case cases[] = {
         { 1000, 100, 10, 0, 4 },
@@ -179,9 +181,9 @@ TEST(fastConfidenceLimits, EqualsTheLiteralOnEverySmallCorpus)
 {
     const double alphas[] = { 0.025, 0.005, 0.05, 0.1, 0.25, 0.4999, 1e-6 };
     Tally tally;
-    for (uint32_t N = 1; N <= 60; ++N)
-        for (uint32_t K = 0; K <= N; ++K)
-            for (uint32_t n = 1; n <= N; ++n)
+    for (Count N = 1; N <= 60; ++N)
+        for (Count K = 0; K <= N; ++K)
+            for (Count n = 1; n <= N; ++n)
                 for (const double alpha : alphas)
                     tally.check(N, K, n, alpha);
     tally.report("small corpora");
@@ -253,7 +255,7 @@ TEST(fastConfidenceLimits, EqualsTheLiteralWhereItsDecisionsFlip)
     const double levels[] = { 0.025, 0.005, 0.05, 0.2 };
     Tally tally;
     long normalPhases = 0, cases = 0;
-    const auto probe = [&](uint32_t N, uint32_t K, uint32_t n, double base) {
+    const auto probe = [&](Count N, Count K, Count n, double base) {
         const Trace trace = traceLiteral(N, K, n, base);
         ASSERT_EQ(trace.limits, SpocitejMeze(N, K, n, base)) << N << ' ' << K << ' ' << n;
         ++cases;
@@ -289,7 +291,7 @@ TEST(fastConfidenceLimits, EqualsTheLiteralWhereItsDecisionsFlip)
     };
     for (int k = 0; k < kAdversarialCases; ++k) {
         Group g = randomGroup(rng);
-        g.K = std::min<uint32_t>(g.K, 20'000);
+        g.K = std::min<Count>(g.K, 20'000);
         probe(g.N, g.K, g.n, levels[k % 4]);
         // And where a corrected level puts them, far in the tails.
         const double tiny = tinyTail(rng, k);
@@ -306,6 +308,57 @@ TEST(fastConfidenceLimits, EqualsTheLiteralWhereItsDecisionsFlip)
     tally.report("decision values");
     EXPECT_EQ(normalPhases, cases);
     EXPECT_EQ(tally.mismatches, 0) << tally.firstMismatch;
+}
+
+// Corpora past 2^32 tokens, up to 2^50, with samples up to 10^7 tokens: the fast limits still equal
+// the literal computation, whose integer factors stay doubles exactly up to 2^53.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr int kWideSets = 150;
+#else
+constexpr int kWideSets = 1'500;
+#endif
+
+Group wideGroup(std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const Count N = logUniform(rng, 4294967296.0, 1125899906842624.0); // 2^32 to 2^50
+    // Mostly the sizes of explored texts, now and then up to 10^7 tokens.
+    const Count K = logUniform(rng, 1, unit(rng) < 0.1 ? 1e7 : 1e5);
+    Count n = logUniform(rng, 1, static_cast<double>(N));
+    if (unit(rng) < 0.1)
+        n = N - logUniform(rng, 1, static_cast<double>(N)) + 1;
+    return { N, K, std::min(n, N) };
+}
+
+TEST(fastConfidenceLimits, EqualsTheLiteralOnCorporaBeyondThirtyTwoBits)
+{
+    std::mt19937_64 rng(4294967296);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double levels[] = { 0.025, 0.005, 0.05 };
+    Tally usual, any;
+    for (int k = 0; k < kWideSets; ++k) {
+        const Group g = wideGroup(rng);
+        usual.check(g.N, g.K, g.n, levels[k % 3]);
+        const double alpha = k % 4 == 0 ? tinyTail(rng, k) : 0.5 * unit(rng);
+        if (literalAffordable(g.n, alpha))
+            any.check(g.N, g.K, g.n, alpha);
+    }
+    usual.report("corpora of 2^32 to 2^50 tokens, usual levels");
+    any.report("corpora of 2^32 to 2^50 tokens, any level");
+    EXPECT_EQ(usual.mismatches, 0) << usual.firstMismatch;
+    EXPECT_EQ(any.mismatches, 0) << any.firstMismatch;
+    EXPECT_LT(usual.fallbacks, usual.calls / 100 + 1);
+
+    // The groups of a reference of 2 x 10^10 tokens and an explored text of 10^6, and the largest
+    // corpus whose limits are exact; above it the fast limits certify nothing.
+    Tally edges;
+    for (const Count n :
+        { Count { 1 }, Count { 7 }, Count { 20'000 }, Count { 3'000'000 }, Count { 1'000'000'000 } })
+        edges.check(20'000'000'000u, 1'000'000, n, 0.025);
+    edges.check(kMaxExactTotal, 1'000'000, 123'456'789, 0.025);
+    edges.check(kMaxExactTotal, 1'000, kMaxExactTotal - 5, 0.025);
+    EXPECT_EQ(edges.mismatches, 0) << edges.firstMismatch;
+    EXPECT_FALSE(certifiedLimits(kMaxExactTotal + 2, 1'000, 10'000, 0.025).has_value());
 }
 
 } // namespace
