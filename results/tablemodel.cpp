@@ -90,6 +90,31 @@ std::u16string TableModel::line(size_t row) const
     return text;
 }
 
+Count TableModel::largestCount(int column) const
+{
+    Count TDatova::*field = nullptr;
+    switch (column) {
+    case RefFreqColumn:
+        field = &TDatova::F;
+        break;
+    case SubFreqColumn:
+        field = &TDatova::FSub;
+        break;
+    case LowerLimitColumn:
+        field = &TDatova::LCL;
+        break;
+    case UpperLimitColumn:
+        field = &TDatova::UCL;
+        break;
+    default:
+        return 0;
+    }
+    Count largest = 0;
+    for (const ResultsList::Row& row : rows_)
+        largest = std::max(largest, row.data.*field);
+    return largest;
+}
+
 std::vector<size_t> TableModel::longestTypes(size_t count) const
 {
     // A small heap of the longest so far, its shortest on top: one pass, no copy of the texts.

@@ -27,6 +27,9 @@ public:
     static std::u16string headerLine(Count D, Count Subd);
     /// The table rows (1 and up) of the `count` longest word types, by code units, longest first.
     std::vector<size_t> longestTypes(size_t count) const;
+    /// The largest count of a count column (`RefFreqColumn` to `UpperLimitColumn`) among the rows; 0 for
+    /// any other column and for a table without rows.
+    Count largestCount(int column) const;
     /// True until the first rebuild: two rows of six empty cells.
     bool isDesignState() const;
 

@@ -5,16 +5,25 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "analysis/text/numformat.h"
 #include "results/tablemodel.h"
 
 namespace orvalis {
 
 namespace {
 
-// The widest texts the number columns can hold: MR in the general format (15 significant digits,
-// scientific below 0.0001), and a 32-bit count.
+// The widest texts the number columns hold: MR in the general format (15 significant digits,
+// scientific below 0.0001), and a count of ten digits; a column of larger counts takes its largest.
 const QString kWidestMr = QStringLiteral("8.88888888888888E-308");
 const QString kWidestCount = QStringLiteral("4294967295");
+
+// The widest count text of a column: ten digits at least, so that the columns keep their widths for
+// every table of smaller counts.
+QString widestCount(const TableModel& table, int column)
+{
+    const QString largest = QString::fromStdU16String(formatCount(table.largestCount(column)));
+    return largest.size() > kWidestCount.size() ? largest : kWidestCount;
+}
 
 } // namespace
 
@@ -47,7 +56,7 @@ void ResultsColumns::fit(const TableModel& table)
         if (column == MrColumn)
             width = qMax(width, cellWidth(kWidestMr));
         else if (column != TypeColumn)
-            width = qMax(width, cellWidth(kWidestCount));
+            width = qMax(width, cellWidth(widestCount(table, column)));
         natural_[static_cast<size_t>(column)] = width;
     }
     // Pixels do not follow code units exactly, so several of the longest are measured.

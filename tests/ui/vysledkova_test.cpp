@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSpinBox>
 #include <QTableView>
@@ -138,6 +139,48 @@ private slots:
         QCOMPARE(output->Tabulka->model()->rowCount(), 0);
         QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 7 tokens)"));
         QCOMPARE(headers(output).at(3), QStringLiteral("Freq. in the subtext (out of 3 tokens)"));
+    }
+
+    // A reference of 2 x 10^10 tokens: the totals of eleven digits stand whole in the headers, and the
+    // count columns are as wide as their largest counts, up to 20 digits; Save writes the same bytes.
+    void showsTotalsAndCountsBeyondThirtyTwoBitsWhole()
+    {
+        Program program;
+        TVysledek* output = program.output;
+        output->show();
+        const QByteArray file
+            = "\xEF\xBB\xBF"
+              "20000000000\r\n12345678901\r\n"
+              "Type\tMR (Minimal Ratio)\tFreq. in the ref. text (out of 20000000000 tokens)\t"
+              "Freq. in the subtext (out of 12345678901 tokens)\tLower confidence limit\t"
+              "Upper confidence limit\r\n"
+              "v\t1.5\t3\t1\t18446744073709551615\t18446744073709551615\r\n"
+              "w\t1\t19999999999\t5000000000\t4999000000\t5001000000\r\n";
+        writeFile(path("wide.txt"), file);
+        program.dialogs.opens = { path("wide.txt") };
+        output->BtnNacti->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 20000000000 tokens)"));
+        QCOMPARE(headers(output).at(3), QStringLiteral("Freq. in the subtext (out of 12345678901 tokens)"));
+        QCOMPARE(row(output, 0),
+            QStringList({ "v", "1.5", "3", "1", "18446744073709551615", "18446744073709551615" }));
+        QCOMPARE(row(output, 1),
+            QStringList({ "w", "1", "19999999999", "5000000000", "4999000000", "5001000000" }));
+
+        QHeaderView* columns = output->Tabulka->horizontalHeader();
+        const QFontMetrics cells = output->Tabulka->fontMetrics();
+        const QFontMetrics heads = columns->fontMetrics();
+        for (int column = 2; column < 6; ++column) {
+            QVERIFY2(columns->sectionSize(column) >= heads.horizontalAdvance(headers(output).at(column)),
+                qPrintable(headers(output).at(column)));
+            for (int r = 0; r < 2; ++r)
+                QVERIFY2(columns->sectionSize(column) > cells.horizontalAdvance(row(output, r).at(column)),
+                    qPrintable(row(output, r).at(column)));
+        }
+
+        program.dialogs.saves = { path("again.txt") };
+        output->BtnUloz->click();
+        QCOMPARE(readFile(path("again.txt")), file);
     }
 
     void reportsAFailedLoadAndKeepsTheResults_data()
