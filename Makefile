@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ make pkg-config libicu-dev libcli11-dev \
             libgtest-dev libbenchmark-dev qt6-base-dev libgl-dev \
             libxlsxwriter-dev zlib1g-dev libxml2-dev qt6-svg-dev python3 python3-openpyxl desktop-file-utils appstream \
-            dpkg-dev file fonts-dejavu-core scdoc bash-completion man-db
+            dpkg-dev file fonts-dejavu-core scdoc bash-completion man-db parallel
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 STRESS_PACKAGES := time python3
 FORMAT_PACKAGES := git clang-format

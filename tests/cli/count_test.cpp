@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,6 +248,224 @@ TEST_F(Count, FailuresAndUsage)
     EXPECT_NE(o.out.find("--ignore-case"), std::string::npos);
     o = run({ "--help" });
     EXPECT_NE(o.out.find("count"), std::string::npos);
+}
+
+// Decimal digits added as a schoolchild does: sums that no machine integer of the program takes part in.
+std::string addDecimal(const std::string& a, const std::string& b)
+{
+    std::string sum;
+    int carry = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+        const int digit = carry + (i < a.size() ? a[a.size() - 1 - i] - '0' : 0)
+            + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        sum.insert(sum.begin(), static_cast<char>('0' + digit % 10));
+        carry = digit / 10;
+    }
+    return sum;
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Word type -> count as decimal digits, of the lines "type<TAB>count" of frequency lists, added up.
+using DecimalCounts = std::map<std::string, std::string>;
+
+void addLines(DecimalCounts& counts, const std::string& list)
+{
+    for (const std::string& line : linesOf(list)) {
+        const size_t tab = line.find('\t');
+        std::string& count = counts[line.substr(0, tab)];
+        count = addDecimal(count, line.substr(tab + 1));
+    }
+}
+
+TEST_F(Count, ShardListsAddUpPastThirtyTwoBitsAndUpToSixtyFour)
+{
+    // Counts that cross 2^32 only in the sum, and a count of 2^32 on one line.
+    const std::string lists[] = { "wide\t4294967295\nsmall\t3\nbig\t2147483648\n",
+        "wide\t1\nsmall\t4\nbig\t4294967296\n", "big\t2147483648\nsmall\t16\n" };
+    DecimalCounts expected;
+    for (int i = 0; i < 3; ++i) {
+        dir.write("s" + std::to_string(i) + ".tsv", lists[i]);
+        addLines(expected, lists[i]);
+    }
+    const Outcome combined
+        = run({ "count", "--format", "freq", "s0.tsv", "s1.tsv", "s2.tsv", "-o", "all.tsv" });
+    ASSERT_EQ(combined.status, 0) << combined.err;
+    EXPECT_EQ(bytes("all.tsv"), "big\t8589934592\nwide\t4294967296\nsmall\t23\n");
+    DecimalCounts read;
+    addLines(read, bytes("all.tsv"));
+    EXPECT_EQ(read, expected);
+
+    // A sum of exactly 2^64 - 1 from lines of at most 2^63 - 1, the largest a line holds: written on
+    // three lines.
+    dir.write("t1.tsv", "top\t9223372036854775807\n");
+    dir.write("t2.tsv", "top\t$7FFFFFFFFFFFFFFF\ntop\t1\n");
+    ASSERT_EQ(run({ "count", "--format", "freq", "t1.tsv", "t2.tsv", "-o", "top.tsv" }).status, 0);
+    EXPECT_EQ(bytes("top.tsv"), "top\t9223372036854775807\ntop\t9223372036854775807\ntop\t1\n");
+    read.clear();
+    addLines(read, bytes("top.tsv"));
+    EXPECT_EQ(read["top"], "18446744073709551615");
+    // Combined with a list of its own it still reads back whole.
+    ASSERT_EQ(run({ "count", "--format", "freq", "top.tsv", "-o", "again.tsv" }).status, 0);
+    EXPECT_EQ(bytes("again.tsv"), bytes("top.tsv"));
+
+    // A reference of more than 2^53 tokens is refused: its limits could not be exact.
+    dir.write("x.tsv", "top\t2\nother\t1\n");
+    dir.write("r.tsv", "top\t9007199254740988\nother\t5\n");
+    const Outcome analysed = run({ "-e", "x.tsv", "--explore-format", "freq", "-r", "r.tsv",
+        "--reference-format", "freq", "--contains" });
+    EXPECT_EQ(analysed.status, 1);
+    EXPECT_NE(analysed.err.find("more than 9007199254740992 (2^53)"), std::string::npos) << analysed.err;
+    // 2^53 itself is taken.
+    dir.write("r.tsv", "top\t9007199254740987\nother\t5\n");
+    const Outcome largest = run({ "-e", "x.tsv", "--explore-format", "freq", "-r", "r.tsv",
+        "--reference-format", "freq", "--contains", "--all" });
+    EXPECT_EQ(largest.status, 0) << largest.err;
+    EXPECT_EQ(largest.out.substr(0, 17), "9007199254740992\n") << largest.out;
+
+    // One token more than 2^64 - 1 is refused, in one type or in the total, and nothing is written.
+    for (const char* more : { "top\t1\n", "other\t1\n" }) {
+        dir.write("more.tsv", more);
+        const Outcome over = run({ "count", "--format", "freq", "top.tsv", "more.tsv", "-o", "over.tsv" });
+        EXPECT_EQ(over.status, 1) << more;
+        EXPECT_EQ(over.err,
+            "The counts add up to more than 18446744073709551615 tokens, more than Orvalis can count.\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "over.tsv"));
+    }
+}
+
+// The confidence limits as the documented steps compute them, transcribed here on their own: the first
+// phase with its start count, then the walk upward from it.
+std::pair<int64_t, int64_t> transcribedLimits(int64_t N, int64_t K, int64_t n, double alpha)
+{
+    const auto d = [](int64_t v) { return static_cast<double>(v); };
+    double c = 1;
+    int64_t s = 0;
+    for (int64_t j = 1; j <= K; ++j) {
+        c = c * d(N - n + 1 + s - j) / d(N + 1 - j);
+        if (s >= 1)
+            c = c * d(j) / d(j - s);
+        if (c < 1e-280) {
+            c = c * d(j - s) / d(s + 1) * d(n - s) / d(N - n - j + s + 1);
+            s = s + 1;
+        }
+    }
+    double S = 0;
+    int64_t i = s, lcl = 0, ucl = 0;
+    bool lclFound = false, uclFound = false;
+    for (;;) {
+        S = S + c;
+        if (!lclFound && S > alpha) {
+            lcl = i == 0 ? 0 : i - 1;
+            lclFound = true;
+        }
+        if (!uclFound && alpha > 1 - (S - c)) {
+            ucl = i;
+            uclFound = true;
+        }
+        c = c * d(K - i) / d(i + 1) * d(n - i) / d(N - K - n + i + 1);
+        i = i + 1;
+        if (i == n + 1 || alpha > 1 - (S - c))
+            break;
+    }
+    if (!uclFound)
+        ucl = i;
+    return { lcl, ucl };
+}
+
+// A reference of more than 2^32 tokens made of shard lists: the keyword run on it gives the totals,
+// counts and limits of an independent computation.
+TEST_F(Count, ReferenceCombinedFromShardListsPastThirtyTwoBitsIsExact)
+{
+    std::mt19937_64 rng(2026);
+    std::vector<std::string> shards;
+    std::string allShards;
+    for (int shard = 0; shard < 8; ++shard) {
+        std::string list;
+        for (int w = 0; w < 60; ++w) {
+            if (rng() % 3 == 0)
+                continue;
+            // A few types of billions of tokens a shard, most of thousands to millions.
+            const uint64_t count = w < 4 ? 1'000'000'000 + rng() % 3'000'000'000u
+                                         : 1 + rng() % (uint64_t { 1 } << (10 + w % 14));
+            list += "w" + std::to_string(w) + "\t" + std::to_string(count) + "\n";
+        }
+        shards.push_back("shard" + std::to_string(shard) + ".tsv");
+        dir.write(shards.back(), list);
+        allShards += list;
+    }
+    std::vector<std::string> args { "count", "--format", "freq", "-o", "reference.tsv" };
+    args.insert(args.end(), shards.begin(), shards.end());
+    ASSERT_EQ(run(args).status, 0);
+    DecimalCounts reference;
+    addLines(reference, allShards);
+    DecimalCounts read;
+    addLines(read, bytes("reference.tsv"));
+    ASSERT_EQ(read, reference);
+
+    // The explored text, added to the reference as the run does without --contains; one type of its own.
+    std::string explore;
+    DecimalCounts x;
+    for (int w = 0; w < 60; w += 3) {
+        const std::string count = std::to_string(1 + rng() % 700);
+        explore += "w" + std::to_string(w) + "\t" + count + "\n";
+        x["w" + std::to_string(w)] = count;
+    }
+    explore += "own\t9\n";
+    x["own"] = "9";
+    dir.write("explore.tsv", explore);
+    std::string N = "0", K = "0";
+    for (const auto& [type, count] : reference)
+        N = addDecimal(N, count);
+    for (const auto& [type, count] : x)
+        K = addDecimal(K, count);
+    N = addDecimal(N, K);
+    ASSERT_GT(N.size(), 10u); // beyond 4294967295
+
+    const Outcome analysed = run({ "-e", "explore.tsv", "--explore-format", "freq", "-r", "reference.tsv",
+        "--reference-format", "freq", "--all", "-o", "results.tsv" });
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const std::vector<std::string> lines = linesOf(bytes("results.tsv"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF" + N);
+    EXPECT_EQ(lines[1], K);
+    EXPECT_NE(lines[2].find("(out of " + N + " tokens)"), std::string::npos);
+    std::set<std::string> types;
+    for (const auto& [type, count] : reference)
+        types.insert(type);
+    types.insert("own");
+    ASSERT_EQ(lines.size(), 3 + types.size());
+    for (size_t i = 3; i < lines.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream in(lines[i]);
+        for (std::string field; std::getline(in, field, '\t');)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 6u) << lines[i];
+        const std::string& type = fields[0];
+        const std::string xs = x.count(type) ? x[type] : "0";
+        const std::string ns = addDecimal(reference.count(type) ? reference[type] : "0", xs);
+        EXPECT_EQ(fields[2], reference.count(type) ? reference[type] : "0") << type;
+        EXPECT_EQ(fields[3], xs) << type;
+        const auto [lcl, ucl] = transcribedLimits(std::stoll(N), std::stoll(K), std::stoll(ns), 0.025);
+        EXPECT_EQ(fields[4], std::to_string(lcl)) << type;
+        EXPECT_EQ(fields[5], std::to_string(ucl)) << type;
+        const double observed = std::stod(xs);
+        const double mr = observed >= static_cast<double>(ucl) ? observed / static_cast<double>(ucl)
+            : observed <= static_cast<double>(lcl) && lcl > 0  ? observed / static_cast<double>(lcl)
+                                                               : 1.0;
+        EXPECT_NEAR(std::stod(fields[1]), mr, 1e-14 * mr) << type;
+    }
 }
 
 } // namespace

@@ -398,6 +398,8 @@ TEST(OutputModel, SaveLoadSaveGivesTheSameBytes)
         results.Data.append(u"  spaced word", { 123.456789012345, 7, 8, 1, 9 });
         results.Data.append(u"tiny", { 0.00001234, 0, 1, 0, 3 });
         results.Data.append(u"huge", { 1.5e20, 4294967295u, 2147483648u, 2147483647u, 4294967294u });
+        results.Data.append(
+            u"wider", { 3, 4294967296u, 9007199254740993u, 18446744073709551615u, 12345678901234567u });
         results.Data.append(u"Žluťoučký kůň", { 1, 3, 3, 1, 5 });
         results.Data.append(u"\U0001F600", { 0.333333333333333, 12, 1, 0, 2 });
         results.Data.append(u"", { 2, 1, 1, 0, 2 });
@@ -410,10 +412,44 @@ TEST(OutputModel, SaveLoadSaveGivesTheSameBytes)
         second.load(dir.path() / "a.txt", -1, true);
         EXPECT_EQ(second.Data()->D, 4294967295u);
         EXPECT_EQ(second.Data()->Subd, 2147483648u);
-        EXPECT_EQ(second.Data()->Data.count(), 6u);
+        EXPECT_EQ(second.Data()->Data.count(), 7u);
         second.save(dir.path() / "b.txt");
         EXPECT_EQ(readBytes(dir.path() / "a.txt"), readBytes(dir.path() / "b.txt"));
     }
+}
+
+TEST(OutputModel, TotalsAndCountsBeyondThirtyTwoBitsComeBackExactly)
+{
+    TempDir dir;
+    OutputModel first(TextCollator("cs_CZ"), u'.');
+    first.ensureData();
+    Results& results = *first.Data();
+    results.D = 20000000000u;
+    results.Subd = 18446744073709551615u;
+    results.Data.append(u"w", { 2, 19999999999u, 9007199254740993u, 4294967296u, 18446744073709551615u });
+    first.SeradData(-1, true);
+    first.save(dir.path() / "a.txt");
+    // The digits as they are: no rounding to 15 significant digits, no scientific form.
+    EXPECT_EQ(readBytes(dir.path() / "a.txt"),
+        "\xEF\xBB\xBF"
+        "20000000000\r\n18446744073709551615\r\nType\tMR (Minimal Ratio)\t"
+        "Freq. in the ref. text (out of 20000000000 tokens)\t"
+        "Freq. in the subtext (out of 18446744073709551615 tokens)\tLower confidence limit\t"
+        "Upper confidence limit\r\n"
+        "w\t2\t19999999999\t9007199254740993\t4294967296\t18446744073709551615\r\n");
+
+    OutputModel second(TextCollator("cs_CZ"), u'.');
+    second.ensureData();
+    second.clearForLoad();
+    second.load(dir.path() / "a.txt", -1, true);
+    EXPECT_EQ(second.Data()->D, 20000000000u);
+    EXPECT_EQ(second.Data()->Subd, 18446744073709551615u);
+    ASSERT_EQ(second.Data()->Data.count(), 1u);
+    const TDatova& row = second.Data()->Data.record(0);
+    EXPECT_EQ(row.F, 19999999999u);
+    EXPECT_EQ(row.FSub, 9007199254740993u);
+    EXPECT_EQ(row.LCL, 4294967296u);
+    EXPECT_EQ(row.UCL, 18446744073709551615u);
 }
 
 TEST(OutputModel, SaveLoadSaveKeepsEveryRowsBytesWhenRowsTie)

@@ -120,6 +120,15 @@ TEST_F(AnalysisRun, MergeAddsTheExploredCounts)
     EXPECT_EQ(exploreList[u"a"].H, 2u);
 }
 
+TEST_F(AnalysisRun, MergeAddsPastThirtyTwoBitsAndRefusesPastSixtyFour)
+{
+    FrequencyList referenceList { { u"a", { 4294967295u } } };
+    PridejDoReference(FrequencyList { { u"a", { 1 } } }, referenceList);
+    EXPECT_EQ(referenceList[u"a"].H, 4294967296u);
+    referenceList[u"a"].H = 18446744073709551615u;
+    EXPECT_THROW(PridejDoReference(FrequencyList { { u"a", { 1 } } }, referenceList), Error);
+}
+
 TEST_F(AnalysisRun, ContainsFlagKeepsTheReferenceAsRead)
 {
     // The reference as read already holds the explored text: {A: 52, B: 10, C: 48} gives the worked example.

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/base/error.h"
 #include "analysis/base/messages.h"
 #include "analysis/statistics/statistics.h"
 #include "analysis/text/numformat.h"
@@ -16,7 +17,7 @@ namespace {
 
 using test::RecordingSink;
 
-FrequencyList makeList(std::initializer_list<std::pair<std::u16string, uint32_t>> entries)
+FrequencyList makeList(std::initializer_list<std::pair<std::u16string, Count>> entries)
 {
     FrequencyList list;
     for (const auto& [word, count] : entries)
@@ -24,9 +25,9 @@ FrequencyList makeList(std::initializer_list<std::pair<std::u16string, uint32_t>
     return list;
 }
 
-std::map<std::u16string, uint32_t> contents(const FrequencyList& list)
+std::map<std::u16string, Count> contents(const FrequencyList& list)
 {
-    std::map<std::u16string, uint32_t> out;
+    std::map<std::u16string, Count> out;
     for (const auto& [word, box] : list)
         out[std::u16string(word)] = box.H;
     return out;
@@ -170,6 +171,55 @@ TEST(SpocitejStatistiku, PositiveOnlyComparisonIsStrict)
     SpocitejStatistiku(explore, reference, StatisticsSettings {}, results, sink, &sink, nullptr);
     ASSERT_EQ(results.Data.count(), 1u);
     EXPECT_EQ(results.Data.text(0), u"b");
+}
+
+// Totals past 2^32 are computed exactly; past 2^53, where the limits could not be exact, and past
+// 2^64 - 1, which no count holds, the call is refused before anything is touched.
+TEST(SpocitejStatistiku, TotalsBeyondThirtyTwoBitsAndTheirBounds)
+{
+    RecordingSink sink;
+    StatisticsSettings settings;
+    settings.positiveOnly = false;
+    Results results;
+    const FrequencyList explore = makeList({ { u"a", 3 }, { u"b", 1 } });
+    SpocitejStatistiku(explore, makeList({ { u"a", 4294967296u }, { u"b", 4294967295u } }), settings, results,
+        sink, &sink, nullptr);
+    EXPECT_EQ(results.D, 8589934591u);
+    EXPECT_EQ(results.Subd, 4u);
+    ASSERT_EQ(results.Data.count(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(results.Data.record(i).F, results.Data.text(i) == u"a" ? 4294967293u : 4294967294u);
+
+    struct Refused
+    {
+        Count a, b;
+        const char* text;
+    };
+    const Refused refused[] = {
+        { 9007199254740990u, 3,
+            "The reference corpus has 9007199254740993 tokens, more than 9007199254740992 "
+            "(2^53), up to which the confidence limits are exact." },
+        { 18446744073709551615u, 1,
+            "The counts add up to more than 18446744073709551615 tokens, more than Orvalis can count." },
+    };
+    for (const Refused& r : refused) {
+        Results kept;
+        kept.D = 7;
+        kept.Data.append(u"old", TDatova {});
+        try {
+            SpocitejStatistiku(
+                explore, makeList({ { u"a", r.a }, { u"b", r.b } }), settings, kept, sink, &sink, nullptr);
+            ADD_FAILURE() << "not refused: " << r.text;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), r.text);
+        }
+        EXPECT_EQ(kept.D, 7u);
+        EXPECT_EQ(kept.Data.count(), 1u);
+    }
+    // 2^53 itself is taken.
+    SpocitejStatistiku(explore, makeList({ { u"a", 9007199254740990u }, { u"b", 2 } }), settings, results,
+        sink, &sink, nullptr);
+    EXPECT_EQ(results.D, 9007199254740992u);
 }
 
 TEST(SpocitejStatistiku, RowsFollowTheReferenceListWhateverTheExploredOrder)
