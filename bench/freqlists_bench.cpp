@@ -87,19 +87,19 @@ void BM_LiteralLimitsAll(benchmark::State& state)
         state.SkipWithError("ORVALIS_EXPLORE_LIST and ORVALIS_REFERENCE_LIST name no lists");
         return;
     }
-    const uint32_t N = tokenTotal(l.reference);
-    const uint32_t K = tokenTotal(l.explore);
-    std::set<uint32_t> distinct;
+    const orvalis::Count N = tokenTotal(l.reference);
+    const orvalis::Count K = tokenTotal(l.explore);
+    std::set<orvalis::Count> distinct;
     for (const auto& entry : l.reference)
         distinct.insert(entry.second.H);
-    const std::vector<uint32_t> counts(distinct.begin(), distinct.end());
+    const std::vector<orvalis::Count> counts(distinct.begin(), distinct.end());
     constexpr size_t kSamples = 24;
     double seconds = 0;
     for (auto _ : state) {
         uint64_t sum = 0;
         const double start = cpuSeconds();
         for (size_t k = 0; k < kSamples; ++k) {
-            const uint32_t n = counts[k * (counts.size() - 1) / (kSamples - 1)];
+            const orvalis::Count n = counts[k * (counts.size() - 1) / (kSamples - 1)];
             const ConfidenceLimits m = SpocitejMeze(N, K, n, 0.025);
             sum += m.LCL + m.UCL;
         }

@@ -20,19 +20,31 @@ namespace {
 
 using orvalis::ConfidenceLimits;
 
+using orvalis::Count;
+
 struct Vocabulary
 {
-    uint32_t N = 0; // tokens
-    std::vector<uint32_t> counts; // the distinct counts, one per group
+    Count N = 0; // tokens
+    std::vector<Count> counts; // the distinct counts, one per group
 };
+
+// Calls `f(q, ranks)` for each distinct q = floor(C / r), r = 1..C, largest first, with the number of
+// ranks r that share it: about 2 sqrt(C) stretches.
+template <class F> void forEachStretch(uint64_t C, F&& f)
+{
+    for (uint64_t r = 1; r <= C;) {
+        const uint64_t q = C / r, last = C / q;
+        f(q, last - r + 1);
+        r = last + 1;
+    }
+}
 
 // Word types of rank r = 1..C occur floor(C / r) times; C is the largest that keeps N within the target.
 Vocabulary zipf(uint64_t target)
 {
     const auto total = [](uint64_t C) {
         uint64_t sum = 0;
-        for (uint64_t r = 1; r <= C; ++r)
-            sum += C / r;
+        forEachStretch(C, [&](uint64_t q, uint64_t ranks) { sum += q * ranks; });
         return sum;
     };
     uint64_t lo = 1, hi = target;
@@ -44,10 +56,8 @@ Vocabulary zipf(uint64_t target)
             hi = mid - 1;
     }
     Vocabulary v;
-    v.N = static_cast<uint32_t>(total(lo));
-    for (uint64_t r = 1; r <= lo; ++r)
-        v.counts.push_back(static_cast<uint32_t>(lo / r));
-    v.counts.erase(std::unique(v.counts.begin(), v.counts.end()), v.counts.end());
+    v.N = total(lo);
+    forEachStretch(lo, [&](uint64_t q, uint64_t) { v.counts.push_back(q); });
     return v;
 }
 
@@ -72,9 +82,9 @@ double cpuSeconds()
 }
 
 // Seconds per group of the literal computation, from `samples` groups spread evenly over the counts.
-double literalSecondsPerGroup(const Vocabulary& v, uint32_t K, size_t samples)
+double literalSecondsPerGroup(const Vocabulary& v, Count K, size_t samples)
 {
-    static std::map<std::pair<uint32_t, uint32_t>, double> cache;
+    static std::map<std::pair<Count, Count>, double> cache;
     const auto key = std::make_pair(v.N, K);
     if (const auto it = cache.find(key); it != cache.end())
         return it->second;
@@ -82,7 +92,7 @@ double literalSecondsPerGroup(const Vocabulary& v, uint32_t K, size_t samples)
     uint64_t sink = 0;
     const double start = cpuSeconds();
     for (size_t k = 0; k < samples; ++k) {
-        const uint32_t n = v.counts[k * (v.counts.size() - 1) / std::max<size_t>(1, samples - 1)];
+        const Count n = v.counts[k * (v.counts.size() - 1) / std::max<size_t>(1, samples - 1)];
         const ConfidenceLimits m = orvalis::SpocitejMeze(v.N, K, n, kAlphas[0]);
         sink += m.LCL + m.UCL;
     }
@@ -92,10 +102,10 @@ double literalSecondsPerGroup(const Vocabulary& v, uint32_t K, size_t samples)
 }
 
 // The groups whose fast limits are not certified, which the literal computation then takes.
-size_t fallbacksOf(const Vocabulary& v, uint32_t K, double alpha)
+size_t fallbacksOf(const Vocabulary& v, Count K, double alpha)
 {
     size_t fallbacks = 0;
-    for (const uint32_t n : v.counts)
+    for (const Count n : v.counts)
         fallbacks += !orvalis::certifiedLimits(v.N, K, n, alpha).has_value();
     return fallbacks;
 }
@@ -105,7 +115,7 @@ size_t fallbacksOf(const Vocabulary& v, uint32_t K, double alpha)
 void BM_LimitsOfAllGroups(benchmark::State& state)
 {
     const Vocabulary& v = vocabulary(static_cast<uint64_t>(state.range(0)) * 1'000'000);
-    const auto K = static_cast<uint32_t>(state.range(1));
+    const auto K = static_cast<Count>(state.range(1));
     const double alpha = kAlphas[state.range(2)];
 
     const size_t fallbacks = fallbacksOf(v, K, alpha);
@@ -114,7 +124,7 @@ void BM_LimitsOfAllGroups(benchmark::State& state)
     for (auto _ : state) {
         const double start = cpuSeconds();
         uint64_t sink = 0;
-        for (const uint32_t n : v.counts) {
+        for (const Count n : v.counts) {
             const ConfidenceLimits m = orvalis::fastConfidenceLimits(v.N, K, n, alpha);
             sink += m.LCL + m.UCL;
         }
@@ -126,9 +136,10 @@ void BM_LimitsOfAllGroups(benchmark::State& state)
     const size_t samples = K >= 1'000'000 ? 12 : K >= 100'000 ? 48 : 400;
     const double literalSeconds
         = literalSecondsPerGroup(v, K, samples) * static_cast<double>(v.counts.size());
-    state.counters["N"] = v.N;
+    state.counters["N"] = static_cast<double>(v.N);
     state.counters["groups"] = static_cast<double>(v.counts.size());
     state.counters["fast_ms"] = fastSeconds * 1e3;
+    state.counters["fast_us_per_group"] = fastSeconds * 1e6 / static_cast<double>(v.counts.size());
     state.counters["literal_ms_est"] = literalSeconds * 1e3;
     state.counters["speedup"] = literalSeconds / fastSeconds;
     state.counters["fallbacks"] = static_cast<double>(fallbacks);
@@ -143,6 +154,8 @@ BENCHMARK(BM_LimitsOfAllGroups)
     ->Args({ 100, 1'000'000, 2 })
     ->Args({ 100, 1'000'000, 3 })
     ->Args({ 100, 1'000'000, 4 })
+    // A reference of 2 x 10^10 tokens, beyond 32 bits.
+    ->Args({ 20'000, 1'000'000, 0 })
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -170,7 +183,7 @@ double wallSeconds()
 void BM_TailAgainstUncorrected(benchmark::State& state)
 {
     const Vocabulary& v = vocabulary(static_cast<uint64_t>(state.range(0)) * 1'000'000);
-    const auto K = static_cast<uint32_t>(state.range(1));
+    const auto K = static_cast<Count>(state.range(1));
     const double alpha = kAlphas[state.range(2)];
     const size_t fallbacks = fallbacksOf(v, K, alpha);
 
@@ -186,7 +199,7 @@ void BM_TailAgainstUncorrected(benchmark::State& state)
                 limits = orvalis::limitsOfGroups(v.N, K, v.counts, k == 0 ? kAlphas[0] : alpha, threads);
             } else {
                 limits.reserve(v.counts.size());
-                for (const uint32_t n : v.counts)
+                for (const Count n : v.counts)
                     limits.push_back(orvalis::fastConfidenceLimits(v.N, K, n, alpha));
             }
             benchmark::DoNotOptimize(limits.data());

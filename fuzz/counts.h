@@ -11,7 +11,7 @@
 
 namespace orvalis::fuzz {
 
-using Counts = std::vector<std::pair<std::u16string, uint32_t>>;
+using Counts = std::vector<std::pair<std::u16string, Count>>;
 
 inline Counts counts(const FrequencyList& list)
 {

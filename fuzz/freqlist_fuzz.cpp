@@ -39,8 +39,9 @@ std::string format(const FrequencyList& list, FrequencyListSummary& summary)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Each entry: 1 byte type length, the type (UTF-16), 4 bytes count added to the type's count.
-    std::vector<std::pair<std::u16string, uint32_t>> entries;
+    // Each entry: 1 byte type length, the type (UTF-16), 8 bytes count added to the type's count.
+    std::vector<std::pair<std::u16string, Count>> entries;
+    Count total = 0;
     fuzz::FieldReader input(data, size);
     const auto take = [&](void* out, size_t n) { return input.take(out, n); };
     for (;;) {
@@ -61,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else if (isLead(type[i]) || isTrail(type[i]))
                 type[i] = u'?';
         }
-        uint32_t count = 1;
-        take(&count, 4);
+        Count count = 1;
+        take(&count, 8);
+        // The list's tokens stay within 2^64 - 1, as the writer requires.
+        if (__builtin_add_overflow(total, count, &total))
+            break;
         entries.emplace_back(std::move(type), count);
     }
 
@@ -76,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (format(backward, again) != bytes)
         std::abort();
 
-    std::map<std::u16string, uint32_t> expected;
+    std::map<std::u16string, Count> expected;
     uint64_t leftOut = 0, zero = 0;
     for (const auto& [type, box] : forward) {
         if (box.H == 0)
@@ -91,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FrequencyList read;
     countConcordance(read, cutLines(decodeText(bytes, Decoding::Utf8)));
-    std::map<std::u16string, uint32_t> got;
+    std::map<std::u16string, Count> got;
     for (const auto& [type, box] : read)
         got[std::u16string(type)] = box.H;
     if (got != expected)

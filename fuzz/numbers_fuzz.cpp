@@ -33,7 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::u16string text;
     for (size_t i = 0; i + 1 < size; i += 2)
         text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-    (void)parseInteger(text);
+    // The three integer readings agree wherever their ranges meet.
+    const auto narrow = parseInteger(text);
+    const auto wide = parseInteger64(text);
+    const auto stored = parseStoredCount(text);
+    if (narrow && (!wide || *wide != *narrow || !stored || *stored != static_cast<uint32_t>(*narrow)))
+        std::abort();
+    if (wide && *wide >= 0 && (!stored || *stored != static_cast<uint64_t>(*wide)))
+        std::abort();
     for (char16_t separator : { u'.', u',' }) {
         if (auto value = parseReal(text, separator)) {
             if (!std::isfinite(*value))
@@ -50,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             (void)formatGeneral(value, u'.');
         }
+    }
+    if (size >= sizeof(uint64_t)) {
+        // Every 64-bit count is written as plain digits, which a results file takes back exactly.
+        uint64_t count;
+        std::memcpy(&count, data, sizeof count);
+        const std::u16string written = formatCount(count);
+        if (parseStoredCount(written) != count)
+            std::abort();
+        if (count < 1'000'000'000'000'000u && formatGeneral(static_cast<double>(count), u'.') != written)
+            std::abort();
     }
     if (size >= sizeof(uint32_t)) {
         // Every count is written as plain digits; the integer form takes back those up to 2^31 - 1.

@@ -75,7 +75,7 @@ with open("freq.txt", "w") as f:
         f.write(f"type{i}\t{(i % 97) + 1}\n")
         total += (i % 97) + 1
 open("freq.tokens", "w").write(str(total % 2**32))
-# 5. Counts that wrap past 2^32: three lines of 2147483647 for one type.
+# 5. Counts past 2^32: three lines of 2147483647 for one type.
 with open("wrap.txt", "w") as f:
     f.write("w\t2147483647\n" * 3 + "v\t5\n")
 with open("small.txt", "w") as f:
@@ -99,9 +99,9 @@ check '[ $status = 0 ]' "exit status"
 check "[ \$(wc -l <r4.tsv) -ge $((10000000 / scale)) ]" "one row per type"
 check "[ \"\$(total r4.tsv)\" = \$((\$(cat freq.tokens) + 5)) ]" "token total of the reference"
 
-measure "counts wrapping past 2^32" -e small.txt -r wrap.txt --reference-format freq --all -o r5.tsv
+measure "counts past 2^32" -e small.txt -r wrap.txt --reference-format freq --all -o r5.tsv
 check '[ $status = 0 ]' "exit status"
-check '[ "$(total r5.tsv)" = 2147483655 ]' "token total wrapped modulo 2^32"
+check '[ "$(total r5.tsv)" = 6442450951 ]' "token total past 2^32, exact"
 
 # 6. A results file of 10^6 rows with long word types, loaded, sorted by type and saved again.
 python3 - "$scale" <<'PY'

@@ -130,6 +130,26 @@ Group randomGroup(std::mt19937_64& rng)
     return { N, K, n };
 }
 
+// Corpora past 2^32 tokens, up to 2^50, with samples up to 10^7 tokens: the fast limits still equal
+// the literal computation, whose integer factors stay doubles exactly up to 2^53.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr int kWideSets = 150;
+#else
+constexpr int kWideSets = 1'500;
+#endif
+
+Group wideGroup(std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const Count N = logUniform(rng, 4294967296.0, 1125899906842624.0); // 2^32 to 2^50
+    // Mostly the sizes of explored texts, now and then up to 10^7 tokens.
+    const Count K = logUniform(rng, 1, unit(rng) < 0.1 ? 1e7 : 1e5);
+    Count n = logUniform(rng, 1, static_cast<double>(N));
+    if (unit(rng) < 0.1)
+        n = N - logUniform(rng, 1, static_cast<double>(N)) + 1;
+    return { N, K, std::min(n, N) };
+}
+
 TEST(fastConfidenceLimits, SpecifiedLimitsAtLevel95)
 {
     struct Case
@@ -193,20 +213,34 @@ TEST(fastConfidenceLimits, EqualsTheLiteralOnEverySmallCorpus)
     EXPECT_LT(tally.fallbacks - emptySamples, tally.calls / 1000);
 }
 
+// Checks `sets` groups made by `group(rng)`, each at a usual level and at the level `level(rng, k)`
+// (where the literal computation can afford it).
+template <class MakeGroup, class MakeLevel>
+void checkGroups(
+    std::mt19937_64& rng, int sets, MakeGroup&& group, MakeLevel&& level, Tally& usual, Tally& any)
+{
+    const double levels[] = { 0.025, 0.005, 0.05 };
+    for (int k = 0; k < sets; ++k) {
+        const Group g = group(rng);
+        usual.check(g.N, g.K, g.n, levels[k % 3]);
+        const double alpha = level(rng, k);
+        if (literalAffordable(g.n, alpha))
+            any.check(g.N, g.K, g.n, alpha);
+    }
+}
+
 TEST(fastConfidenceLimits, EqualsTheLiteralOnRandomGroups)
 {
     std::mt19937_64 rng(20240611);
     std::uniform_real_distribution<double> unit(0, 1);
-    const double levels[] = { 0.025, 0.005, 0.05 };
     Tally usual, any;
-    for (int k = 0; k < kRandomSets; ++k) {
-        const Group g = randomGroup(rng);
-        // A usual level, and one anywhere in (0, 0.5), tiny ones included.
-        usual.check(g.N, g.K, g.n, levels[k % 3]);
-        const double alpha = unit(rng) < 0.2 ? std::pow(10.0, -unit(rng) * 30) : 0.5 * unit(rng);
-        if (literalAffordable(g.n, alpha))
-            any.check(g.N, g.K, g.n, alpha);
-    }
+    // A usual level, and one anywhere in (0, 0.5), tiny ones included.
+    checkGroups(
+        rng, kRandomSets, randomGroup,
+        [&](std::mt19937_64& r, int) {
+            return unit(r) < 0.2 ? std::pow(10.0, -unit(r) * 30) : 0.5 * unit(r);
+        },
+        usual, any);
     usual.report("random groups, usual levels");
     any.report("random groups, any level");
     EXPECT_EQ(usual.mismatches, 0) << usual.firstMismatch;
@@ -298,6 +332,12 @@ TEST(fastConfidenceLimits, EqualsTheLiteralWhereItsDecisionsFlip)
         if (k % 3 == 0 && literalAffordable(g.n, tiny))
             probe(g.N, g.K, g.n, tiny);
     }
+    // Corpora of 2^32 to 2^50 tokens.
+    for (int k = 0; k < kAdversarialCases / 10; ++k) {
+        Group g = wideGroup(rng);
+        g.K = std::min<Count>(g.K, 20'000);
+        probe(g.N, g.K, g.n, levels[k % 4]);
+    }
     // Whole-vocabulary sizes: the first phase of these runs a million steps.
     const Group large[] = { { 100'000'000, 1'000'000, 5'000 }, { 100'000'000, 1'000'000, 7'000'000 },
         { 4'000'000'000u, 1'000'000, 123'456'789 }, { 10'000'000, 1'000'000, 9'500'000 } };
@@ -310,39 +350,14 @@ TEST(fastConfidenceLimits, EqualsTheLiteralWhereItsDecisionsFlip)
     EXPECT_EQ(tally.mismatches, 0) << tally.firstMismatch;
 }
 
-// Corpora past 2^32 tokens, up to 2^50, with samples up to 10^7 tokens: the fast limits still equal
-// the literal computation, whose integer factors stay doubles exactly up to 2^53.
-#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
-constexpr int kWideSets = 150;
-#else
-constexpr int kWideSets = 1'500;
-#endif
-
-Group wideGroup(std::mt19937_64& rng)
-{
-    std::uniform_real_distribution<double> unit(0, 1);
-    const Count N = logUniform(rng, 4294967296.0, 1125899906842624.0); // 2^32 to 2^50
-    // Mostly the sizes of explored texts, now and then up to 10^7 tokens.
-    const Count K = logUniform(rng, 1, unit(rng) < 0.1 ? 1e7 : 1e5);
-    Count n = logUniform(rng, 1, static_cast<double>(N));
-    if (unit(rng) < 0.1)
-        n = N - logUniform(rng, 1, static_cast<double>(N)) + 1;
-    return { N, K, std::min(n, N) };
-}
-
 TEST(fastConfidenceLimits, EqualsTheLiteralOnCorporaBeyondThirtyTwoBits)
 {
     std::mt19937_64 rng(4294967296);
     std::uniform_real_distribution<double> unit(0, 1);
-    const double levels[] = { 0.025, 0.005, 0.05 };
     Tally usual, any;
-    for (int k = 0; k < kWideSets; ++k) {
-        const Group g = wideGroup(rng);
-        usual.check(g.N, g.K, g.n, levels[k % 3]);
-        const double alpha = k % 4 == 0 ? tinyTail(rng, k) : 0.5 * unit(rng);
-        if (literalAffordable(g.n, alpha))
-            any.check(g.N, g.K, g.n, alpha);
-    }
+    checkGroups(
+        rng, kWideSets, wideGroup,
+        [&](std::mt19937_64& r, int k) { return k % 4 == 0 ? tinyTail(r, k) : 0.5 * unit(r); }, usual, any);
     usual.report("corpora of 2^32 to 2^50 tokens, usual levels");
     any.report("corpora of 2^32 to 2^50 tokens, any level");
     EXPECT_EQ(usual.mismatches, 0) << usual.firstMismatch;
