@@ -102,9 +102,12 @@ private:
     int error_ = 0;
 };
 
-/// Writes a count as the table shows it: its plain digits.
+/// Writes a count as the table shows it: its plain digits. Most counts fit 32 bits, whose conversion
+/// is the quicker.
 char* writeCount(char* at, Count value)
 {
+    if (value <= UINT32_MAX)
+        return std::to_chars(at, at + 10, static_cast<uint32_t>(value)).ptr;
     return std::to_chars(at, at + 20, value).ptr;
 }
 

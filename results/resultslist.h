@@ -1,14 +1,17 @@
 // The results list of the Output window, with its totals.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -114,16 +117,20 @@ public:
     }
 
     /// Puts the rows in a new order: the row now at `from[i]` goes to i (`from` is a permutation of the
-    /// row indices). The rows are gathered into new arrays, which then replace the old ones: each row
-    /// is read once, and the reads do not wait on one another as following the permutation's cycles
-    /// would. No text is copied.
+    /// row indices). The rows are gathered part by part: each pass copies some of the words of every row,
+    /// in the new order, into an array of its own and then writes them back in place. The reads of a
+    /// pass do not wait on one another, as following the permutation's cycles would, and the rows are
+    /// never held twice: a pass holds four of a row's seven words. No text is copied.
     void reorder(std::span<const uint32_t> from)
     {
-        decltype(rows_) rows;
-        rows.reserve(from.size());
-        for (const uint32_t row : from)
-            rows.push_back(rows_[row]);
-        rows_ = std::move(rows);
+        static_assert(sizeof(Row) % sizeof(uint64_t) == 0 && std::is_trivially_copyable_v<Row>);
+        constexpr size_t kWords = sizeof(Row) / sizeof(uint64_t);
+        constexpr size_t kSplit = (kWords + 1) / 2;
+        // Uninitialised: every word is written before it is read.
+        const std::unique_ptr<uint64_t[], LargeDeleter> part(
+            static_cast<uint64_t*>(allocateLarge(rows_.size() * kSplit * sizeof(uint64_t))));
+        gatherWords<0, kSplit>(from, part.get());
+        gatherWords<kSplit, kWords - kSplit>(from, part.get());
     }
 
     /// The code units of all the rows' texts together.
@@ -145,6 +152,22 @@ public:
     uint64_t textStamp() const { return stamp_; }
 
 private:
+    /// One pass of `reorder`: words `kFirst` to `kFirst + kCount - 1` of every row, through `part`.
+    template <size_t kFirst, size_t kCount> void gatherWords(std::span<const uint32_t> from, uint64_t* part)
+    {
+        constexpr size_t kBytes = kCount * sizeof(uint64_t);
+        const size_t n = rows_.size();
+        const auto* rows = reinterpret_cast<const char*>(rows_.data()) + kFirst * sizeof(uint64_t);
+        constexpr size_t kAhead = 16; // rows whose reads are under way at once
+        for (size_t i = 0; i < n; ++i) {
+            __builtin_prefetch(rows + size_t { from[std::min(i + kAhead, n - 1)] } * sizeof(Row));
+            std::memcpy(part + i * kCount, rows + size_t { from[i] } * sizeof(Row), kBytes);
+        }
+        auto* back = reinterpret_cast<char*>(rows_.data()) + kFirst * sizeof(uint64_t);
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy(back + i * sizeof(Row), part + i * kCount, kBytes);
+    }
+
     void touch() { stamp_ = nextStamp(); }
     static uint64_t nextStamp()
     {

@@ -68,11 +68,11 @@ public:
         for (size_t i = static_cast<size_t>(hash) & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (same(slot.key, key)) {
-                // Where tokens are counted `count` is 1, and all but the first two lines fold away.
-                const Count low = Count { slot.count } + (count & UINT32_MAX);
-                slot.count = static_cast<uint32_t>(low);
-                if (((low | count) >> 32) != 0) [[unlikely]]
-                    carry(slot.index, (count >> 32) + (low >> 32));
+                // Where tokens are counted `count` is 1: one 32-bit addition and a test of its carry.
+                const bool carried
+                    = __builtin_add_overflow(slot.count, static_cast<uint32_t>(count), &slot.count);
+                if (carried || (count >> 32) != 0) [[unlikely]]
+                    carry(slot.index, (count >> 32) + carried);
                 // Tokens mostly come in the order of the text: a type's first position is then
                 // already the smaller one.
                 if (position < latest_)

@@ -79,10 +79,9 @@ void CountingTable::add(
             continue;
         if (isLong ? typeOf(slot) != type : word(slot, 1) != head1)
             continue;
-        const Count low = Count { slot.count } + (count & UINT32_MAX);
-        slot.count = static_cast<uint32_t>(low);
-        if (((low | count) >> 32) != 0) [[unlikely]]
-            carry(type, (count >> 32) + (low >> 32));
+        const bool carried = __builtin_add_overflow(slot.count, static_cast<uint32_t>(count), &slot.count);
+        if (carried || (count >> 32) != 0) [[unlikely]]
+            carry(type, (count >> 32) + carried);
         if (position < slot.position)
             slot.position = position;
         return;
