@@ -11,6 +11,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <map>
+#include <utility>
+
+#include "analysis/statistics/limits.h"
 #include "results/extracolumns.h"
 #include "tests/ui/example.h"
 #include "ui/OVL.h"
@@ -139,6 +143,40 @@ private slots:
         QCOMPARE(output->Tabulka->model()->rowCount(), 0);
         QCOMPARE(headers(output).at(2), QStringLiteral("Freq. in the ref. text (out of 7 tokens)"));
         QCOMPARE(headers(output).at(3), QStringLiteral("Freq. in the subtext (out of 3 tokens)"));
+    }
+
+    // A reference frequency list of 2 x 10^10 tokens analysed in the windows: the totals and counts
+    // beyond 32 bits in the headers and cells, the limits those of the literal computation.
+    void analysesAReferenceListBeyondThirtyTwoBits()
+    {
+        Program program;
+        TOrvalis& w = *program.main;
+        writeFile(path("big-reference.tsv"), "the\t12000000000\nof\t7999999000\nrare\t1000\n");
+        writeFile(path("big-explore.tsv"), "the\t620\nof\t370\nrare\t10\n");
+        program.dialogs.files = { { path("big-explore.tsv") }, { path("big-reference.tsv") } };
+        w.Nacti->click();
+        w.Nacti2->click();
+        w.InputDruh->setCurrentIndex(5);
+        w.InputDruh2->setCurrentIndex(5);
+        w.ChObsahuje->setChecked(true);
+        w.ChPosOnly->setChecked(false);
+        w.Jed->click();
+        QVERIFY2(program.prompts.errors.isEmpty(), qPrintable(program.prompts.errors.join('\n')));
+        QCOMPARE(headers(program.output).at(2),
+            QStringLiteral("Freq. in the ref. text (out of 20000000000 tokens)"));
+        QCOMPARE(headers(program.output).at(3), QStringLiteral("Freq. in the subtext (out of 1000 tokens)"));
+        QCOMPARE(program.output->Data()->D, Count { 20000000000u });
+        const std::map<QString, std::pair<Count, Count>> counts { { "the", { 12000000000u, 620 } },
+            { "of", { 7999999000u, 370 } }, { "rare", { 1000, 10 } } };
+        QCOMPARE(program.output->Tabulka->model()->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            const QStringList cells = row(program.output, r);
+            const auto [n, x] = counts.at(cells.at(0));
+            const ConfidenceLimits m = SpocitejMeze(20000000000u, 1000, n, 0.025);
+            QCOMPARE(cells.mid(2),
+                QStringList({ QString::number(n - x), QString::number(x), QString::number(m.LCL),
+                    QString::number(m.UCL) }));
+        }
     }
 
     // A reference of 2 x 10^10 tokens: the totals of eleven digits stand whole in the headers, and the
