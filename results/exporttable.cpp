@@ -57,14 +57,14 @@ namespace {
 
 ExportCell count(Count value)
 {
-    return ExportCell { ExportCell::Count, {}, static_cast<double>(value), value };
+    return countCell(value);
 }
 
 ExportCell count(int64_t value)
 {
     if (value < 0)
         return ExportCell {};
-    return ExportCell { ExportCell::Count, {}, static_cast<double>(value) };
+    return countCell(static_cast<uint64_t>(value));
 }
 
 ExportCell real(std::optional<double> value)

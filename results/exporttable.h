@@ -62,6 +62,13 @@ struct ExportCell
     double value = 0; // a real; a count as a double too
     uint64_t whole = 0; // a count, exactly
 };
+
+/// A count cell: the count exactly, and as a double for the workbook.
+inline ExportCell countCell(uint64_t value)
+{
+    return ExportCell { ExportCell::Count, {}, static_cast<double>(value), value };
+}
+
 inline constexpr int kExportColumns = 20; // without the batch mode's "File"
 
 /// The cells of a row (without the batch mode's file), in the order of the header.

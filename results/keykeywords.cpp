@@ -55,9 +55,7 @@ const std::vector<std::u16string_view> kHeader { u"Word type", u"Files where key
 
 std::vector<ExportCell> cellsOf(const KeyKeywords::Row& row, uint64_t files)
 {
-    return { ExportCell { ExportCell::Text, row.type, 0 },
-        ExportCell { ExportCell::Count, {}, static_cast<double>(row.files) },
-        ExportCell { ExportCell::Count, {}, static_cast<double>(files) },
+    return { ExportCell { ExportCell::Text, row.type, 0 }, countCell(row.files), countCell(files),
         ExportCell { ExportCell::Real, {}, row.share },
         ExportCell { ExportCell::Real, {}, row.chanceBound } };
 }
