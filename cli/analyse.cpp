@@ -151,12 +151,17 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
         "--min-freq", filters.minFreq, "Only word types found at least N times in the explored text");
     app.add_option(
         "--min-ref-freq", filters.minRefFreq, "Only word types found at least N times in the reference text");
+    // A results file holds no text measures: the filter would leave every row out.
+    app.add_option("--min-range", filters.minRange,
+           "Only word types found in at least N of the texts to explore (the files are counted by texts)")
+        ->excludes("--load");
     app.add_option("--max-p", filters.maxP, "Only word types whose log-likelihood p is at most P")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--top", filters.top, "Only the first N rows (after the other filters)")
         ->check(CLI::PositiveNumber);
     app.add_option("--stop-list", stopList, "Leave out the word types of this UTF-8 file, one per line");
-    for (const char* option : { "--min-freq", "--min-ref-freq", "--max-p", "--top", "--stop-list" })
+    for (const char* option :
+        { "--min-freq", "--min-ref-freq", "--min-range", "--max-p", "--top", "--stop-list" })
         app.get_option(option)->excludes("--batch");
 
     try {
@@ -217,7 +222,8 @@ int analyseMain(int argc, char** argv, const LocaleSettings& locale)
             if (!settings.contains && sharesAFile(settings.exploreNames, settings.referenceNames))
                 std::cerr << "The texts to explore are also in the reference corpus and are counted twice; "
                              "--contains says that the reference corpus contains them.\n";
-            settings.texts = exportFile.has_value(); // the export's text columns
+            // The export's text columns and the range filter need the counting by texts.
+            settings.texts = exportFile.has_value() || filters.minRange.has_value();
             settings.tagged = taggedSettings(taggedTexts);
 
             RunEnvironment environment;

@@ -38,11 +38,19 @@ std::u16string number(double value)
     return shortestReal(value);
 }
 
+/// d_x of the row appended under `id`; -1 when the texts were not counted or it has none.
+int64_t exploredTextsOf(const Results& results, uint32_t id)
+{
+    if (!results.texts || id >= results.texts->rows.size())
+        return -1;
+    return results.texts->rows[id].exploredTexts;
+}
+
 } // namespace
 
 bool RowFilters::active() const
 {
-    return minFreq || minRefFreq || maxP || top || !stopList.empty() || !pattern.empty();
+    return minFreq || minRefFreq || minRange || maxP || top || !stopList.empty() || !pattern.empty();
 }
 
 WordMatcher::WordMatcher(std::u16string_view pattern, bool caseSensitive)
@@ -89,6 +97,8 @@ std::vector<size_t> keptRows(const Results& results, const RowFilters& filters)
         const TDatova& r = list.record(row);
         if ((filters.minFreq && r.FSub < *filters.minFreq)
             || (filters.minRefFreq && r.F < *filters.minRefFreq))
+            continue;
+        if (filters.minRange && exploredTextsOf(results, list.rows()[row].id) < int64_t { *filters.minRange })
             continue;
         if (filters.maxP) {
             const auto p = computeMeasures(r, results.D, results.Subd).logLikelihoodP;
@@ -174,6 +184,8 @@ std::vector<std::pair<std::u16string, std::u16string>> filterSettings(const RowF
         settings.emplace_back(u"Minimum frequency in the explored text", grouped(*filters.minFreq));
     if (filters.minRefFreq)
         settings.emplace_back(u"Minimum frequency in the reference text", grouped(*filters.minRefFreq));
+    if (filters.minRange)
+        settings.emplace_back(u"Minimum explored texts with it", grouped(*filters.minRange));
     if (filters.maxP)
         settings.emplace_back(u"Maximum p (log-likelihood)", number(*filters.maxP));
     if (!filters.stopList.empty() || !filters.stopListFile.empty())

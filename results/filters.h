@@ -1,6 +1,6 @@
 // Filters of the results table: which rows a front end shows, saves, exports and plots. The desktop's
-// Filters box and the command line's options (--min-freq, --min-ref-freq, --max-p, --top, --stop-list)
-// fill the same record, so both keep the same rows.
+// Filters box and the command line's options (--min-freq, --min-ref-freq, --min-range, --max-p, --top,
+// --stop-list) fill the same record, so both keep the same rows.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,8 @@ struct RowFilters
 {
     std::optional<uint32_t> minFreq; // frequency in the explored text (the subtext) at least this
     std::optional<uint32_t> minRefFreq; // frequency in the reference text at least this
+    // explored texts that hold the word type (d_x) at least this; a row without text measures is left out
+    std::optional<uint32_t> minRange;
     std::optional<double> maxP; // p of the log-likelihood at most this (a row without one is left out)
     std::optional<size_t> top; // of the rows the other filters keep, the first this many
     std::unordered_set<std::u16string> stopList; // word types left out (case folded when !caseSensitive)

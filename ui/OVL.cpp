@@ -420,6 +420,8 @@ void TOrvalis::JedClick()
     settings.confidenceLevel = EdSignificance->text().toStdU16String();
     settings.correction = static_cast<Correction>(ComboCorrection->currentIndex());
     settings.tagged.attribute = countedAttribute();
+    // The Output window's range filter needs the rows' text measures: counted with the run.
+    settings.texts = !settings.batch && vysledek_->rowFilters().minRange.has_value();
 
     // The likeliest mistake: the same files in both lists, counted twice unless the user says so.
     if (!settings.contains && !settings.exploreNames.empty()

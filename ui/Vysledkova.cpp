@@ -293,7 +293,10 @@ void TVysledek::applyFilters()
     if (Find->ChFilter->isChecked() && problem.isEmpty())
         filters.pattern = pattern;
     const bool same = filters == model_.filters();
+    const bool byTexts = filters.minRange.has_value();
     model_.setFilters(std::move(filters));
+    if (byTexts)
+        countTextsIfNone();
     // The design state stays until the first rebuild of a sort.
     if (!same && !model_.table().isDesignState()) {
         tableModel_->rebuild([&] { model_.rebuildTable(); });
@@ -350,6 +353,8 @@ void TVysledek::BtnStopListClick()
 
 void TVysledek::updateStatus()
 {
+    Filters->showRangeState(model_.filters().minRange && model_.Data() && !model_.Data()->texts
+        && !model_.table().isDesignState());
     const Results* rows = model_.shown();
     if (!rows || model_.table().isDesignState()) {
         StatusLine->clear();
@@ -477,9 +482,9 @@ void TVysledek::BtnNactiClick()
     applyExtraColumns();
     columns_->fit(model_.table());
     exportSettings_ = exportSettingsOfLoad(toPath(file));
+    run_.reset(); // before the filters, which must not count the texts of the run for a loaded file
     applyFilters(); // with the case of a loaded file
     updateStatus();
-    run_.reset();
 }
 
 void TVysledek::setRunSettings(const RunSettings& settings, const AnsiCodePage& ansiCodePage)
@@ -488,6 +493,8 @@ void TVysledek::setRunSettings(const RunSettings& settings, const AnsiCodePage& 
     exportSettings_ = exportSettingsOfRun(settings);
     run_ = settings;
     ansiCodePage_ = ansiCodePage;
+    if (model_.filters().minRange)
+        countTextsIfNone();
     // The stop list and the find box follow the case of the run shown.
     if (caseChanged)
         applyFilters();
@@ -515,18 +522,24 @@ void TVysledek::showExtraColumn(int extra, bool shown)
 {
     if (extra < 0 || extra >= kExtraColumns)
         return;
-    if (shown && extra >= kFirstTextColumn && !model_.table().shownTexts() && run_ && model_.Data()) {
-        const BusyCursor busy(true);
-        std::shared_ptr<const TextColumns> texts = countTextColumns(*run_, *model_.Data(), ansiCodePage_);
-        if (texts)
-            tableModel_->rebuild([&] { model_.setTexts(std::move(texts)); });
-    }
+    if (shown && extra >= kFirstTextColumn)
+        countTextsIfNone();
     extraShown_[static_cast<size_t>(extra)] = shown;
     if (QAction* action = ColumnsMenu->actions().value(extra); action && action->isChecked() != shown) {
         const QSignalBlocker quiet(action);
         action->setChecked(shown);
     }
     applyExtraColumns();
+}
+
+void TVysledek::countTextsIfNone()
+{
+    if (!run_ || !model_.Data() || model_.Data()->texts)
+        return;
+    const BusyCursor busy(true);
+    std::shared_ptr<const TextColumns> texts = countTextColumns(*run_, *model_.Data(), ansiCodePage_);
+    if (texts)
+        tableModel_->rebuild([&] { model_.setTexts(std::move(texts)); });
 }
 
 void TVysledek::extraHeaderClick(int extra)

@@ -128,6 +128,9 @@ private:
     /// Jumps to the first row from `from` on whose word type matches the find box.
     void findFrom(size_t from);
     void updateStatus();
+    /// Results of a run that counted no texts: the run's files counted again by texts, for the text
+    /// columns and the range filter. Nothing after a Load, or when the files no longer give the rows.
+    void countTextsIfNone();
 
     FileDialogs& dialogs_;
     Prompts& prompts_;

@@ -36,6 +36,9 @@ QLabel* labelFor(QWidget* parent, const QString& text, QWidget* buddy)
     return label;
 }
 
+const QString kRangeTip
+    = QStringLiteral("Only word types found in at least this many of the texts to explore");
+
 /// A maximum p typed with a full stop or a comma, from 0 to 1.
 std::optional<double> pValue(const QString& text)
 {
@@ -62,6 +65,7 @@ FilterBar::FilterBar(QWidget* parent)
         QStringLiteral("Only word types found at least this often in the explored text"));
     SpinMinRefFreq = countBox(this, "SpinMinRefFreq", QStringLiteral("any"),
         QStringLiteral("Only word types found at least this often in the reference text"));
+    SpinMinRange = countBox(this, "SpinMinRange", QStringLiteral("any"), kRangeTip);
     EdMaxP = new QLineEdit(this);
     EdMaxP->setObjectName(QStringLiteral("EdMaxP"));
     EdMaxP->setPlaceholderText(QStringLiteral("any"));
@@ -87,6 +91,8 @@ FilterBar::FilterBar(QWidget* parent)
     bar->addWidget(SpinMinFreq);
     bar->addWidget(labelFor(this, QStringLiteral("Min. ref. freq."), SpinMinRefFreq));
     bar->addWidget(SpinMinRefFreq);
+    bar->addWidget(labelFor(this, QStringLiteral("Min. range"), SpinMinRange));
+    bar->addWidget(SpinMinRange);
     bar->addWidget(labelFor(this, QStringLiteral("Max. p"), EdMaxP));
     bar->addWidget(EdMaxP);
     bar->addWidget(labelFor(this, QStringLiteral("Rows"), SpinTop));
@@ -98,7 +104,7 @@ FilterBar::FilterBar(QWidget* parent)
     bar->addWidget(BtnClear);
     bar->addStretch(1);
 
-    for (QSpinBox* box : { SpinMinFreq, SpinMinRefFreq, SpinTop })
+    for (QSpinBox* box : { SpinMinFreq, SpinMinRefFreq, SpinMinRange, SpinTop })
         connect(box, &QSpinBox::valueChanged, this, &FilterBar::changed);
     connect(EdMaxP, &QLineEdit::textChanged, this, &FilterBar::changed);
     connect(BtnClearStopList, &QToolButton::clicked, this, [this] {
@@ -106,7 +112,7 @@ FilterBar::FilterBar(QWidget* parent)
         emit changed();
     });
     connect(BtnClear, &QToolButton::clicked, this, [this] {
-        for (QSpinBox* box : { SpinMinFreq, SpinMinRefFreq, SpinTop }) {
+        for (QSpinBox* box : { SpinMinFreq, SpinMinRefFreq, SpinMinRange, SpinTop }) {
             const QSignalBlocker quiet(box);
             box->setValue(0);
         }
@@ -127,6 +133,8 @@ RowFilters FilterBar::filters(bool caseSensitive, bool* valid) const
         f.minFreq = static_cast<uint32_t>(SpinMinFreq->value());
     if (SpinMinRefFreq->value() > 0)
         f.minRefFreq = static_cast<uint32_t>(SpinMinRefFreq->value());
+    if (SpinMinRange->value() > 0)
+        f.minRange = static_cast<uint32_t>(SpinMinRange->value());
     if (SpinTop->value() > 0)
         f.top = static_cast<size_t>(SpinTop->value());
     const bool typed = !EdMaxP->text().trimmed().isEmpty();
@@ -158,6 +166,15 @@ void FilterBar::clearStopList()
     BtnStopList->setToolTip(QStringLiteral("Leave out the word types of a UTF-8 file, one per line"));
     BtnClearStopList->setEnabled(false);
     BtnStopList->setFont(QFont());
+}
+
+void FilterBar::showRangeState(bool noTexts)
+{
+    SpinMinRange->setStyleSheet(noTexts ? QStringLiteral("QSpinBox { background: #fdd; }") : QString());
+    SpinMinRange->setToolTip(noTexts
+            ? QStringLiteral("No texts were counted for these results (a results file holds none): the "
+                             "filter hides every row")
+            : kRangeTip);
 }
 
 FindBox::FindBox(QWidget* parent)

@@ -1,5 +1,6 @@
 // The Output window's filters: the strip under the buttons that chooses which rows the table shows
-// (the command line's --min-freq, --min-ref-freq, --max-p, --top and --stop-list), and the find box.
+// (the command line's --min-freq, --min-ref-freq, --min-range, --max-p, --top and --stop-list), and the find
+// box.
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@ public:
 
     QSpinBox* SpinMinFreq; // 0: off
     QSpinBox* SpinMinRefFreq; // 0: off
+    QSpinBox* SpinMinRange; // 0: off; explored texts with the word type
     QLineEdit* EdMaxP; // empty: off
     QSpinBox* SpinTop; // 0: all rows
     QPushButton* BtnStopList;
@@ -39,6 +41,9 @@ public:
     /// A stop list read from `file`, its bytes kept, so that it can be folded anew for each run's case.
     void setStopList(const std::u16string& file, std::string bytes);
     void clearStopList();
+    /// Marks the range field while the results have no text measures (a results file holds none), so
+    /// that it hides every row.
+    void showRangeState(bool noTexts);
 
 signals:
     /// A filter was changed by the user.

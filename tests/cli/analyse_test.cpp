@@ -57,6 +57,10 @@ TEST_F(Analyse, FiltersKeepTheRowsTheWindowKeeps)
 {
     for (const test::FilterCase& c : test::filterCases()) {
         std::vector<std::string> args { "-e", "explore", "-r", "reference.txt", "--all" };
+        if (c.secondText) {
+            dir.write("explore2.txt", test::kSecondText);
+            args.insert(args.end(), { "-e", "explore2" });
+        }
         args.insert(args.end(), c.options.begin(), c.options.end());
         if (!c.stopWords.empty())
             args.push_back(dir.write("stop.txt", c.stopWords).string());
@@ -82,6 +86,10 @@ TEST_F(Analyse, FilterOptionsAreChecked)
     EXPECT_EQ(run({ "-e", "explore", "-r", "reference.txt", "--max-p", "2" }).status, 2);
     EXPECT_EQ(run({ "-e", "explore", "-r", "reference.txt", "--top", "0" }).status, 2);
     EXPECT_EQ(run({ "-e", "explore", "-r", "reference.txt", "--batch", "--top", "3" }).status, 2);
+    EXPECT_EQ(run({ "-e", "explore", "-r", "reference.txt", "--batch", "--min-range", "1" }).status, 2);
+    // A results file has no text measures to keep rows by.
+    run({ "-e", "explore", "-r", "reference.txt", "-o", "saved.txt" });
+    EXPECT_EQ(run({ "--load", "saved.txt", "--min-range", "1" }).status, 2);
     const test::CliOutcome o = run({ "-e", "explore", "-r", "reference.txt", "--stop-list", "missing.txt" });
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("Cannot open file"), std::string::npos) << o.err;

@@ -90,6 +90,40 @@ TEST(Filters, EachFilterAndTheirCombination)
     }
 }
 
+TEST(Filters, MinRangeKeepsTypesInEnoughTexts)
+{
+    Results results = example();
+    // d_x by the rows' numbers: Harriet in one text only, Mrs without a measure, Bath in none, and no
+    // entry at all for the last row.
+    auto texts = std::make_shared<TextColumns>();
+    texts->exploredTexts = 3;
+    for (const int64_t d : { 3, 1, 3, 2, -1 }) {
+        TextMeasures m;
+        m.exploredTexts = d;
+        texts->rows.push_back(m);
+    }
+    results.texts = texts;
+    // Sorted otherwise than appended: the measures go by the row's number, not its place.
+    results.Data.exchange(0, 1);
+    const auto minRange = [](uint32_t n) {
+        RowFilters f;
+        f.minRange = n;
+        return f;
+    };
+    EXPECT_EQ(typesOf(filteredResults(results, minRange(1))), u"Harriet Emma the The");
+    const Results kept = filteredResults(results, minRange(2));
+    EXPECT_EQ(typesOf(kept), u"Emma the The");
+    // The kept rows carry their own measures: filtering them again keeps them all.
+    ASSERT_TRUE(kept.texts);
+    EXPECT_EQ(kept.texts->rows[0].exploredTexts, 3);
+    EXPECT_EQ(typesOf(filteredResults(kept, minRange(2))), u"Emma the The");
+    EXPECT_EQ(typesOf(filteredResults(results, minRange(4))), u"");
+    // Without text measures every row is left out while the filter is set, and none without it.
+    results.texts.reset();
+    EXPECT_EQ(typesOf(filteredResults(results, minRange(1))), u"");
+    EXPECT_EQ(filteredResults(results, RowFilters()).Data.count(), 6u);
+}
+
 TEST(Filters, TheKeptRowsOutliveTheirList)
 {
     Results kept;
@@ -150,13 +184,15 @@ TEST(Filters, SettingsAndStatusTexts)
     RowFilters f;
     EXPECT_TRUE(filterSettings(f).empty());
     f.minFreq = 3;
+    f.minRange = 2;
     f.maxP = 0.05;
     f.top = 1500;
     f.stopList = { u"a", u"b" };
     f.stopListFile = u"/x/stop.txt";
     const std::vector<std::pair<std::u16string, std::u16string>> expected {
-        { u"Minimum frequency in the explored text", u"3" }, { u"Maximum p (log-likelihood)", u"0.05" },
-        { u"Stop list", u"/x/stop.txt, 2 word types" }, { u"First rows only", u"1,500" }
+        { u"Minimum frequency in the explored text", u"3" }, { u"Minimum explored texts with it", u"2" },
+        { u"Maximum p (log-likelihood)", u"0.05" }, { u"Stop list", u"/x/stop.txt, 2 word types" },
+        { u"First rows only", u"1,500" }
     };
     EXPECT_EQ(filterSettings(f), expected);
     EXPECT_EQ(showingText(316, 4964), u"showing 316 of 4,964 word types");

@@ -81,10 +81,12 @@ protected:
         QDir().mkpath(QStringLiteral(ORVALIS_UI_RENDER_DIR));
     }
 
-    /// Loads the worked example into the memos and runs it with positive keywords only off.
-    void runExample(Program& program)
+    /// Loads the worked example into the memos (explore2.txt explored too with `secondText`) and runs it
+    /// with positive keywords only off.
+    void runExample(Program& program, bool secondText = false)
     {
-        program.dialogs.files = { { explore_ }, { reference_ } };
+        program.dialogs.files
+            = { secondText ? QStringList { explore_, explore2_ } : QStringList { explore_ }, { reference_ } };
         program.main->Nacti->click();
         program.main->Nacti2->click();
         program.main->ChPosOnly->setChecked(false);

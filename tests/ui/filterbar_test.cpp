@@ -27,6 +27,7 @@ class FilterBarTest : public ExampleTest
         FilterBar* bar = output->Filters;
         bar->SpinMinFreq->setValue(f.minFreq ? static_cast<int>(*f.minFreq) : 0);
         bar->SpinMinRefFreq->setValue(f.minRefFreq ? static_cast<int>(*f.minRefFreq) : 0);
+        bar->SpinMinRange->setValue(f.minRange ? static_cast<int>(*f.minRange) : 0);
         bar->SpinTop->setValue(f.top ? static_cast<int>(*f.top) : 0);
         QTest::keyClicks(bar->EdMaxP, f.maxP ? QString::number(*f.maxP) : QString());
     }
@@ -46,7 +47,7 @@ private slots:
     {
         for (const test::FilterCase& c : test::filterCases()) {
             Program program;
-            runExample(program);
+            runExample(program, c.secondText); // explore2.txt as kSecondText
             TVysledek* output = program.output;
             RowFilters f;
             c.set(f);
@@ -106,6 +107,40 @@ private slots:
         output->BtnExport->click();
         QVERIFY(program.prompts.errors.isEmpty());
         QCOMPARE(filterSettings(output->rowFilters()).size(), size_t(1));
+    }
+
+    void theRangeFilterCountsTextsForEachRunAndMarksALoadedFile()
+    {
+        Program program;
+        runExample(program, true);
+        TVysledek* output = program.output;
+        QVERIFY(!output->Data()->texts); // the run counted no texts
+        output->Filters->SpinMinRange->setValue(2);
+        QCOMPARE(types(output), QStringLiteral("A"));
+        QVERIFY(output->Filters->SpinMinRange->styleSheet().isEmpty());
+        // The next run counts its texts itself.
+        program.main->Jed->click();
+        QVERIFY(output->Data()->texts);
+        QCOMPARE(types(output), QStringLiteral("A"));
+        program.dialogs.exports = { path("range.xlsx") };
+        output->BtnExport->click();
+        QVERIFY(program.prompts.errors.isEmpty());
+        QVERIFY(filterSettings(output->rowFilters()).front().first == u"Minimum explored texts with it");
+
+        // A results file has no texts: every row is hidden, and the field says why.
+        output->Filters->BtnClear->click();
+        program.dialogs.saves = { path("range.txt") };
+        output->BtnUloz->click();
+        output->Filters->SpinMinRange->setValue(1);
+        program.dialogs.opens = { path("range.txt") };
+        output->BtnNacti->click();
+        QVERIFY2(program.prompts.errors.isEmpty(), qPrintable(program.prompts.errors.join(' ')));
+        QCOMPARE(types(output), QString());
+        QVERIFY(!output->Filters->SpinMinRange->styleSheet().isEmpty());
+        QVERIFY(output->Filters->SpinMinRange->toolTip().startsWith(QStringLiteral("No texts were counted")));
+        output->Filters->SpinMinRange->setValue(0);
+        QCOMPARE(types(output).split(' ').size(), 3);
+        QVERIFY(output->Filters->SpinMinRange->styleSheet().isEmpty());
     }
 
     void aFilterBeforeAnyResultsKeepsTheDesignedTable()
