@@ -45,14 +45,7 @@ void NactiOddelene(
 void NactiKonkordanci(FrequencyList& Slovnik, const NameList& names, const CountingOptions& options)
 {
     RunProgress* const progress = options.progress;
-    std::function<void(size_t)> onBytes;
-    if (progress) {
-        startProgress(names, *progress);
-        onBytes = [progress](size_t bytes) {
-            progress->advance(bytes);
-            progress->throwIfCancelled();
-        };
-    }
+    const std::function<void(size_t)> onBytes = progressByBytes(names, progress);
     for (const std::u16string& name : names) {
         if (progress)
             progress->throwIfCancelled();

@@ -200,14 +200,7 @@ std::u16string skippedLinesNote(const std::u16string& file, int format, uint64_t
 void countTaggedFiles(FrequencyList& list, const NameList& names, int format, const CountingOptions& options)
 {
     RunProgress* const progress = options.progress;
-    std::function<void(size_t)> onBytes;
-    if (progress) {
-        startProgress(names, *progress);
-        onBytes = [progress](size_t bytes) {
-            progress->advance(bytes);
-            progress->throwIfCancelled();
-        };
-    }
+    const std::function<void(size_t)> onBytes = progressByBytes(names, progress);
     // By texts, the tally orders the types; else the plain twin may add each token as it comes.
     const bool plain = !options.texts && plainTwinForced(PlainTwin::Counting);
     if (plain)

@@ -81,4 +81,15 @@ void startProgress(const NameList& names, RunProgress& progress)
     progress.startPhase(progress.snapshot().phase, totalBytes(names));
 }
 
+std::function<void(size_t)> progressByBytes(const NameList& names, RunProgress* progress)
+{
+    if (!progress)
+        return {};
+    startProgress(names, *progress);
+    return [progress](size_t bytes) {
+        progress->advance(bytes);
+        progress->throwIfCancelled();
+    };
+}
+
 } // namespace orvalis

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,9 @@ uint64_t totalBytes(const NameList& names);
 
 /// The total of the phase that the run has begun: the bytes of all files to read.
 void startProgress(const NameList& names, RunProgress& progress);
+
+/// Starts the phase as startProgress does, and returns what a reader calls with the bytes it has just
+/// read: it advances the progress and throws when the run was cancelled. Empty without a progress.
+std::function<void(size_t)> progressByBytes(const NameList& names, RunProgress* progress);
 
 } // namespace orvalis
