@@ -131,10 +131,8 @@ int countMain(int argc, char** argv, const LocaleSettings& locale)
         }
         if (summary.leftOutTypes > 0)
             std::cerr << "Left out " << summary.leftOutTypes << " word type(s) with " << summary.leftOutTokens
-                      << (withTexts ? " token(s): a word type with a tab or a line break, or a count above "
-                                      "2147483647, cannot stand in a frequency list with text counts.\n"
-                                    : " token(s): a word type with a tab or a line break cannot stand in a "
-                                      "frequency list.\n");
+                      << " token(s): a word type with a tab or a line break cannot stand in a "
+                      << (withTexts ? "frequency list with text counts.\n" : "frequency list.\n");
     } catch (const std::exception& e) {
         return reportFailure(e);
     }

@@ -17,9 +17,6 @@ namespace orvalis {
 
 namespace {
 
-// The largest count one line of a frequency list holds: 2^63 - 1.
-constexpr Count kLineMaximum = static_cast<Count>(INT64_MAX);
-
 bool lineCanHold(std::u16string_view type)
 {
     return type.find_first_of(u"\t\r\n") == std::u16string_view::npos;
@@ -96,10 +93,7 @@ FrequencyListSummary formatFrequencyList(
     putEntries(
         entries, summary, std::move(head), put, [](std::string& out, const FrequencyList::Entry& entry) {
             const std::string type = toUtf8(entry.first);
-            Count count = entry.second.H;
-            for (; count > kLineMaximum; count -= kLineMaximum)
-                appendLine(out, type, kLineMaximum);
-            appendLine(out, type, count);
+            forEachLineCount(entry.second.H, [&](Count count, bool) { appendLine(out, type, count); });
         });
     return summary;
 }

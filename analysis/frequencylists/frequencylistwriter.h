@@ -12,6 +12,19 @@
 
 namespace orvalis {
 
+/// The largest count one line of a frequency list holds: 9223372036854775807 (2^63 - 1).
+inline constexpr Count kLargestLineCount = static_cast<Count>(INT64_MAX);
+
+/// Hands `take` the counts of the lines that `count` is written on, with `first` true for the first:
+/// 2^63 - 1 on each line but the last, which holds the rest (one line for a count up to 2^63 - 1).
+template <typename Take> void forEachLineCount(Count count, Take&& take)
+{
+    bool first = true;
+    for (; count > kLargestLineCount; count -= kLargestLineCount, first = false)
+        take(kLargestLineCount, first);
+    take(count, first);
+}
+
 /// What a written frequency list holds, and what it had to leave out.
 struct FrequencyListSummary
 {

@@ -16,15 +16,14 @@ namespace orvalis {
 namespace {
 
 constexpr std::u16string_view kHeaderWord = u"texts";
-constexpr uint32_t kLineMaximum = 2147483647;
 
-/// A count of a line: an integer in the form format 5 reads, from `least` to 2147483647.
-std::optional<uint32_t> lineNumber(std::u16string_view text, int32_t least)
+/// A number of a line: an integer in the form format 5 reads, from `least` to 2^63 - 1.
+std::optional<Count> lineNumber(std::u16string_view text, int64_t least)
 {
-    const std::optional<int32_t> number = parseInteger(text);
+    const std::optional<int64_t> number = parseInteger64(text);
     if (!number || *number < least)
         return std::nullopt;
-    return static_cast<uint32_t>(*number);
+    return static_cast<Count>(*number);
 }
 
 [[noreturn]] void notATextList(std::u16string_view name)
@@ -48,13 +47,17 @@ SkippedLines readTextFrequencyList(
 {
     SkippedLines skipped;
     uint64_t number = 0;
-    uint32_t T = 0;
+    Count T = 0;
     bool header = false;
+    // The type of the last line taken: a line after it of the same type may carry 0 texts, for a count
+    // too large for one line goes on several, its texts on the first alone.
+    std::u16string_view previous;
+    bool hasPrevious = false;
     forEachLine(textBeforeNul(text), [&](std::u16string_view line) {
         ++number;
         if (!header) {
             const size_t tab = line.find(u'\t');
-            const std::optional<uint32_t> value
+            const std::optional<Count> value
                 = tab == std::u16string_view::npos || line.substr(0, tab) != kHeaderWord
                 ? std::nullopt
                 : lineNumber(line.substr(tab + 1), 0);
@@ -68,28 +71,32 @@ SkippedLines readTextFrequencyList(
             return;
         const size_t first = line.find(u'\t');
         const size_t second = first == std::u16string_view::npos ? first : line.find(u'\t', first + 1);
-        std::optional<uint32_t> count, holding;
+        std::optional<Count> count, holding;
         if (second != std::u16string_view::npos) {
             count = lineNumber(line.substr(first + 1, second - first - 1), 1);
-            holding = lineNumber(line.substr(second + 1), 1);
+            holding = lineNumber(line.substr(second + 1), 0);
         }
-        if (!count || !holding || *holding > *count || *holding > T) {
+        const std::u16string_view type = line.substr(0, first == std::u16string_view::npos ? 0 : first);
+        const bool continues = hasPrevious && type == previous;
+        if (!count || !holding || (*holding == 0 && !continues) || *holding > *count || *holding > T) {
             if (skipped.count++ == 0)
                 skipped.firstLine = number;
             return;
         }
-        const auto [entry, added] = list.try_emplace(line.substr(0, first), TCardinal { *count });
+        const auto [entry, added] = list.try_emplace(type, TCardinal { *count });
         if (!added)
             addTo(entry->second.H, *count);
         const auto index = static_cast<size_t>(entry - list.begin());
         if (texts.holding.size() <= index)
             texts.holding.resize(index + 1, 0);
-        texts.holding[index] += *holding;
+        addTo(texts.holding[index], *holding);
+        previous = type;
+        hasPrevious = true;
     });
     if (!header)
         notATextList(name);
     texts.known = true;
-    texts.texts += T;
+    addTo(texts.texts, T);
     return skipped;
 }
 
@@ -115,20 +122,31 @@ FrequencyListSummary formatTextFrequencyList(const FrequencyList& list, const Te
     const std::function<void(std::string_view bytes)>& put)
 {
     FrequencyListSummary summary;
-    // A count above what one line holds would have to stand on several lines, and its texts be counted
-    // again on each: such a type is left out.
-    const std::vector<const FrequencyList::Entry*> entries = entriesToWrite(list, summary, kLineMaximum);
+    const std::vector<const FrequencyList::Entry*> entries = entriesToWrite(list, summary, kMaxCount);
+    // A number of texts above what a line holds could not be read back: refused before a byte is out.
+    const auto holdingOf = [&](const FrequencyList::Entry& entry) {
+        return texts.holdingOf(static_cast<size_t>(&entry - list.begin()));
+    };
+    if (texts.texts > kLargestLineCount
+        || std::any_of(entries.begin(), entries.end(),
+            [&](const FrequencyList::Entry* entry) { return holdingOf(*entry) > kLargestLineCount; }))
+        throw Error(kTextsOverflow);
     std::string head = "texts\t";
     appendNumber(head, texts.texts);
     head += '\n';
     putEntries(
         entries, summary, std::move(head), put, [&](std::string& out, const FrequencyList::Entry& entry) {
-            out += toUtf8(entry.first);
-            out += '\t';
-            appendNumber(out, entry.second.H);
-            out += '\t';
-            appendNumber(out, texts.holdingOf(static_cast<size_t>(&entry - list.begin())));
-            out += '\n';
+            const std::string type = toUtf8(entry.first);
+            // A count on several lines, as in a frequency list: its texts on the first, 0 on the rest, so
+            // that they add up once.
+            forEachLineCount(entry.second.H, [&](Count count, bool first) {
+                out += type;
+                out += '\t';
+                appendNumber(out, count);
+                out += '\t';
+                appendNumber(out, first ? holdingOf(entry) : 0);
+                out += '\n';
+            });
         });
     return summary;
 }

@@ -345,6 +345,30 @@ TEST_F(Count, ShardListsAddUpPastThirtyTwoBitsAndUpToSixtyFour)
     }
 }
 
+// Lists with text counts take counts as format 5 does: shards past 2^32 and 2^63 add up, a count above
+// 2^63 - 1 goes on several lines with its texts once, and a sum past 2^64 - 1 is refused.
+TEST_F(Count, TextListsAddUpAsFrequencyListsDo)
+{
+    dir.write("t1.tsv", "texts\t3\ntop\t9223372036854775807\t3\nwide\t4294967295\t2\n");
+    dir.write("t2.tsv", "texts\t2\ntop\t1\t1\nwide\t1\t1\nrare\t1\t1\n");
+    const Outcome combined = run({ "count", "--format", "freqtexts", "t1.tsv", "t2.tsv", "-o", "all.tsv" });
+    ASSERT_EQ(combined.status, 0) << combined.err;
+    EXPECT_EQ(combined.err, "");
+    const std::string all = "texts\t5\ntop\t9223372036854775807\t4\ntop\t1\t0\n"
+                            "wide\t4294967296\t3\nrare\t1\t1\n";
+    EXPECT_EQ(bytes("all.tsv"), all);
+    // Read again, the split type counts its texts once.
+    ASSERT_EQ(run({ "count", "--format", "freqtexts", "all.tsv", "-o", "again.tsv" }).status, 0);
+    EXPECT_EQ(bytes("again.tsv"), all);
+
+    dir.write("more.tsv", "texts\t1\nrare\t9223372036854775807\t1\nrare\t9223372036854775807\t0\n");
+    const Outcome over = run({ "count", "--format", "freqtexts", "all.tsv", "more.tsv", "-o", "over.tsv" });
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err,
+        "The counts add up to more than 18446744073709551615 tokens, more than Orvalis can count.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "over.tsv"));
+}
+
 // The confidence limits as the documented steps compute them, transcribed here on their own: the first
 // phase with its start count, then the walk upward from it.
 std::pair<int64_t, int64_t> transcribedLimits(int64_t N, int64_t K, int64_t n, double alpha)
