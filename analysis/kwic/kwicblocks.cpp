@@ -42,6 +42,7 @@ struct Task
     std::shared_ptr<TextBlockReader> reader; // FileStart, Restart: the file's reader
     KwicBlockSearch search;
     KwicBlock found;
+    KwicKeptHits kept; // the hits of `found` in the sink's form, when it takes them so
     bool malformed = false; // FileEnd: the text is empty
 };
 
@@ -83,6 +84,7 @@ public:
         , options_(options)
         , threads_(options.threads != 0 ? options.threads : usableThreads())
         , join_(gate, options.width)
+        , keepsHits_(join_.keepsHits() && threads_ > 1)
         , searchDecoded_(searchDecoded)
     {
     }
@@ -132,6 +134,14 @@ private:
             if (options_.progress)
                 options_.progress->throwIfCancelled();
         });
+        // The hits in the sink's own form, made here rather than on the thread that joins the blocks.
+        if (keepsHits_) {
+            task.kept.clear();
+            const KwicBlock& found = task.found;
+            for (const KwicBlock::Hit& hit : found.hits)
+                task.kept.add({ task.file, hit.line, std::string_view(found.records).substr(hit.at, hit.size),
+                    hit.leftLength, hit.keywordLength });
+        }
     }
 
     size_t blockBytes(const TextBlockReader& reader) const
@@ -261,7 +271,7 @@ private:
     void joinBlock(Task& task)
     {
         join_.beginBlock(task.found);
-        join_.hits(task.found);
+        join_.hits(task.found, keepsHits_ ? &task.kept : nullptr);
         while (!task.found.complete && !join_.full()) {
             task.search.resume(kRecordBudget, task.found, [this] {
                 if (options_.progress)
@@ -289,6 +299,9 @@ private:
     const KwicOptions& options_;
     const unsigned threads_;
     KwicJoin join_;
+    // The sink takes the hits made on the workers; on one thread they are made as they are joined, with
+    // no copy between.
+    const bool keepsHits_;
     const std::function<void(size_t index)>& searchDecoded_;
     Pipeline* pipeline_ = nullptr;
     std::vector<std::unique_ptr<Task>> spare_; // tasks whose memory can be used again

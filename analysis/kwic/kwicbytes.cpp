@@ -557,16 +557,30 @@ void KwicJoin::beginBlock(const KwicBlock& block)
     flush();
 }
 
-void KwicJoin::hits(const KwicBlock& block)
+void KwicJoin::hits(const KwicBlock& block, KwicKeptHits* kept)
 {
-    for (const KwicBlock::Hit& hit : block.hits) {
+    const bool keeps = kept != nullptr && gate_.keepsHits();
+    size_t run = 0; // hits made ahead that go to the sink as they are, not handed on yet
+    size_t runFrom = 0;
+    const auto keepRun = [&] {
+        if (run != 0)
+            gate_.keep(*kept, runFrom, run, lineBase_);
+        run = 0;
+    };
+    for (size_t i = 0; i < block.hits.size(); ++i) {
+        const KwicBlock::Hit& hit = block.hits[i];
         const uint64_t line = lineBase_ + hit.line;
         const std::string_view record = std::string_view(block.records).substr(hit.at, hit.size);
         const bool leftDone = !hit.shortLeft || carry_.empty();
         if (waiting_.empty() && !hit.openRight && leftDone) {
-            gate_.hit({ file_, line, record, hit.leftLength, hit.keywordLength });
+            if (!keeps) {
+                gate_.hit({ file_, line, record, hit.leftLength, hit.keywordLength });
+            } else if (run++ == 0) {
+                runFrom = i;
+            }
             continue;
         }
+        keepRun();
         const KwicHitText text { file_, line, record, hit.leftLength, hit.keywordLength };
         Waiting waiting { line, std::string(), std::string(text.keyword()), std::string(text.right()),
             hit.rightPoints, hit.openRight };
@@ -576,6 +590,9 @@ void KwicJoin::hits(const KwicBlock& block)
         waiting_.push_back(std::move(waiting));
         flush();
     }
+    keepRun();
+    if (kept != nullptr)
+        gate_.adopt(*kept);
 }
 
 void KwicJoin::endBlock(const KwicBlock& block)

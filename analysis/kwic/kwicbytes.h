@@ -116,7 +116,11 @@ public:
     void startFile(uint32_t file, std::function<bool()> settle);
     /// A block: its start, the hits of each stretch, its end.
     void beginBlock(const KwicBlock& block);
-    void hits(const KwicBlock& block);
+    /// `kept`: the hits of `block` made ahead for the sink (see `KwicSink::keepsHits`), or none; those
+    /// whose contexts need no other block are handed on from there, and `kept` is then taken over.
+    void hits(const KwicBlock& block, KwicKeptHits* kept = nullptr);
+    /// True when the sink takes hits made ahead.
+    bool keepsHits() const { return gate_.sinkKeepsHits(); }
     void endBlock(const KwicBlock& block);
     /// The end of the file's text: the contexts still open end there.
     void endFile();

@@ -68,11 +68,17 @@ void KwicHits::setLeft(size_t index, std::u16string_view left)
 
 void KwicHits::append(KwicHits&& other, uint64_t lineBase)
 {
-    for (size_t i = 0; i < other.size_;) {
+    appendRange(other, 0, other.size_, lineBase);
+    adoptTexts(other);
+}
+
+void KwicHits::appendRange(const KwicHits& other, size_t from, size_t count, uint64_t lineBase)
+{
+    for (size_t i = from; i < from + count;) {
         // As many as fit into this chunk and come from one chunk of the other.
         const size_t room = this->room();
         const size_t left = kChunkHits - (i & (kChunkHits - 1));
-        const size_t n = std::min({ room, left, other.size_ - i });
+        const size_t n = std::min({ room, left, from + count - i });
         KwicHit* const to = &at(size_);
         std::memcpy(static_cast<void*>(to), &other.at(i), n * sizeof(KwicHit));
         for (size_t k = 0; k < n; ++k)
@@ -80,6 +86,10 @@ void KwicHits::append(KwicHits&& other, uint64_t lineBase)
         size_ += n;
         i += n;
     }
+}
+
+void KwicHits::adoptTexts(KwicHits& other)
+{
     adopted_.push_back(std::move(other.texts_));
     for (TextArena& texts : other.adopted_)
         adopted_.push_back(std::move(texts));

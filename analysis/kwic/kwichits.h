@@ -91,6 +91,11 @@ public:
     /// Moves the hits of `other` to the end of these, `lineBase` added to their lines. Their texts come
     /// along where they are, nothing copied; `other` is left empty, its room for hits kept.
     void append(KwicHits&& other, uint64_t lineBase);
+    /// Adds hits [from, from + count) of `other`, `lineBase` added to their lines; their texts stay
+    /// where they are, in `other`, until `adoptTexts` takes them over.
+    void appendRange(const KwicHits& other, size_t from, size_t count, uint64_t lineBase);
+    /// Takes over the texts of `other`, where they are; `other` is left empty, its room for hits kept.
+    void adoptTexts(KwicHits& other);
 
     /// Where the hits and their texts end now, to go back to with `rollBack`.
     struct Mark

@@ -41,24 +41,65 @@ void KwicHitsSink::startFile(uint32_t)
     usedAtStart_ = used_;
 }
 
-void KwicHitsSink::hit(const KwicHitText& hit)
+void addHitText(KwicHits& hits, const KwicHitText& hit)
 {
-    if (full_)
-        return;
-    // A hit, its place in an order and its texts; a byte never gives more than one code unit.
-    const size_t bytes = sizeof(KwicHit) + sizeof(uint32_t) + 2 * hit.record.size();
-    if ((limit_ != 0 && used_ + bytes > limit_) || (hitLimit_ != 0 && hits_.size() >= hitLimit_)) {
-        full_ = true;
-        return;
-    }
-    used_ += bytes;
     // The three texts converted end to end into the hits' own room, which a byte never outgrows.
-    char16_t* const text = hits_.textRoom(hit.record.size());
+    char16_t* const text = hits.textRoom(hit.record.size());
     const size_t left = fromUtf8(hit.left(), text);
     const size_t keyword = fromUtf8(hit.keyword(), text + left);
     const size_t right = fromUtf8(hit.right(), text + left + keyword);
-    hits_.keepTexts(left + keyword + right);
-    hits_.addKept(hit.file, hit.line, text, left, left + keyword, right);
+    hits.keepTexts(left + keyword + right);
+    hits.addKept(hit.file, hit.line, text, left, left + keyword, right);
+}
+
+void KwicKeptHits::add(const KwicHitText& hit)
+{
+    addHitText(hits, hit);
+    recordBytes.push_back(hit.record.size());
+}
+
+void KwicKeptHits::clear()
+{
+    hits.clear();
+    recordBytes.clear();
+}
+
+bool KwicHitsSink::fits(size_t hits, size_t recordBytes)
+{
+    // A hit, its place in an order and its texts; a byte never gives more than one code unit.
+    const size_t bytes = sizeof(KwicHit) + sizeof(uint32_t) + 2 * recordBytes;
+    if ((limit_ != 0 && used_ + bytes > limit_) || (hitLimit_ != 0 && hits >= hitLimit_)) {
+        full_ = true;
+        return false;
+    }
+    used_ += bytes;
+    return true;
+}
+
+void KwicHitsSink::hit(const KwicHitText& hit)
+{
+    if (!full_ && fits(hits_.size(), hit.record.size()))
+        addHitText(hits_, hit);
+}
+
+void KwicHitsSink::keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase)
+{
+    if (full_)
+        return;
+    // Counted against the limits one by one, as `hit` counts them, then moved in together.
+    size_t n = 0;
+    while (n < count && fits(hits_.size() + n, kept.recordBytes[from + n]))
+        ++n;
+    hits_.appendRange(kept.hits, from, n, lineBase);
+    taken_ = taken_ || n != 0;
+}
+
+void KwicHitsSink::adopt(KwicKeptHits& kept)
+{
+    if (taken_)
+        hits_.adoptTexts(kept.hits);
+    taken_ = false;
+    kept.clear();
 }
 
 void KwicHitsSink::dropFile()

@@ -37,6 +37,22 @@ struct KwicHitText
 /// Lays out a hit's texts as `KwicHitText::record` in `out`, which it replaces.
 void kwicRecord(std::string& out, std::string_view left, std::string_view keyword, std::string_view right);
 
+/// Hits already in the window's form, made for one block on the thread that searched it: the hits,
+/// their lines counted from the block's start, and for each the bytes of its record (see
+/// `KwicHitText`), by which the memory they take is reckoned.
+struct KwicKeptHits
+{
+    KwicHits hits;
+    std::vector<size_t> recordBytes;
+
+    /// Adds a hit, its texts converted to UTF-16.
+    void add(const KwicHitText& hit);
+    void clear();
+};
+
+/// Adds a hit to `hits`, its texts converted to UTF-16 end to end.
+void addHitText(KwicHits& hits, const KwicHitText& hit);
+
 class KwicSink
 {
 public:
@@ -52,6 +68,15 @@ public:
     virtual void dropFile() { }
     /// True when no more hits are wanted: the search stops.
     virtual bool full() const { return false; }
+    /// True when the sink takes hits made ahead in `KwicKeptHits` (`keep`), as they would come to `hit`.
+    virtual bool keepsHits() const { return false; }
+    /// Takes hits [from, from + count) of `kept`, `lineBase` added to their lines, as `hit` would take
+    /// them; their texts stay in `kept` until `adopt`.
+    virtual void keep(const KwicKeptHits& /*kept*/, size_t /*from*/, size_t /*count*/, uint64_t /*lineBase*/)
+    {
+    }
+    /// Takes over the texts of the hits kept from `kept`, which is left empty.
+    virtual void adopt(KwicKeptHits& /*kept*/) { }
 };
 
 /// The most hits that the window keeps, and the most memory that they may take: the hits past either
@@ -79,10 +104,16 @@ public:
     bool dropsFiles() const override { return true; }
     void dropFile() override;
     bool full() const override { return full_; }
+    bool keepsHits() const override { return true; }
+    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase) override;
+    void adopt(KwicKeptHits& kept) override;
     /// True when some hits were left out.
     bool limited() const { return full_; }
 
 private:
+    /// Counts a hit against the limits, `hits` kept before it; false (and full) when it is past them.
+    bool fits(size_t hits, size_t recordBytes);
+
     KwicHits& hits_;
     const size_t limit_;
     const size_t hitLimit_;
@@ -90,6 +121,7 @@ private:
     KwicHits::Mark start_;
     size_t usedAtStart_ = 0;
     bool full_ = false;
+    bool taken_ = false; // hits were kept from the `KwicKeptHits` that `adopt` takes next
 };
 
 /// Writes the header line and the line of each hit, each with its LF, through `write`, in pieces of a
@@ -131,6 +163,15 @@ public:
     /// They do not.
     void dropFile();
     bool full() const { return sink_.full(); }
+    /// True when the sink takes hits made ahead (see `KwicSink::keepsHits`).
+    bool sinkKeepsHits() const { return sink_.keepsHits(); }
+    /// True when hits made ahead can be handed on now with `keep` (none are held back).
+    bool keepsHits() const { return !holding_ && !doomed_ && sink_.keepsHits(); }
+    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase)
+    {
+        sink_.keep(kept, from, count, lineBase);
+    }
+    void adopt(KwicKeptHits& kept) { sink_.adopt(kept); }
 
 private:
     struct Held

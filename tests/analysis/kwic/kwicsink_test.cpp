@@ -98,33 +98,66 @@ TEST(KwicSink, StreamedLinesAreThoseOfTheHitsKept)
     }
 }
 
+/// Takes the hits one by one, as they come to `hit`, never those that the search made ahead.
+class OneByOneSink : public KwicHitsSink
+{
+public:
+    using KwicHitsSink::KwicHitsSink;
+    bool keepsHits() const override { return false; }
+};
+
 TEST(KwicSink, LimitKeepsTheFirstHits)
 {
     const TempDir dir;
     std::string text;
     for (int i = 0; i < 5000; ++i)
-        text += "a word and the word\n";
+        text += "a word and the word " + std::string(static_cast<size_t>(i % 7), 'x') + "\n";
     const fs::path file = dir.write("words.txt", text);
-    for (const bool fromBytes : { true, false }) {
-        KwicOptions options;
-        options.fromBytes = fromBytes;
-        options.threads = 2;
-        KwicHits all;
-        NameList names = namesOf({ file });
-        KwicHitsSink unlimited(all);
-        findInContext(names, StandardText, u"word", options, unlimited);
-        EXPECT_FALSE(unlimited.limited());
-        ASSERT_EQ(all.size(), 10000u);
+    struct Limit
+    {
+        size_t memory;
+        size_t hits;
+    };
+    // The limits fall inside a block's hits and, with small blocks, across blocks; each must cut at the
+    // hit where taking the hits one by one cuts.
+    for (const Limit limit : { Limit { 100000, 0 }, Limit { 0, 777 }, Limit { 250001, 0 } }) {
+        for (const size_t blockBytes : { size_t { 0 }, size_t { 97 } }) {
+            for (const bool fromBytes : { true, false }) {
+                SCOPED_TRACE(std::to_string(limit.memory) + " " + std::to_string(limit.hits) + " "
+                    + std::to_string(blockBytes) + (fromBytes ? " bytes" : " decoded"));
+                KwicOptions options;
+                options.fromBytes = fromBytes;
+                options.threads = 2;
+                options.blockBytes = blockBytes;
+                KwicHits all;
+                NameList names = namesOf({ file });
+                KwicHitsSink unlimited(all);
+                findInContext(names, StandardText, u"word", options, unlimited);
+                EXPECT_FALSE(unlimited.limited());
+                ASSERT_EQ(all.size(), 10000u);
 
-        KwicHits some;
-        KwicHitsSink limited(some, 100000);
-        findInContext(names, StandardText, u"word", options, limited);
-        EXPECT_TRUE(limited.limited());
-        ASSERT_GT(some.size(), 0u);
-        ASSERT_LT(some.size(), all.size());
-        for (size_t i = 0; i < some.size(); ++i) {
-            EXPECT_EQ(some[i].line, all[i].line);
-            EXPECT_EQ(some[i].right(), all[i].right());
+                KwicHits some;
+                KwicHitsSink limited(some, limit.memory, limit.hits);
+                findInContext(names, StandardText, u"word", options, limited);
+                KwicHits oneByOne;
+                OneByOneSink alone(oneByOne, limit.memory, limit.hits);
+                findInContext(names, StandardText, u"word", options, alone);
+                EXPECT_TRUE(limited.limited());
+                EXPECT_TRUE(alone.limited());
+                ASSERT_GT(some.size(), 0u);
+                ASSERT_LT(some.size(), all.size());
+                ASSERT_EQ(some.size(), oneByOne.size());
+                if (limit.hits != 0) {
+                    EXPECT_EQ(some.size(), limit.hits);
+                }
+                for (size_t i = 0; i < some.size(); ++i) {
+                    EXPECT_EQ(some[i].file, all[i].file);
+                    EXPECT_EQ(some[i].line, all[i].line);
+                    EXPECT_EQ(some[i].left(), all[i].left());
+                    EXPECT_EQ(some[i].keyword(), all[i].keyword());
+                    EXPECT_EQ(some[i].right(), all[i].right());
+                }
+            }
         }
     }
 }
