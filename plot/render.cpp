@@ -204,8 +204,11 @@ Drawn drawInterval(QPainter& p, const IntervalPlot& plot, const QRectF& frame)
         const double y = drawn.interval.centre(i);
         p.setPen(kInk);
         const QRectF labelBox(frame.left() + 16, y - band / 2, labelWidth, band);
-        p.drawText(labelBox, Qt::AlignRight | Qt::AlignVCenter,
-            text.elidedText(q(r.label), Qt::ElideMiddle, labelWidth));
+        // A label cut to its longest length has lost its end: elided again, it loses more of it,
+        // not its middle, so that it ends in one ellipsis.
+        const Qt::TextElideMode elide = r.label.size() < kLabelLength ? Qt::ElideMiddle : Qt::ElideRight;
+        p.drawText(
+            labelBox, Qt::AlignRight | Qt::AlignVCenter, text.elidedText(q(r.label), elide, labelWidth));
         p.setPen(Qt::NoPen);
         p.setBrush(kBar);
         const double x0 = xOf(r.data.LCL), x1 = xOf(r.data.UCL);

@@ -60,6 +60,23 @@ TEST(PlotFile, IntervalSvgHoldsTheWordTypesOfItsRowsAsText)
     EXPECT_NE(svg.find("confidence level 95 %"), std::string::npos);
 }
 
+TEST(PlotFile, IntervalLabelOfALongWordTypeEndsInOneEllipsis)
+{
+    // A word type longer than a label is cut at its end already; eliding the cut label again in
+    // the middle would show two ellipses and a piece of the cut end.
+    Results r = manyRows();
+    r.Data.setText(0, std::u16string(100, u'a') + std::u16string(100, u'b'));
+    Figure figure;
+    figure.interval = makeIntervalPlot(r, 30, { u'.', orderText(1, true), {} });
+    const std::string svg = renderFigure(figure, ImageFormat::Svg);
+    const size_t start = svg.find(">aaaa");
+    ASSERT_NE(start, std::string::npos);
+    const std::string label = svg.substr(start + 1, svg.find("</text>", start) - start - 1);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(label.find(ellipsis), label.size() - ellipsis.size()) << label;
+    EXPECT_EQ(label.find('b'), std::string::npos) << label;
+}
+
 TEST(PlotFile, ScatterSvgAndPngLabelTheFirstRows)
 {
     const Results r = manyRows();
