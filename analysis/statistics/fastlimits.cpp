@@ -1,6 +1,7 @@
 #include "analysis/statistics/fastlimits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -134,10 +135,20 @@ double stirlingError(int64_t m)
 {
     if (m <= 64)
         return kStirlingError[m];
-    const double x = static_cast<double>(m);
-    const double x2 = x * x;
-    return (1.0 / 12 - (1.0 / 360 - (1.0 / 1260 - (1.0 / 1680 - 1.0 / 1188 / x2) / x2) / x2) / x2) / x;
+    // One division; the polynomial in 1 / m^2 by products (the value is below 1/12, so the few roundings
+    // more than in nested quotients stay far within the bound taken for it).
+    const double y = 1.0 / static_cast<double>(m);
+    const double y2 = y * y;
+    return (1.0 / 12 - (1.0 / 360 - (1.0 / 1260 - (1.0 / 1680 - y2 * (1.0 / 1188)) * y2) * y2) * y2) * y;
 }
+
+// 1 / (2j + 1), each rounded once: one rounding more in a term of the series below.
+constexpr auto kInverseOdd = [] {
+    std::array<double, 64> inverse {};
+    for (size_t j = 0; j < inverse.size(); ++j)
+        inverse[j] = 1.0 / static_cast<double>(2 * j + 1);
+    return inverse;
+}();
 
 struct Bounded
 {
@@ -161,7 +172,7 @@ Bounded deviance(double x, double d, double M)
         double last = 0.0;
         for (int j = 1; j < 64; ++j) {
             ej *= v2;
-            const double term = ej / (2 * j + 1);
+            const double term = ej * kInverseOdd[j];
             magnitude += std::fabs(term);
             last = std::fabs(term);
             const double next = s + term;
@@ -210,25 +221,27 @@ Bounded pointProbability(int64_t N, int64_t K, int64_t n, int64_t m)
     // Stirling errors and the square-root factor of the nonzero factorials.
     const int64_t above[4] = { n, N - n, K, N - K };
     const int64_t below[5] = { N, cell[0], cell[1], cell[2], cell[3] };
-    double stirling = 0.0, stirlingMagnitude = 0.0, ratio = 1.0;
+    // The ratio of the products of the factorials' arguments, each below 2^265: one quotient of two
+    // products, eight roundings.
+    double stirling = 0.0, stirlingMagnitude = 0.0, numerator = 1.0, denominator = 1.0;
     int twoPi = 0;
     for (int k = 0; k < 5; ++k) {
         if (k < 4 && above[k] > 0) {
             const double e = stirlingError(above[k]);
             stirling += e;
             stirlingMagnitude += e;
-            ratio *= static_cast<double>(above[k]);
+            numerator *= static_cast<double>(above[k]);
             ++twoPi;
         }
         if (below[k] > 0) {
             const double e = stirlingError(below[k]);
             stirling -= e;
             stirlingMagnitude += e;
-            ratio /= static_cast<double>(below[k]);
+            denominator *= static_cast<double>(below[k]);
             --twoPi;
         }
     }
-    const double logRatio = std::log(ratio);
+    const double logRatio = std::log(numerator / denominator);
     const double roots = 0.5 * logRatio + twoPi * kHalfLogTwoPi;
 
     const double logP = -deviances + stirling + roots;
@@ -236,7 +249,8 @@ Bounded pointProbability(int64_t N, int64_t K, int64_t n, int64_t m)
     error += gamma(9) + 4 * kU * std::fabs(logRatio) + 16 * kU; // ratio, log, 2 pi term
     error += 8 * kU * (magnitude + stirlingMagnitude + std::fabs(roots)); // the sums into logP
     error *= 2; // for good measure
-    const double relative = std::expm1(error) + 4 * kU;
+    // exp(e) - 1 <= e + e^2 for 0 <= e <= 1; larger errors fail every use of the value anyway.
+    const double relative = (error <= 1 ? error * (1 + error) * (1 + 4 * kU) : std::expm1(error)) + 4 * kU;
     return { std::exp(logP), relative };
 }
 
@@ -245,14 +259,21 @@ Bounded pointProbability(int64_t N, int64_t K, int64_t n, int64_t m)
 // probability of count 0 at sample size j, stays at or above 1e-280. The exact probability only falls
 // as the sample grows and c lies within 2j roundings of it, so a j where the exact probability, less
 // both errors, is above 1e-280 vouches for every sample size up to it.
+//
+// The exact probability of count 0 at sample size j is the product of 1 - n / (N - i) for i < j, at
+// least (1 - x)^j with x = n / (N - j + 1), and log(1 - x) >= -x - x^2 for x <= 1/2: so it is above
+// e^-640 (the last 2.4 of log(1e-279) = -642.4 left for the roundings of c, at most 2j of them, and of
+// this test) wherever j x (1 + x) < 640. That bound lies within a factor 1 + x + j / N of the exact
+// logarithm, so the sample sizes it gives up on lie within that share of the last one that vouches.
 int64_t samplesAtStartZero(int64_t N, int64_t K, int64_t n)
 {
+    const double dN = static_cast<double>(N), dn = static_cast<double>(n);
     const auto vouches = [&](int64_t j) {
         if (n + j > N)
             return false;
-        const Bounded p0 = pointProbability(N, j, n, 0);
-        return p0.error < 1e-6
-            && p0.value * (1 - p0.error) * (1 - gamma(2 * static_cast<double>(j))) > 1e-279;
+        const double dj = static_cast<double>(j);
+        const double x = dn / (dN - dj + 1) * (1 + 4 * kU);
+        return x <= 0.5 && gamma(2 * dj) < 0.25 && dj * x * (1 + x) * (1 + 8 * kU) < 640;
     };
     if (vouches(K))
         return K;
@@ -290,57 +311,50 @@ std::optional<ConfidenceLimits> certifiedLimits(Count corpus, Count sample, Coun
     const double dN = static_cast<double>(N), dK = static_cast<double>(K), dn = static_cast<double>(n);
 
     // Walk down from the mode with the exact ratios P(t - 1) / P(t), until the rest of the lower tail
-    // is negligible; below is indexed by distance from the mode.
+    // is negligible; below is indexed by distance from the mode. Every factor of a ratio is an integer
+    // below 2^53, exact as a double.
     // Buffers kept between calls: a vocabulary's groups need no allocation after the first few.
     thread_local std::vector<double> below, above;
+    const double rest = dN - dK - dn; // N - K - n
+    const auto tailBound = [&](double p, double r, int64_t k, double& tail) {
+        // The ratios fall further down the tail (log-concavity): a geometric bound on the rest.
+        const double rUp = r * (1 + 8 * kU);
+        if (!(rUp < 1))
+            return false;
+        const double pUp = p * (1 + 2 * (start.error + gamma(4 * static_cast<double>(k))) + 8 * kU);
+        const double bound = pUp * rUp / (1 - rUp) * (1 + 8 * kU);
+        if (!(bound <= tol))
+            return false;
+        tail = bound;
+        return true;
+    };
     below.assign(1, start.value);
     double tailBelow = 0.0;
-    for (int64_t t = m;; --t) {
-        if (t == lo)
-            break;
-        const double p = below.back();
-        const double dt = static_cast<double>(t);
-        const double r = (dt * (dN - dK - dn + dt)) / ((dK - dt + 1) * (dn - dt + 1));
-        if (p <= tol) {
-            // The ratios fall further down the tail (log-concavity): a geometric bound on the rest.
-            const double k = static_cast<double>(m - t);
-            const double rUp = r * (1 + 8 * kU);
-            const double pUp = p * (1 + 2 * (start.error + gamma(4 * k)) + 8 * kU);
-            if (rUp < 1) {
-                const double tail = pUp * rUp / (1 - rUp) * (1 + 8 * kU);
-                if (tail <= tol) {
-                    tailBelow = tail;
-                    break;
-                }
-            }
+    {
+        double p = start.value, dt = static_cast<double>(m);
+        for (int64_t t = m; t != lo; --t, dt -= 1) {
+            const double r = (dt * (rest + dt)) / ((dK - dt + 1) * (dn - dt + 1));
+            if (p <= tol && tailBound(p, r, m - t, tailBelow))
+                break;
+            if (m - t >= kMaxWalk)
+                return std::nullopt;
+            p *= r;
+            below.push_back(p);
         }
-        if (m - t >= kMaxWalk)
-            return std::nullopt;
-        below.push_back(p * r);
     }
     above.assign(1, start.value);
     double tailAbove = 0.0;
-    for (int64_t t = m;; ++t) {
-        if (t == hi)
-            break;
-        const double p = above.back();
-        const double dt = static_cast<double>(t);
-        const double r = ((dK - dt) * (dn - dt)) / ((dt + 1) * (dN - dK - dn + dt + 1));
-        if (p <= tol) {
-            const double k = static_cast<double>(t - m);
-            const double rUp = r * (1 + 8 * kU);
-            const double pUp = p * (1 + 2 * (start.error + gamma(4 * k)) + 8 * kU);
-            if (rUp < 1) {
-                const double tail = pUp * rUp / (1 - rUp) * (1 + 8 * kU);
-                if (tail <= tol) {
-                    tailAbove = tail;
-                    break;
-                }
-            }
+    {
+        double p = start.value, dt = static_cast<double>(m);
+        for (int64_t t = m; t != hi; ++t, dt += 1) {
+            const double r = ((dK - dt) * (dn - dt)) / ((dt + 1) * (rest + dt + 1));
+            if (p <= tol && tailBound(p, r, t - m, tailAbove))
+                break;
+            if (t - m >= kMaxWalk)
+                return std::nullopt;
+            p *= r;
+            above.push_back(p);
         }
-        if (t - m >= kMaxWalk)
-            return std::nullopt;
-        above.push_back(p * r);
     }
 
     // The walked counts a..b: below holds m down to a, above holds m up to b.
