@@ -120,18 +120,29 @@ void BM_LimitsOfAllGroups(benchmark::State& state)
 
     const size_t fallbacks = fallbacksOf(v, K, alpha);
 
-    double fastSeconds = 0;
+    // The groups in turn, as the statistics take them (largest first here), each group left to the
+    // literal computation taken by SpocitejMeze at once; and for comparison each group on its own.
+    double fastSeconds = 0, aloneSeconds = 0;
     for (auto _ : state) {
-        const double start = cpuSeconds();
+        double start = cpuSeconds();
         uint64_t sink = 0;
+        orvalis::CertifiedLimitsInTurn inTurn(v.N, K, alpha);
+        for (const Count n : v.counts) {
+            const auto certified = inTurn(n);
+            const ConfidenceLimits m = certified ? *certified : orvalis::SpocitejMeze(v.N, K, n, alpha);
+            sink += m.LCL + m.UCL;
+        }
+        fastSeconds += cpuSeconds() - start;
+        start = cpuSeconds();
         for (const Count n : v.counts) {
             const ConfidenceLimits m = orvalis::fastConfidenceLimits(v.N, K, n, alpha);
             sink += m.LCL + m.UCL;
         }
+        aloneSeconds += cpuSeconds() - start;
         benchmark::DoNotOptimize(sink);
-        fastSeconds += cpuSeconds() - start;
     }
     fastSeconds /= static_cast<double>(state.iterations());
+    aloneSeconds /= static_cast<double>(state.iterations());
 
     const size_t samples = K >= 1'000'000 ? 12 : K >= 100'000 ? 48 : 400;
     const double literalSeconds
@@ -140,6 +151,7 @@ void BM_LimitsOfAllGroups(benchmark::State& state)
     state.counters["groups"] = static_cast<double>(v.counts.size());
     state.counters["fast_ms"] = fastSeconds * 1e3;
     state.counters["fast_us_per_group"] = fastSeconds * 1e6 / static_cast<double>(v.counts.size());
+    state.counters["alone_ms"] = aloneSeconds * 1e3;
     state.counters["literal_ms_est"] = literalSeconds * 1e3;
     state.counters["speedup"] = literalSeconds / fastSeconds;
     state.counters["fallbacks"] = static_cast<double>(fallbacks);

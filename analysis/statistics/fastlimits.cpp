@@ -45,11 +45,17 @@ double toDouble(Wide v)
 constexpr double kMinAlpha = 1e-200;
 // Mass below the literal computation's start count: fewer than 2^53 counts, each below 1e-280.
 constexpr double kLeftOutMass = 1e-264;
-// Tails beyond the walk are cut once below this share of alpha.
+// Tails beyond the walk are cut once below this share of alpha, or of the literal computation's least
+// error where that is more (see certifyFrom).
 constexpr double kTailShare = 1e-20;
+constexpr double kTailShareOfLiteralError = 1e-3;
 // The walk gives up beyond this many counts to either side: 32 standard deviations of 2^17, which
 // needs an explored text of more than 2^36 tokens; the literal computation takes such groups.
 constexpr int64_t kMaxWalk = int64_t { 1 } << 22;
+
+// The probability at the mode is carried from the previous group over at most this many steps of
+// count and mode together; beyond, the saddle-point expansion costs less.
+constexpr int64_t kMaxCarry = 24;
 
 // Bound on the relative error of k roundings, slightly enlarged for the rounding of the bound itself.
 double gamma(double k)
@@ -285,29 +291,48 @@ int64_t samplesAtStartZero(int64_t N, int64_t K, int64_t n)
     return lo;
 }
 
-} // namespace
-
-std::optional<ConfidenceLimits> certifiedLimits(Count corpus, Count sample, Count type, double alpha)
+// Whether the certificate covers the group at all. Beyond 2^53 the counts are no longer doubles
+// exactly, and the bounds do not hold.
+bool covered(Count corpus, Count sample, Count type, double alpha)
 {
-    // Beyond 2^53 the counts are no longer doubles exactly, and the bounds below do not hold.
-    if (!(alpha >= kMinAlpha && alpha < 0.5) || sample < 1 || type < 1 || sample > corpus || type > corpus
-        || corpus > kMaxExactTotal)
-        return std::nullopt;
-    const auto N = static_cast<int64_t>(corpus), K = static_cast<int64_t>(sample),
-               n = static_cast<int64_t>(type);
+    return alpha >= kMinAlpha && alpha < 0.5 && sample >= 1 && type >= 1 && sample <= corpus && type <= corpus
+        && corpus <= kMaxExactTotal;
+}
 
-    // Support of X, and a mode.
-    const int64_t lo = std::max<int64_t>(0, n + K - N);
-    const int64_t hi = std::min(n, K);
+// The support of X, and the mode from which the walk starts.
+struct Support
+{
+    int64_t lo = 0, hi = 0, mode = 0;
+};
+
+Support supportOf(int64_t N, int64_t K, int64_t n)
+{
+    Support s;
+    s.lo = std::max<int64_t>(0, n + K - N);
+    s.hi = std::min(n, K);
     const double modeEstimate = std::floor(
         (static_cast<double>(K) + 1) * (static_cast<double>(n) + 1) / (static_cast<double>(N) + 2));
-    const int64_t m = std::clamp(static_cast<int64_t>(modeEstimate), lo, hi);
+    s.mode = std::clamp(static_cast<int64_t>(modeEstimate), s.lo, s.hi);
+    return s;
+}
 
-    const Bounded start = pointProbability(N, K, n, m);
-    if (!(start.error < 1e-6) || !(start.value > 0))
-        return std::nullopt;
+// Whether a probability at the mode is good enough to start from.
+bool usable(const Bounded& start)
+{
+    return start.error < 1e-6 && start.value > 0;
+}
 
-    const double tol = alpha * kTailShare;
+// The certificate of a group from the probability at its mode.
+std::optional<ConfidenceLimits> certifyFrom(
+    int64_t N, int64_t K, int64_t n, double alpha, const Support& support, const Bounded& start)
+{
+    const int64_t lo = support.lo, hi = support.hi, m = support.mode;
+    // Every bound below allows for the literal computation's rounding error, at least gamma(2K + 8) of
+    // P(X <= i) and of 1 in P(X >= i): a tail cut below a thousandth of that moves no bound by more than
+    // a thousandth, and saves a fifth of the walk.
+    const double literalLeast = kTailShareOfLiteralError * gamma(2 * static_cast<double>(K) + 8);
+    const double tolBelow = alpha * std::max(kTailShare, literalLeast);
+    const double tolAbove = std::max(alpha * kTailShare, literalLeast);
     const double dN = static_cast<double>(N), dK = static_cast<double>(K), dn = static_cast<double>(n);
 
     // Walk down from the mode with the exact ratios P(t - 1) / P(t), until the rest of the lower tail
@@ -316,7 +341,7 @@ std::optional<ConfidenceLimits> certifiedLimits(Count corpus, Count sample, Coun
     // Buffers kept between calls: a vocabulary's groups need no allocation after the first few.
     thread_local std::vector<double> below, above;
     const double rest = dN - dK - dn; // N - K - n
-    const auto tailBound = [&](double p, double r, int64_t k, double& tail) {
+    const auto tailBound = [&](double p, double r, int64_t k, double tol, double& tail) {
         // The ratios fall further down the tail (log-concavity): a geometric bound on the rest.
         const double rUp = r * (1 + 8 * kU);
         if (!(rUp < 1))
@@ -328,44 +353,58 @@ std::optional<ConfidenceLimits> certifiedLimits(Count corpus, Count sample, Coun
         tail = bound;
         return true;
     };
-    below.assign(1, start.value);
+    // Each walk writes through a pointer into its buffer, grown a block at a time.
+    constexpr size_t kGrowth = 256;
+    const auto grow = [](std::vector<double>& buffer, size_t used) {
+        buffer.resize(std::max(buffer.size(), used + kGrowth));
+        return buffer.data();
+    };
     double tailBelow = 0.0;
+    size_t belowSize = 1;
     {
+        double* out = grow(below, 0);
+        out[0] = start.value;
         double p = start.value, dt = static_cast<double>(m);
         for (int64_t t = m; t != lo; --t, dt -= 1) {
             const double r = (dt * (rest + dt)) / ((dK - dt + 1) * (dn - dt + 1));
-            if (p <= tol && tailBound(p, r, m - t, tailBelow))
+            if (p <= tolBelow && tailBound(p, r, m - t, tolBelow, tailBelow))
                 break;
             if (m - t >= kMaxWalk)
                 return std::nullopt;
             p *= r;
-            below.push_back(p);
+            if (belowSize == below.size())
+                out = grow(below, belowSize);
+            out[belowSize++] = p;
         }
     }
-    above.assign(1, start.value);
     double tailAbove = 0.0;
+    size_t aboveSize = 1;
     {
+        double* out = grow(above, 0);
+        out[0] = start.value;
         double p = start.value, dt = static_cast<double>(m);
         for (int64_t t = m; t != hi; ++t, dt += 1) {
             const double r = ((dK - dt) * (dn - dt)) / ((dt + 1) * (rest + dt + 1));
-            if (p <= tol && tailBound(p, r, t - m, tailAbove))
+            if (p <= tolAbove && tailBound(p, r, t - m, tolAbove, tailAbove))
                 break;
             if (t - m >= kMaxWalk)
                 return std::nullopt;
             p *= r;
-            above.push_back(p);
+            if (aboveSize == above.size())
+                out = grow(above, aboveSize);
+            out[aboveSize++] = p;
         }
     }
 
     // The walked counts a..b: below holds m down to a, above holds m up to b.
-    const int64_t a = m - static_cast<int64_t>(below.size()) + 1;
-    const int64_t b = m + static_cast<int64_t>(above.size()) - 1;
-    const auto prob = [&](int64_t i) {
-        return i <= m ? below[static_cast<size_t>(m - i)] : above[static_cast<size_t>(i - m)];
-    };
+    const int64_t a = m - static_cast<int64_t>(belowSize) + 1;
+    const int64_t b = m + static_cast<int64_t>(aboveSize) - 1;
+    const double* const belowValues = below.data();
+    const double* const aboveValues = above.data();
+    const auto prob = [&](int64_t i) { return i <= m ? belowValues[m - i] : aboveValues[i - m]; };
 
     // Relative error of every walked probability, and of the sums taken over them.
-    const double walked = static_cast<double>(std::max(below.size(), above.size()));
+    const double walked = static_cast<double>(std::max(belowSize, aboveSize));
     const double eta = start.error + gamma(4 * walked) * (1 + start.error);
     const double rho = eta + gamma(static_cast<double>(b - a + 1)) * (1 + eta);
     if (!(rho < 1e-3))
@@ -424,6 +463,83 @@ std::optional<ConfidenceLimits> certifiedLimits(Count corpus, Count sample, Coun
     result.LCL = lclCrossing == 0 ? 0 : static_cast<Count>(lclCrossing - 1);
     result.UCL = static_cast<Count>(uclCrossing);
     return result;
+}
+
+} // namespace
+
+std::optional<ConfidenceLimits> certifiedLimits(Count corpus, Count sample, Count type, double alpha)
+{
+    if (!covered(corpus, sample, type, alpha))
+        return std::nullopt;
+    const auto N = static_cast<int64_t>(corpus), K = static_cast<int64_t>(sample),
+               n = static_cast<int64_t>(type);
+    const Support support = supportOf(N, K, n);
+    const Bounded start = pointProbability(N, K, n, support.mode);
+    if (!usable(start))
+        return std::nullopt;
+    return certifyFrom(N, K, n, alpha, support, start);
+}
+
+CertifiedLimitsInTurn::CertifiedLimitsInTurn(Count N, Count K, double alpha)
+    : N_(N)
+    , K_(K)
+    , alpha_(alpha)
+    // At most a hundredth of the literal computation's least error, the roundings of its first phase.
+    , carryBudget_(0.01 * gamma(2 * static_cast<double>(std::min<Count>(K, Count { 1 } << 50))))
+{
+}
+
+std::optional<ConfidenceLimits> CertifiedLimitsInTurn::operator()(Count type)
+{
+    if (!covered(N_, K_, type, alpha_))
+        return std::nullopt;
+    const auto N = static_cast<int64_t>(N_), K = static_cast<int64_t>(K_), n = static_cast<int64_t>(type);
+    const Support support = supportOf(N, K, n);
+    const int64_t m = support.mode;
+    Bounded start;
+    bool carried = false;
+    if (held_ && previousMode_ >= support.lo && previousMode_ <= support.hi
+        && std::abs(n - previousCount_) + std::abs(m - previousMode_) <= kMaxCarry) {
+        // The previous mode lies in this group's support, and so in that of every count between (both
+        // ends of the support grow with the count): first along the counts at that mode, then along
+        // this group's counts to its mode, each by the exact ratio of neighbouring probabilities.
+        // Every factor is an integer below 2^53, exact as a double; four roundings a step.
+        const double dN = static_cast<double>(N), dK = static_cast<double>(K),
+                     dm = static_cast<double>(previousMode_);
+        double p = previousProbability_;
+        for (int64_t t = previousCount_; t < n; ++t) {
+            const double dt = static_cast<double>(t);
+            p *= ((dN - dK - dt + dm) * (dt + 1)) / ((dt + 1 - dm) * (dN - dt));
+        }
+        for (int64_t t = previousCount_; t > n; --t) {
+            const double dt = static_cast<double>(t);
+            p *= ((dt - dm) * (dN - dt + 1)) / (dt * (dN - dK - dt + 1 + dm));
+        }
+        const double dn = static_cast<double>(n), rest = dN - dK - dn;
+        for (int64_t t = previousMode_; t < m; ++t) {
+            const double dt = static_cast<double>(t);
+            p *= ((dK - dt) * (dn - dt)) / ((dt + 1) * (rest + dt + 1));
+        }
+        for (int64_t t = previousMode_; t > m; --t) {
+            const double dt = static_cast<double>(t);
+            p *= (dt * (rest + dt)) / ((dK - dt + 1) * (dn - dt + 1));
+        }
+        const auto steps = static_cast<double>(std::abs(n - previousCount_) + std::abs(m - previousMode_));
+        start = { p, previousError_ + gamma(4 * steps) * (1 + previousError_) };
+        carried = usable(start) && start.error <= freshError_ + carryBudget_;
+    }
+    if (!carried) {
+        start = pointProbability(N, K, n, m);
+        freshError_ = start.error;
+    }
+    held_ = usable(start);
+    if (!held_)
+        return std::nullopt;
+    previousCount_ = n;
+    previousMode_ = m;
+    previousProbability_ = start.value;
+    previousError_ = start.error;
+    return certifyFrom(N, K, n, alpha_, support, start);
 }
 
 ConfidenceLimits fastConfidenceLimits(Count N, Count K, Count n, double alpha)

@@ -30,6 +30,30 @@ std::vector<ConfidenceLimits> literalLimitsInTurn(
     return limits;
 }
 
+/// The places of the groups in order of count, equal counts in the order given: a radix sort by 11 bits
+/// at a time, as many passes as the largest count needs.
+std::vector<size_t> inOrderOfCount(std::span<const Count> counts)
+{
+    std::vector<size_t> order(counts.size()), spare(counts.size());
+    for (size_t g = 0; g < order.size(); ++g)
+        order[g] = g;
+    Count largest = 0;
+    for (const Count n : counts)
+        largest = std::max(largest, n);
+    constexpr int kDigit = 11;
+    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigit) {
+        std::array<size_t, (1 << kDigit) + 1> start {};
+        for (const Count n : counts)
+            ++start[((n >> shift) & ((1 << kDigit) - 1)) + 1];
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const size_t g : order)
+            spare[start[(counts[g] >> shift) & ((1 << kDigit) - 1)]++] = g;
+        order.swap(spare);
+    }
+    return order;
+}
+
 } // namespace
 
 std::vector<ConfidenceLimits> limitsOfGroups(
@@ -46,9 +70,12 @@ std::vector<ConfidenceLimits> limitsOfGroups(
     if (progress)
         progress->startPhase(RunPhase::Statistics, groups);
 
-    // First the fast limits of every group, in chunks taken in turn by the threads.
+    // First the fast limits of every group, in order of count (where neighbouring groups carry the
+    // probability at the mode from one to the next), in chunks taken in turn by the threads. Each chunk
+    // starts afresh, so that what is certified does not depend on the number of threads.
+    const std::vector<size_t> order = inOrderOfCount(counts);
     std::atomic<size_t> next { 0 };
-    constexpr size_t kChunk = 16;
+    constexpr size_t kChunk = 64;
     auto fast = [&] {
         for (;;) {
             if (progress && progress->cancelled())
@@ -58,8 +85,10 @@ std::vector<ConfidenceLimits> limitsOfGroups(
                 return;
             const size_t last = std::min(groups, first + kChunk);
             size_t done = 0;
-            for (size_t g = first; g < last; ++g) {
-                if (const auto m = certifiedLimits(N, K, counts[g], alpha)) {
+            CertifiedLimitsInTurn inTurn(N, K, alpha);
+            for (size_t k = first; k < last; ++k) {
+                const size_t g = order[k];
+                if (const auto m = inTurn(counts[g])) {
                     limits[g] = *m;
                     certified[g] = 1;
                     ++done;
@@ -69,16 +98,15 @@ std::vector<ConfidenceLimits> limitsOfGroups(
                 progress->advance(done);
         }
     };
-    runInParallel(std::clamp<size_t>((groups + 63) / 64, 1, threads), [&](size_t) { fast(); });
+    runInParallel(std::clamp<size_t>((groups + kChunk - 1) / kChunk, 1, threads), [&](size_t) { fast(); });
     if (progress)
         progress->throwIfCancelled();
 
-    // Then the rest by the literal computation, a batch at a time.
+    // Then the rest by the literal computation, a batch at a time, in order of count.
     std::vector<size_t> rest;
-    for (size_t g = 0; g < groups; ++g)
+    for (const size_t g : order)
         if (!certified[g])
             rest.push_back(g);
-    std::stable_sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return counts[a] < counts[b]; });
     // Batches as full as they can be, as many as keep every thread busy: a batch costs about the same
     // with fewer groups, until it is bound by the latency of one group's steps.
     size_t batches = (rest.size() + kLiteralLanes - 1) / kLiteralLanes;

@@ -11,7 +11,8 @@
 namespace orvalis {
 
 /// SpocitejMeze(N, K, counts[g], alpha) for every group g, in the order given, on up to `threads`
-/// threads. Every group is first tried by the fast limits; those that are not certified are then
+/// threads. Every group is first tried by the fast limits, in order of count, a run of neighbouring
+/// counts carrying the probability at the mode from one group to the next; those not certified are then
 /// computed together by the batched literal computation, ordered by count so that groups whose start
 /// counts move share batches. Each result lands in its group's own place: the outcome does not depend
 /// on the number of threads. With `progress`, reports each group done there and stops early when

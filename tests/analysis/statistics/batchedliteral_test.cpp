@@ -180,6 +180,40 @@ TEST(LimitsOfGroups, EqualTheLiteralOnAnyNumberOfThreads)
     }
 }
 
+// Groups handed in out of order, runs of neighbouring counts among them (which the fast limits take in
+// order of count, one group's start carried to the next), equal counts, counts of more than 32 bits: each
+// group gets its own literal limits, on any number of threads.
+TEST(LimitsOfGroups, TakeShuffledRunsOfCountsInOrderOfCount)
+{
+    struct Vocabulary
+    {
+        Count N, K;
+        std::vector<Count> counts;
+    };
+    std::vector<Vocabulary> vocabularies(2);
+    vocabularies[0] = { 10'000'000, 10'000, {} };
+    for (Count n = 1; n <= 300; ++n)
+        vocabularies[0].counts.push_back(n);
+    for (Count n = 40'000; n <= 40'100; n += 1 + n % 3)
+        vocabularies[0].counts.push_back(n);
+    vocabularies[0].counts.insert(vocabularies[0].counts.end(), { 17, 17, 9'999'000, 10'000'000, 2'048 });
+    vocabularies[1] = { 20'000'000'000u, 10'000, {} };
+    for (Count n = 3'000'000'000u; n <= 3'000'000'080u; ++n)
+        vocabularies[1].counts.push_back(n);
+    vocabularies[1].counts.insert(vocabularies[1].counts.end(), { 1, 2, 3, 3'000'000'040u, 8'589'934'592u });
+    std::mt19937_64 rng(64);
+    for (Vocabulary& v : vocabularies) {
+        std::shuffle(v.counts.begin(), v.counts.end(), rng);
+        for (const double alpha : { 0.025, 1e-7 }) {
+            const std::vector<ConfidenceLimits> one = limitsOfGroups(v.N, v.K, v.counts, alpha, 1);
+            ASSERT_EQ(one.size(), v.counts.size());
+            for (size_t g = 0; g < v.counts.size(); ++g)
+                ASSERT_EQ(one[g], SpocitejMeze(v.N, v.K, v.counts[g], alpha)) << v.counts[g] << ' ' << alpha;
+            EXPECT_EQ(limitsOfGroups(v.N, v.K, v.counts, alpha, 3), one) << alpha;
+        }
+    }
+}
+
 TEST(LimitsOfGroups, ReportsEveryGroupAndStopsWhenCancelled)
 {
     const std::vector<Count> counts { 5, 50, 500, 5000, 50000 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,13 +37,24 @@ struct Tally
     // literal computation (which fastConfidenceLimits then returns as they are).
     void check(Count N, Count K, Count n, double alpha)
     {
-        const ConfidenceLimits literal = SpocitejMeze(N, K, n, alpha);
-        ++calls;
         if (!certifiedLimits(N, K, n, alpha)) {
+            ++calls;
             ++fallbacks;
             return;
         }
-        const ConfidenceLimits fast = fastConfidenceLimits(N, K, n, alpha);
+        compare(N, K, n, alpha, fastConfidenceLimits(N, K, n, alpha));
+    }
+
+    // The same for limits certified some other way (nothing: left to the literal computation).
+    void compare(Count N, Count K, Count n, double alpha, std::optional<ConfidenceLimits> certified)
+    {
+        const ConfidenceLimits literal = SpocitejMeze(N, K, n, alpha);
+        ++calls;
+        if (!certified) {
+            ++fallbacks;
+            return;
+        }
+        const ConfidenceLimits fast = *certified;
         if (!(fast == literal)) {
             if (mismatches++ == 0) {
                 char text[64];
@@ -374,6 +386,98 @@ TEST(fastConfidenceLimits, EqualsTheLiteralOnCorporaBeyondThirtyTwoBits)
     edges.check(kMaxExactTotal, 1'000, kMaxExactTotal - 5, 0.025);
     EXPECT_EQ(edges.mismatches, 0) << edges.firstMismatch;
     EXPECT_FALSE(certifiedLimits(kMaxExactTotal + 2, 1'000, 10'000, 0.025).has_value());
+}
+
+// The groups of one corpus, sample and level in turn, as the statistics take them in order of count:
+// the probability at each group's mode carried from the previous group's over runs of neighbouring
+// counts, up and down, repeated counts, jumps too far to carry over, the first group of a run, and
+// counts where the support starts to move (n + K > N).
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr int kRuns = 100;
+#else
+constexpr int kRuns = 1'000;
+#endif
+
+TEST(CertifiedLimitsInTurn, EqualsTheLiteralAlongRunsOfCounts)
+{
+    // Every group of every corpus up to 40 tokens, each corpus and sample once up and once down.
+    Tally small;
+    for (Count N = 1; N <= 40; ++N)
+        for (Count K = 0; K <= N; ++K)
+            for (const double alpha : { 0.025, 0.25, 1e-6 }) {
+                CertifiedLimitsInTurn inTurn(N, K, alpha);
+                for (Count n = 1; n <= N; ++n)
+                    small.compare(N, K, n, alpha, inTurn(n));
+                for (Count n = N; n >= 1; --n)
+                    small.compare(N, K, n, alpha, inTurn(n));
+            }
+    small.report("small corpora in turn");
+    EXPECT_EQ(small.mismatches, 0) << small.firstMismatch;
+
+    // Random runs, most steps to the next count, some back, some repeated, some far.
+    std::mt19937_64 rng(2027);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Tally runs;
+    long certifiedAlone = 0;
+    for (int k = 0; k < kRuns; ++k) {
+        Group g = k % 4 == 3 ? wideGroup(rng) : randomGroup(rng);
+        // Larger samples allow longer carries (a larger share of the literal computation's error).
+        if (k % 2 == 0)
+            g.K = logUniform(rng, std::min<double>(g.N, 1'000), std::min<double>(g.N, 20'000));
+        g.K = std::min<Count>(g.K, 20'000);
+        // Now and then a run across N - K, where the least possible count starts to grow.
+        if (k % 5 == 0 && g.N > g.K + 10)
+            g.n = g.N - g.K - std::min<Count>(g.N - g.K - 1, 5);
+        const double alpha = k % 3 == 0 ? tinyTail(rng, k) : k % 3 == 1 ? 0.025 : 0.5 * unit(rng);
+        CertifiedLimitsInTurn inTurn(g.N, g.K, alpha);
+        auto n = static_cast<int64_t>(g.n);
+        const int length = 5 + static_cast<int>(unit(rng) * 30);
+        for (int step = 0; step < length; ++step) {
+            const auto count = static_cast<Count>(std::clamp<int64_t>(n, 1, static_cast<int64_t>(g.N)));
+            if (literalAffordable(count, alpha)) {
+                runs.compare(g.N, g.K, count, alpha, inTurn(count));
+                certifiedAlone += certifiedLimits(g.N, g.K, count, alpha).has_value();
+            }
+            const double u = unit(rng);
+            n = static_cast<int64_t>(count)
+                + (u < 0.7        ? 1
+                        : u < 0.8 ? -1
+                        : u < 0.9 ? 0
+                                  : 1 + static_cast<int>(unit(rng) * 60));
+        }
+    }
+    runs.report("runs of counts in turn");
+    EXPECT_EQ(runs.mismatches, 0) << runs.firstMismatch;
+    // The carried errors leave hardly more to the literal computation than fresh starts do.
+    EXPECT_NEAR(runs.calls - runs.fallbacks, certifiedAlone, runs.calls / 1000 + 1);
+
+    // Levels at the literal computation's own decision values near a group's limits, reached by a run
+    // of counts from below and from above, and a long run that renews its start now and then.
+    Tally flips;
+    for (int k = 0; k < kRuns / 10; ++k) {
+        Group g = randomGroup(rng);
+        g.K = std::min<Count>(g.K, 20'000);
+        g.n = std::max<Count>(g.n, 30);
+        const Trace trace = traceLiteral(g.N, g.K, g.n, 0.025);
+        const auto at
+            = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(trace.limits.UCL) - trace.start, 0,
+                static_cast<int64_t>(trace.upper.size()) - 1));
+        const double v = trace.upper[at];
+        if (!(v > 1e-300 && v < 0.5))
+            continue;
+        for (const double alpha : { std::nextafter(v, 0.0), v, std::nextafter(v, 1.0) }) {
+            CertifiedLimitsInTurn up(g.N, g.K, alpha), down(g.N, g.K, alpha);
+            for (Count n = g.n - 20; n <= g.n; ++n)
+                flips.compare(g.N, g.K, n, alpha, up(n));
+            for (Count n = std::min(g.N, g.n + 20); n >= g.n; --n)
+                flips.compare(g.N, g.K, n, alpha, down(n));
+        }
+    }
+    CertifiedLimitsInTurn along(100'000'000, 10'000, 0.025);
+    for (Count n = 1; n <= 2'000; ++n)
+        flips.compare(100'000'000, 10'000, n, 0.025, along(n));
+    flips.report("decision values and a long run in turn");
+    EXPECT_EQ(flips.mismatches, 0) << flips.firstMismatch;
 }
 
 } // namespace
