@@ -54,7 +54,7 @@ def main():
     parser.add_argument("--cpus", default="")
     parser.add_argument("--filter", default="")
     parser.add_argument("--counter", action="append", default=[],
-                        help="also the median of this counter of the benchmarks, for each build")
+                        help="also the median and the minimum of this counter of the benchmarks, for each build")
     args = parser.parse_args()
 
     before = load()
@@ -86,7 +86,8 @@ def main():
         for counter in args.counter:
             values = [[f[2][counter] for f in side if counter in f[2]] for side in (old, new)]
             if values[0] and values[1]:
-                print(f"{'  ' + counter:58} {statistics.median(values[0]):9.1f} {statistics.median(values[1]):9.1f}")
+                print(f"{'  ' + counter + ' (median, then minimum)':58} {statistics.median(values[0]):9.4g}"
+                      f" {statistics.median(values[1]):9.4g}   min {min(values[0]):9.4g} {min(values[1]):9.4g}")
 
 
 if __name__ == "__main__":

@@ -61,7 +61,8 @@ constexpr int64_t kMaxCarry = 24;
 double gamma(double k)
 {
     const double ku = k * kU;
-    return ku / (1.0 - ku) * 1.0001;
+    // Without a quotient where 1 / (1 - ku) <= 1.001002, as it always is in practice.
+    return ku <= 1e-3 ? ku * 1.0012 : ku / (1.0 - ku) * 1.0001;
 }
 
 // log(m!) - (m log m - m + log(2 pi m) / 2) for m = 0..64 (the entry for 0 is unused).
@@ -363,6 +364,7 @@ std::optional<ConfidenceLimits> certifyFrom(
     size_t belowSize = 1;
     {
         double* out = grow(below, 0);
+        size_t room = below.size();
         out[0] = start.value;
         double p = start.value, dt = static_cast<double>(m);
         for (int64_t t = m; t != lo; --t, dt -= 1) {
@@ -372,8 +374,10 @@ std::optional<ConfidenceLimits> certifyFrom(
             if (m - t >= kMaxWalk)
                 return std::nullopt;
             p *= r;
-            if (belowSize == below.size())
+            if (belowSize == room) {
                 out = grow(below, belowSize);
+                room = below.size();
+            }
             out[belowSize++] = p;
         }
     }
@@ -381,6 +385,7 @@ std::optional<ConfidenceLimits> certifyFrom(
     size_t aboveSize = 1;
     {
         double* out = grow(above, 0);
+        size_t room = above.size();
         out[0] = start.value;
         double p = start.value, dt = static_cast<double>(m);
         for (int64_t t = m; t != hi; ++t, dt += 1) {
@@ -390,8 +395,10 @@ std::optional<ConfidenceLimits> certifyFrom(
             if (t - m >= kMaxWalk)
                 return std::nullopt;
             p *= r;
-            if (aboveSize == above.size())
+            if (aboveSize == room) {
                 out = grow(above, aboveSize);
+                room = above.size();
+            }
             out[aboveSize++] = p;
         }
     }
@@ -418,8 +425,9 @@ std::optional<ConfidenceLimits> certifyFrom(
     const auto literalSteps
         = [&](int64_t i) { return gamma(phaseOneRoundings + 5 * static_cast<double>(i) + 8); };
     const auto sure = [](double distance, double bound) { return distance > 1.25 * bound; };
+    const double rhoOver = rho / (1 - rho);
     const auto sumError
-        = [rho](double value, double tail) { return rho * (value + tail) / (1 - rho) * (1 + 4 * kU) + tail; };
+        = [rhoOver](double value, double tail) { return rhoOver * (value + tail) * (1 + 8 * kU) + tail; };
 
     // Lower limit: P(X <= i) summed from the low end up to the first i where it passes alpha.
     const auto boundF = [&](double value, int64_t i) {
