@@ -292,6 +292,16 @@ int64_t samplesAtStartZero(int64_t N, int64_t K, int64_t n)
     return lo;
 }
 
+// The ratios of neighbouring probabilities at count t of a group, P(t + 1) / P(t) and P(t - 1) / P(t):
+// every factor an integer below 2^53, exact as a double; three roundings each.
+struct Ratios
+{
+    double K, n, rest; // rest = N - K - n
+
+    double up(double t) const { return ((K - t) * (n - t)) / ((t + 1) * (rest + t + 1)); }
+    double down(double t) const { return (t * (rest + t)) / ((K - t + 1) * (n - t + 1)); }
+};
+
 // Whether the certificate covers the group at all. Beyond 2^53 the counts are no longer doubles
 // exactly, and the bounds do not hold.
 bool covered(Count corpus, Count sample, Count type, double alpha)
@@ -336,12 +346,10 @@ std::optional<ConfidenceLimits> certifyFrom(
     const double tolAbove = std::max(alpha * kTailShare, literalLeast);
     const double dN = static_cast<double>(N), dK = static_cast<double>(K), dn = static_cast<double>(n);
 
-    // Walk down from the mode with the exact ratios P(t - 1) / P(t), until the rest of the lower tail
-    // is negligible; below is indexed by distance from the mode. Every factor of a ratio is an integer
-    // below 2^53, exact as a double.
+    // Walks down and up from the mode with the exact ratios of neighbouring probabilities, until the
+    // rest of either tail is negligible; below and above are indexed by distance from the mode.
     // Buffers kept between calls: a vocabulary's groups need no allocation after the first few.
     thread_local std::vector<double> below, above;
-    const double rest = dN - dK - dn; // N - K - n
     const auto tailBound = [&](double p, double r, int64_t k, double tol, double& tail) {
         // The ratios fall further down the tail (log-concavity): a geometric bound on the rest.
         const double rUp = r * (1 + 8 * kU);
@@ -360,48 +368,38 @@ std::optional<ConfidenceLimits> certifyFrom(
         buffer.resize(std::max(buffer.size(), used + kGrowth));
         return buffer.data();
     };
-    double tailBelow = 0.0;
-    size_t belowSize = 1;
-    {
-        double* out = grow(below, 0);
-        size_t room = below.size();
+    // Walks from the mode a count at a time towards `end` (step +1 or -1), by the ratio of each
+    // probability to the one before, until the rest of the tail is below tol; returns how many
+    // probabilities it holds, the mode's first, or 0 where it would run too far.
+    const auto walk = [&](std::vector<double>& buffer, int64_t end, double step, auto ratio, double tol,
+                          double& tail) -> size_t {
+        double* out = grow(buffer, 0);
+        size_t room = buffer.size(), size = 1;
         out[0] = start.value;
         double p = start.value, dt = static_cast<double>(m);
-        for (int64_t t = m; t != lo; --t, dt -= 1) {
-            const double r = (dt * (rest + dt)) / ((dK - dt + 1) * (dn - dt + 1));
-            if (p <= tolBelow && tailBound(p, r, m - t, tolBelow, tailBelow))
+        for (int64_t t = m; t != end; t += static_cast<int64_t>(step), dt += step) {
+            const double r = ratio(dt);
+            if (p <= tol && tailBound(p, r, static_cast<int64_t>(size) - 1, tol, tail))
                 break;
-            if (m - t >= kMaxWalk)
-                return std::nullopt;
+            if (size > static_cast<size_t>(kMaxWalk))
+                return 0;
             p *= r;
-            if (belowSize == room) {
-                out = grow(below, belowSize);
-                room = below.size();
+            if (size == room) {
+                out = grow(buffer, size);
+                room = buffer.size();
             }
-            out[belowSize++] = p;
+            out[size++] = p;
         }
-    }
-    double tailAbove = 0.0;
-    size_t aboveSize = 1;
-    {
-        double* out = grow(above, 0);
-        size_t room = above.size();
-        out[0] = start.value;
-        double p = start.value, dt = static_cast<double>(m);
-        for (int64_t t = m; t != hi; ++t, dt += 1) {
-            const double r = ((dK - dt) * (dn - dt)) / ((dt + 1) * (rest + dt + 1));
-            if (p <= tolAbove && tailBound(p, r, t - m, tolAbove, tailAbove))
-                break;
-            if (t - m >= kMaxWalk)
-                return std::nullopt;
-            p *= r;
-            if (aboveSize == room) {
-                out = grow(above, aboveSize);
-                room = above.size();
-            }
-            out[aboveSize++] = p;
-        }
-    }
+        return size;
+    };
+    const Ratios ratios { dK, dn, dN - dK - dn };
+    double tailBelow = 0.0, tailAbove = 0.0;
+    const size_t belowSize = walk(
+        below, lo, -1.0, [&](double t) { return ratios.down(t); }, tolBelow, tailBelow);
+    const size_t aboveSize = walk(
+        above, hi, 1.0, [&](double t) { return ratios.up(t); }, tolAbove, tailAbove);
+    if (belowSize == 0 || aboveSize == 0)
+        return std::nullopt;
 
     // The walked counts a..b: below holds m down to a, above holds m up to b.
     const int64_t a = m - static_cast<int64_t>(belowSize) + 1;
@@ -523,15 +521,12 @@ std::optional<ConfidenceLimits> CertifiedLimitsInTurn::operator()(Count type)
             const double dt = static_cast<double>(t);
             p *= ((dt - dm) * (dN - dt + 1)) / (dt * (dN - dK - dt + 1 + dm));
         }
-        const double dn = static_cast<double>(n), rest = dN - dK - dn;
-        for (int64_t t = previousMode_; t < m; ++t) {
-            const double dt = static_cast<double>(t);
-            p *= ((dK - dt) * (dn - dt)) / ((dt + 1) * (rest + dt + 1));
-        }
-        for (int64_t t = previousMode_; t > m; --t) {
-            const double dt = static_cast<double>(t);
-            p *= (dt * (rest + dt)) / ((dK - dt + 1) * (dn - dt + 1));
-        }
+        const double dn = static_cast<double>(n);
+        const Ratios ratios { dK, dn, dN - dK - dn };
+        for (int64_t t = previousMode_; t < m; ++t)
+            p *= ratios.up(static_cast<double>(t));
+        for (int64_t t = previousMode_; t > m; --t)
+            p *= ratios.down(static_cast<double>(t));
         const auto steps = static_cast<double>(std::abs(n - previousCount_) + std::abs(m - previousMode_));
         start = { p, previousError_ + gamma(4 * steps) * (1 + previousError_) };
         carried = usable(start) && start.error <= freshError_ + carryBudget_;
