@@ -30,13 +30,22 @@ std::vector<ConfidenceLimits> literalLimitsInTurn(
     return limits;
 }
 
-/// The places of the groups in order of count, equal counts in the order given: a radix sort by 11 bits
-/// at a time, as many passes as the largest count needs.
+/// The places of the groups in order of count, equal counts in the order given: as they are where they
+/// come in order, a few sorted directly, many by a radix sort by 11 bits at a time, as many passes as
+/// the largest count needs.
 std::vector<size_t> inOrderOfCount(std::span<const Count> counts)
 {
-    std::vector<size_t> order(counts.size()), spare(counts.size());
+    std::vector<size_t> order(counts.size());
     for (size_t g = 0; g < order.size(); ++g)
         order[g] = g;
+    if (std::is_sorted(counts.begin(), counts.end()))
+        return order;
+    if (counts.size() <= 256) {
+        std::stable_sort(
+            order.begin(), order.end(), [&](size_t a, size_t b) { return counts[a] < counts[b]; });
+        return order;
+    }
+    std::vector<size_t> spare(counts.size());
     Count largest = 0;
     for (const Count n : counts)
         largest = std::max(largest, n);
