@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/statistics/batchedliteral.h"
 #include "analysis/statistics/fastlimits.h"
 #include "analysis/statistics/literallimits.h"
 #include "analysis/statistics/statistics.h"
@@ -20,10 +21,14 @@ namespace {
 constexpr int kRandomSets = 10'000;
 constexpr int kAdversarialCases = 300;
 constexpr int kTinyTailSets = 3'000;
+constexpr int kRuns = 100; // runs of counts in turn
+constexpr Count kLongRun = 96; // neighbouring counts of one large reference in turn
 #else
 constexpr int kRandomSets = 100'000;
 constexpr int kAdversarialCases = 3'000;
 constexpr int kTinyTailSets = 30'000;
+constexpr int kRuns = 1'000;
+constexpr Count kLongRun = 2'048;
 #endif
 
 struct Tally
@@ -48,7 +53,13 @@ struct Tally
     // The same for limits certified some other way (nothing: left to the literal computation).
     void compare(Count N, Count K, Count n, double alpha, std::optional<ConfidenceLimits> certified)
     {
-        const ConfidenceLimits literal = SpocitejMeze(N, K, n, alpha);
+        compareWith(SpocitejMeze(N, K, n, alpha), N, K, n, alpha, certified);
+    }
+
+    // The same against literal limits already computed.
+    void compareWith(const ConfidenceLimits& literal, Count N, Count K, Count n, double alpha,
+        std::optional<ConfidenceLimits> certified)
+    {
         ++calls;
         if (!certified) {
             ++fallbacks;
@@ -392,12 +403,6 @@ TEST(fastConfidenceLimits, EqualsTheLiteralOnCorporaBeyondThirtyTwoBits)
 // the probability at each group's mode carried from the previous group's over runs of neighbouring
 // counts, up and down, repeated counts, jumps too far to carry over, the first group of a run, and
 // counts where the support starts to move (n + K > N).
-#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
-constexpr int kRuns = 100;
-#else
-constexpr int kRuns = 1'000;
-#endif
-
 TEST(CertifiedLimitsInTurn, EqualsTheLiteralAlongRunsOfCounts)
 {
     // Every group of every corpus up to 40 tokens, each corpus and sample once up and once down.
@@ -478,6 +483,34 @@ TEST(CertifiedLimitsInTurn, EqualsTheLiteralAlongRunsOfCounts)
         flips.compare(100'000'000, 10'000, n, 0.025, along(n));
     flips.report("decision values and a long run in turn");
     EXPECT_EQ(flips.mismatches, 0) << flips.firstMismatch;
+}
+
+// The benchmark's vocabulary: a reference of 2 x 10^10 tokens, an explored text of 10^6, whose groups of
+// small counts lie a count apart, so that the start is carried over thousands of steps and its error
+// grows to some 10^-12, near the most the carry allows at this sample. The literal limits come from the
+// batched literal computation (bit for bit SpocitejMeze's, as its own tests show), 32 groups at the cost of
+// one.
+TEST(CertifiedLimitsInTurn, EqualsTheLiteralOverTheSmallCountsOfALargeReference)
+{
+    const Count N = 20'000'000'000u, K = 1'000'000;
+    std::vector<Count> counts;
+    for (Count n = 1; n <= kLongRun; ++n)
+        counts.push_back(n);
+    for (const double alpha : { 0.025, 0.005 }) {
+        std::vector<ConfidenceLimits> literal(counts.size());
+        literalLimitsBatch(N, K, counts, alpha, literal);
+        Tally up, down;
+        CertifiedLimitsInTurn ascending(N, K, alpha), descending(N, K, alpha);
+        for (size_t g = 0; g < counts.size(); ++g) {
+            up.compareWith(literal[g], N, K, counts[g], alpha, ascending(counts[g]));
+            const size_t back = counts.size() - 1 - g;
+            down.compareWith(literal[back], N, K, counts[back], alpha, descending(counts[back]));
+        }
+        EXPECT_EQ(up.mismatches, 0) << up.firstMismatch;
+        EXPECT_EQ(down.mismatches, 0) << down.firstMismatch;
+        EXPECT_EQ(up.fallbacks, 0);
+        EXPECT_EQ(down.fallbacks, 0);
+    }
 }
 
 } // namespace
