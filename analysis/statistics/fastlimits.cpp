@@ -54,7 +54,8 @@ constexpr double kTailShareOfLiteralError = 1e-3;
 constexpr int64_t kMaxWalk = int64_t { 1 } << 22;
 
 // The probability at the mode is carried from the previous group over at most this many steps of
-// count and mode together; beyond, the saddle-point expansion costs less.
+// count and mode together, a quotient each; from about there on the saddle-point expansion costs as
+// much (a whole vocabulary takes the same time within 1 % with 64).
 constexpr int64_t kMaxCarry = 24;
 
 // Bound on the relative error of k roundings, slightly enlarged for the rounding of the bound itself.
