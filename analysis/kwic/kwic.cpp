@@ -72,8 +72,10 @@ public:
                 arabicRuns(line, start);
                 break;
             case WordsByLines:
+                // Every line is a token.
+                ++tokens_;
                 if (sameType(line))
-                    hit(start, start + line.size(), line_);
+                    hit(start, start + line.size(), line_, tokens_ - 1);
                 break;
             default:
                 delimited(line, start);
@@ -99,6 +101,9 @@ public:
         pending_.complete(context_, gate_, file_, true);
     }
 
+    /// The tokens of the file's text so far, counted as the counting counts them.
+    uint64_t tokens() const { return tokens_; }
+
 private:
     bool delimits() const { return format_ == WordsBySpaces || format_ == WordsByTabs; }
 
@@ -117,10 +122,10 @@ private:
     void wordRuns(std::u16string_view line, uint64_t start)
     {
         const char16_t* const begin = line.data();
-        matchWordRuns(
-            units_, begin, begin + line.size(), type_, [&](const char16_t* from, const char16_t* to) {
+        matchWordRuns(units_, begin, begin + line.size(), type_, tokens_,
+            [&](const char16_t* from, const char16_t* to, uint64_t token) {
                 hit(start + static_cast<uint64_t>(from - begin), start + static_cast<uint64_t>(to - begin),
-                    line_);
+                    line_, token);
             });
     }
 
@@ -135,16 +140,23 @@ private:
             const char16_t* const from = p;
             size_t matched = 0; // units of the normalised token, all equal to the type's so far
             bool same = true;
+            bool token = false; // the run keeps a unit once normalised: it is a token
             for (char16_t c; p != end && (c = units[*p]) != 0; ++p) {
                 const char16_t unit = arabicTokenUnit(c);
-                if (unit == 0 || !same)
+                if (unit == 0)
+                    continue;
+                token = true;
+                if (!same)
                     continue;
                 same = matched < type_.size() && type_[matched] == unit;
                 ++matched;
             }
+            if (!token)
+                continue;
+            ++tokens_;
             if (same && matched == type_.size() && matched != 0)
                 hit(start + static_cast<uint64_t>(from - begin), start + static_cast<uint64_t>(p - begin),
-                    line_);
+                    line_, tokens_ - 1);
         }
     }
 
@@ -174,19 +186,20 @@ private:
 
     void delimitedToken(uint64_t end)
     {
+        ++tokens_;
         if (tokenLength_ == type_.size()) {
             if (fold_)
                 foldCase(token_);
             if (token_ == type_)
-                hit(tokenStart_, end, tokenLine_);
+                hit(tokenStart_, end, tokenLine_, tokens_ - 1);
         }
         token_.clear();
         tokenLength_ = 0;
     }
 
-    void hit(uint64_t begin, uint64_t end, uint64_t line)
+    void hit(uint64_t begin, uint64_t end, uint64_t line, uint64_t token)
     {
-        pending_.add(line, context_.before(begin), context_.span(begin, end), end);
+        pending_.add(line, context_.before(begin), context_.span(begin, end), end, token);
     }
 
     const int format_;
@@ -204,6 +217,7 @@ private:
     size_t tokenLength_ = 0;
     uint64_t tokenStart_ = 0;
     uint64_t tokenLine_ = 1;
+    uint64_t tokens_ = 0; // of the file's text so far
 };
 
 } // namespace
@@ -283,7 +297,7 @@ void findInContext(
             return;
         }
         search->finish();
-        gate.endFile();
+        gate.endFile(search->tokens());
     };
     if (plainTwinForced(PlainTwin::Kwic)) {
         notePlainTwin(PlainTwin::Kwic);

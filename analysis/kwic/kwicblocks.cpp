@@ -126,7 +126,7 @@ private:
     {
         if (task.dropped->load(std::memory_order_relaxed))
             return;
-        const KwicBytesQuery query { type_, !options_.caseSensitive, options_.width };
+        const KwicBytesQuery query { type_, !options_.caseSensitive, options_.width, options_.positions };
         task.search.start(task.block.bytes(), task.block.encoding(), task.afterCr, query, task.found);
         task.search.resume(kRecordBudget, task.found, [this] {
             if (pipeline_->stopping())
@@ -140,7 +140,7 @@ private:
             const KwicBlock& found = task.found;
             for (const KwicBlock::Hit& hit : found.hits)
                 task.kept.add({ task.file, hit.line, std::string_view(found.records).substr(hit.at, hit.size),
-                    hit.leftLength, hit.keywordLength });
+                    hit.leftLength, hit.keywordLength, hit.token });
         }
     }
 

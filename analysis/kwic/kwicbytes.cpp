@@ -148,6 +148,8 @@ struct KwicBlockSearch::Impl
     size_t width_ = 0;
     const TokenUnits* units_ = nullptr;
     bool letterType_ = false; // see `candidates`
+    bool counting_ = false; // every token is counted, for the hits' places
+    uint64_t tokens_ = 0; // the tokens before the run cut last (when counting)
     size_t rare_ = 0; // where its rarest letter stands in the word type
     size_t counted_ = 0; // the line breaks before it are in `lines_` (for a word type of letters)
 
@@ -174,7 +176,10 @@ struct KwicBlockSearch::Impl
         fold_ = query.fold;
         width_ = query.width;
         units_ = &tokenUnits(query.fold);
-        letterType_ = isLetterType(query.type, query.fold);
+        counting_ = query.positions;
+        tokens_ = 0;
+        // Passing over the text between the hits counts no tokens.
+        letterType_ = !counting_ && isLetterType(query.type, query.fold);
         rare_ = letterType_ ? rarestLetter(query.type, query.fold) : 0;
         counted_ = 0;
         next_ = 0;
@@ -238,6 +243,7 @@ struct KwicBlockSearch::Impl
             cutter_.finish(n_, [this](size_t begin, size_t end, bool high) { token(begin, end, high); });
         }
         out.lineBreaks = lines_;
+        out.tokens = tokens_;
         out.complete = true;
     }
 
@@ -261,7 +267,7 @@ struct KwicBlockSearch::Impl
                 ++i;
             if (i == length && !wordCharacterBefore(begin) && !wordCharacterAt(end)) {
                 countLinesTo(begin);
-                found(begin, end);
+                found(begin, end, 0);
             }
         }
     }
@@ -310,13 +316,14 @@ struct KwicBlockSearch::Impl
     void token(size_t begin, size_t end, bool high)
     {
         const size_t length = type_.size();
-        // A code unit takes at least one byte.
-        if (end - begin < length)
-            return;
         if (high) {
-            highRun(begin, end);
+            // A code unit takes at least one byte; a shorter run is decoded only to count its tokens.
+            if (counting_ || end - begin >= length)
+                highRun(begin, end);
             return;
         }
+        // A run of ASCII letters is one token.
+        const uint64_t index = tokens_++;
         if (end - begin != length)
             return;
         // ASCII letters: with the case folded, setting bit 20 folds them.
@@ -324,7 +331,7 @@ struct KwicBlockSearch::Impl
         for (size_t i = 0; i < length; ++i)
             if ((s_[begin + i] | caseBit) != type_[i])
                 return;
-        found(begin, end);
+        found(begin, end, index);
     }
 
     /// A run that holds bytes beyond ASCII: decoded, and cut as decoded text is.
@@ -333,10 +340,10 @@ struct KwicBlockSearch::Impl
         run_.resize(end - begin + 2);
         run_.resize(decode(begin, end, run_.data()));
         const char16_t* const first = run_.data();
-        matchWordRuns(
-            *units_, first, first + run_.size(), type_, [&](const char16_t* from, const char16_t* to) {
+        matchWordRuns(*units_, first, first + run_.size(), type_, tokens_,
+            [&](const char16_t* from, const char16_t* to, uint64_t index) {
                 found(byteAt(begin, static_cast<size_t>(from - first)),
-                    byteAt(begin, static_cast<size_t>(to - first)));
+                    byteAt(begin, static_cast<size_t>(to - first)), index);
             });
     }
 
@@ -367,8 +374,8 @@ struct KwicBlockSearch::Impl
         return lines_ + 1 + countBits(before);
     }
 
-    /// Makes the record of the hit [begin, end).
-    void found(size_t begin, size_t end)
+    /// Makes the record of the hit [begin, end), token `token` of the block.
+    void found(size_t begin, size_t end, uint64_t token)
     {
         KwicBlock& out = *out_;
         size_t leftPoints = 0;
@@ -387,7 +394,7 @@ struct KwicBlockSearch::Impl
         shown(end, to, records);
         records += '\n';
         out.hits.push_back({ lineAt(begin), at, records.size() - at, leftLength, keywordLength, leftPoints,
-            rightPoints, leftPoints < width_, to == n_ });
+            rightPoints, leftPoints < width_, to == n_, token });
     }
 
     /// The block's head and tail, and how it ends.
@@ -535,6 +542,7 @@ void KwicJoin::startFile(uint32_t file, std::function<bool()> settle)
     file_ = file;
     open_ = true;
     lineBase_ = 0;
+    tokenBase_ = 0;
     carry_.clear();
     endsWithBreak_ = false;
     waiting_.clear();
@@ -564,26 +572,27 @@ void KwicJoin::hits(const KwicBlock& block, KwicKeptHits* kept)
     size_t runFrom = 0;
     const auto keepRun = [&] {
         if (run != 0)
-            gate_.keep(*kept, runFrom, run, lineBase_);
+            gate_.keep(*kept, runFrom, run, lineBase_, tokenBase_);
         run = 0;
     };
     for (size_t i = 0; i < block.hits.size(); ++i) {
         const KwicBlock::Hit& hit = block.hits[i];
         const uint64_t line = lineBase_ + hit.line;
+        const uint64_t token = tokenBase_ + hit.token;
         const std::string_view record = std::string_view(block.records).substr(hit.at, hit.size);
         const bool leftDone = !hit.shortLeft || carry_.empty();
         if (waiting_.empty() && !hit.openRight && leftDone) {
             if (!keeps) {
-                gate_.hit({ file_, line, record, hit.leftLength, hit.keywordLength });
+                gate_.hit({ file_, line, record, hit.leftLength, hit.keywordLength, token });
             } else if (run++ == 0) {
                 runFrom = i;
             }
             continue;
         }
         keepRun();
-        const KwicHitText text { file_, line, record, hit.leftLength, hit.keywordLength };
+        const KwicHitText text { file_, line, record, hit.leftLength, hit.keywordLength, token };
         Waiting waiting { line, std::string(), std::string(text.keyword()), std::string(text.right()),
-            hit.rightPoints, hit.openRight };
+            hit.rightPoints, hit.openRight, token };
         if (!leftDone)
             waiting.left.assign(carry_, lastPoints(carry_, width_ - hit.leftPoints));
         waiting.left += text.left();
@@ -598,6 +607,7 @@ void KwicJoin::hits(const KwicBlock& block, KwicKeptHits* kept)
 void KwicJoin::endBlock(const KwicBlock& block)
 {
     lineBase_ += block.lineBreaks;
+    tokenBase_ += block.tokens;
     if (!block.empty) {
         carry_ += block.tail;
         carry_.erase(0, lastPoints(carry_, width_));
@@ -610,7 +620,7 @@ void KwicJoin::flush()
     while (!waiting_.empty() && !waiting_.front().open) {
         const Waiting& waiting = waiting_.front();
         kwicRecord(scratch_, waiting.left, waiting.keyword, waiting.right);
-        gate_.hit({ file_, waiting.line, scratch_, waiting.left.size(), waiting.keyword.size() });
+        gate_.hit({ file_, waiting.line, scratch_, waiting.left.size(), waiting.keyword.size(), waiting.token });
         waiting_.pop_front();
     }
 }
@@ -624,7 +634,7 @@ void KwicJoin::endFile()
         waiting.open = false;
     }
     flush();
-    gate_.endFile();
+    gate_.endFile(tokenBase_);
     open_ = false;
 }
 

@@ -19,21 +19,23 @@
 
 namespace orvalis {
 
-/// Calls `onHit(from, to)` for each token of running text in [begin, end) (the longest runs of word
-/// characters) whose code units, as `units` has them, are those of `type`.
+/// Calls `onHit(from, to, token)` for each token of running text in [begin, end) (the longest runs of
+/// word characters) whose code units, as `units` has them, are those of `type`; `tokens` counts every
+/// token, and `token` is its count before the hit.
 template <class OnHit>
 void matchWordRuns(const TokenUnits& units, const char16_t* begin, const char16_t* end,
-    std::u16string_view type, OnHit&& onHit)
+    std::u16string_view type, uint64_t& tokens, OnHit&& onHit)
 {
     const size_t length = type.size();
     cutWordRuns<false>(units, begin, end, [&](const char16_t* from, const char16_t* to) {
+        const uint64_t token = tokens++;
         if (static_cast<size_t>(to - from) != length)
             return;
         size_t i = 0;
         while (i < length && units[from[i]] == type[i])
             ++i;
         if (i == length)
-            onHit(from, to);
+            onHit(from, to, token);
     });
 }
 
@@ -54,12 +56,14 @@ struct KwicBlock
         size_t rightPoints;
         bool shortLeft; // the left context reaches the block's start with fewer points than the width
         bool openRight; // the right context reaches the block's end
+        uint64_t token; // from the block's start, when the tokens are counted
     };
     std::string records;
     std::vector<Hit> hits; // of the stretch searched last
     bool complete = false; // the block is searched to its end; else the search goes on with `resume`
 
     uint64_t lineBreaks = 0; // once complete
+    uint64_t tokens = 0; // once complete, when the tokens are counted
     std::string head; // the first code points of the block's text, as many as the width
     size_t headPoints = 0;
     bool headWhole = false; // the head is the whole text
@@ -74,6 +78,7 @@ struct KwicBytesQuery
     std::u16string_view type;
     bool fold = false;
     size_t width = 0;
+    bool positions = false; // count every token, for the hits' places (see `KwicOptions::positions`)
 };
 
 /// The search of one block of running text, in stretches that make records of about a given size, so
@@ -124,6 +129,8 @@ public:
     void endBlock(const KwicBlock& block);
     /// The end of the file's text: the contexts still open end there.
     void endFile();
+    /// The tokens of the file's text so far (counted when the query counts them).
+    uint64_t tokens() const { return tokenBase_; }
     /// Forgets the hits of the file started last.
     void dropFile();
     bool full() const { return gate_.full(); }
@@ -137,6 +144,7 @@ private:
         std::string right;
         size_t rightPoints;
         bool open;
+        uint64_t token;
     };
 
     void flush();
@@ -146,6 +154,7 @@ private:
     uint32_t file_ = 0;
     bool open_ = false;
     uint64_t lineBase_ = 0;
+    uint64_t tokenBase_ = 0; // the tokens of the blocks before
     std::string carry_; // the last code points of the file's text so far, as many as the width
     bool endsWithBreak_ = false; // the file's text so far ends with a line break
     std::deque<Waiting> waiting_; // hits whose contexts are not complete yet, and those after them

@@ -108,9 +108,10 @@ private:
 class PendingHits
 {
 public:
-    void add(uint64_t line, std::u16string_view left, std::u16string_view keyword, uint64_t end)
+    /// `token`: its place among the tokens of the file.
+    void add(uint64_t line, std::u16string_view left, std::u16string_view keyword, uint64_t end, uint64_t token)
     {
-        pending_.push_back({ line, std::u16string(left), std::u16string(keyword), end });
+        pending_.push_back({ line, std::u16string(left), std::u16string(keyword), end, token });
     }
     bool empty() const { return pending_.empty(); }
     /// Where the first of them ends.
@@ -127,7 +128,7 @@ public:
             left_ = toUtf8(pending.left);
             keyword_ = toUtf8(pending.keyword);
             kwicRecord(record_, left_, keyword_, toUtf8(right));
-            gate.hit({ file, pending.line, record_, left_.size(), keyword_.size() });
+            gate.hit({ file, pending.line, record_, left_.size(), keyword_.size(), pending.token });
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
     }
@@ -139,6 +140,7 @@ private:
         std::u16string left;
         std::u16string keyword;
         uint64_t end;
+        uint64_t token;
     };
     std::vector<Pending> pending_;
     std::string left_, keyword_, record_;

@@ -31,6 +31,10 @@ struct KwicOptions
     // straight in its bytes; when false, it is decoded and cut as every other text is.
     bool fromBytes = true;
     TaggedSettings tagged {}; // the tagged formats: the attribute searched and how the files are read
+    // Every hit carries its place among the tokens of its file, and the end of each file its tokens
+    // (`KwicSink::endFile`), both counted as the word counting counts them. Running text searched
+    // straight in its bytes then cuts every token, rather than passing over the text between the hits.
+    bool positions = false;
 };
 
 } // namespace orvalis

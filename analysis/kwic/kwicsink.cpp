@@ -56,12 +56,14 @@ void KwicKeptHits::add(const KwicHitText& hit)
 {
     addHitText(hits, hit);
     recordBytes.push_back(hit.record.size());
+    tokens.push_back(hit.token);
 }
 
 void KwicKeptHits::clear()
 {
     hits.clear();
     recordBytes.clear();
+    tokens.clear();
 }
 
 bool KwicHitsSink::fits(size_t hits, size_t recordBytes)
@@ -82,7 +84,7 @@ void KwicHitsSink::hit(const KwicHitText& hit)
         addHitText(hits_, hit);
 }
 
-void KwicHitsSink::keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase)
+void KwicHitsSink::keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase, uint64_t)
 {
     if (full_)
         return;
@@ -163,7 +165,8 @@ void KwicFileGate::hit(const KwicHitText& hit)
         sink_.hit(hit);
         return;
     }
-    heldHits_.push_back({ hit.line, held_.size(), hit.record.size(), hit.leftLength, hit.keywordLength });
+    heldHits_.push_back(
+        { hit.line, held_.size(), hit.record.size(), hit.leftLength, hit.keywordLength, hit.token });
     held_ += hit.record;
     if (held_.size() < kMostHeld)
         return;
@@ -180,15 +183,17 @@ void KwicFileGate::release()
     holding_ = false;
     for (const Held& held : heldHits_)
         sink_.hit({ file_, held.line, std::string_view(held_).substr(held.at, held.size), held.leftLength,
-            held.keywordLength });
+            held.keywordLength, held.token });
     held_.clear();
     heldHits_.clear();
 }
 
-void KwicFileGate::endFile()
+void KwicFileGate::endFile(uint64_t tokens)
 {
-    if (!doomed_)
-        release();
+    if (doomed_)
+        return;
+    release();
+    sink_.endFile(tokens);
 }
 
 void KwicFileGate::dropFile()

@@ -25,6 +25,9 @@ struct KwicHitText
     std::string_view record;
     size_t leftLength = 0;
     size_t keywordLength = 0;
+    /// Its place among the tokens of its file, from 0, counted as the word counting counts them; given
+    /// when the search counts positions (`KwicOptions::positions`).
+    uint64_t token = 0;
 
     std::string_view left() const { return record.substr(1, leftLength); }
     std::string_view keyword() const { return record.substr(2 + leftLength, keywordLength); }
@@ -39,11 +42,13 @@ void kwicRecord(std::string& out, std::string_view left, std::string_view keywor
 
 /// Hits already in the window's form, made for one block on the thread that searched it: the hits,
 /// their lines counted from the block's start, and for each the bytes of its record (see
-/// `KwicHitText`), by which the memory they take is reckoned.
+/// `KwicHitText`), by which the memory they take is reckoned, and its token counted from the block's
+/// start.
 struct KwicKeptHits
 {
     KwicHits hits;
     std::vector<size_t> recordBytes;
+    std::vector<uint64_t> tokens;
 
     /// Adds a hit, its texts converted to UTF-16.
     void add(const KwicHitText& hit);
@@ -66,13 +71,17 @@ public:
     virtual bool dropsFiles() const = 0;
     /// Forgets the hits given since `startFile` (only when `dropsFiles`).
     virtual void dropFile() { }
+    /// The hits of the file started last count, and its text ended after `tokens` tokens (counted when
+    /// the search counts positions, else 0). A file that is dropped, or that fails, has no end.
+    virtual void endFile(uint64_t /*tokens*/) { }
     /// True when no more hits are wanted: the search stops.
     virtual bool full() const { return false; }
     /// True when the sink takes hits made ahead in `KwicKeptHits` (`keep`), as they would come to `hit`.
     virtual bool keepsHits() const { return false; }
-    /// Takes hits [from, from + count) of `kept`, `lineBase` added to their lines, as `hit` would take
-    /// them; their texts stay in `kept` until `adopt`.
-    virtual void keep(const KwicKeptHits& /*kept*/, size_t /*from*/, size_t /*count*/, uint64_t /*lineBase*/)
+    /// Takes hits [from, from + count) of `kept`, `lineBase` added to their lines and `tokenBase` to
+    /// their tokens, as `hit` would take them; their texts stay in `kept` until `adopt`.
+    virtual void keep(const KwicKeptHits& /*kept*/, size_t /*from*/, size_t /*count*/, uint64_t /*lineBase*/,
+        uint64_t /*tokenBase*/)
     {
     }
     /// Takes over the texts of the hits kept from `kept`, which is left empty.
@@ -105,7 +114,7 @@ public:
     void dropFile() override;
     bool full() const override { return full_; }
     bool keepsHits() const override { return true; }
-    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase) override;
+    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase, uint64_t tokenBase) override;
     void adopt(KwicKeptHits& kept) override;
     /// True when some hits were left out.
     bool limited() const { return full_; }
@@ -158,8 +167,8 @@ public:
     /// `settled`: the hits of the file count as they come.
     void startFile(uint32_t file, bool settled, std::function<bool()> settle);
     void hit(const KwicHitText& hit);
-    /// The file's hits count.
-    void endFile();
+    /// The file's hits count; its text ended after `tokens` tokens (see `KwicSink::endFile`).
+    void endFile(uint64_t tokens);
     /// They do not.
     void dropFile();
     bool full() const { return sink_.full(); }
@@ -167,9 +176,9 @@ public:
     bool sinkKeepsHits() const { return sink_.keepsHits(); }
     /// True when hits made ahead can be handed on now with `keep` (none are held back).
     bool keepsHits() const { return !holding_ && !doomed_ && sink_.keepsHits(); }
-    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase)
+    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase, uint64_t tokenBase)
     {
-        sink_.keep(kept, from, count, lineBase);
+        sink_.keep(kept, from, count, lineBase, tokenBase);
     }
     void adopt(KwicKeptHits& kept) { sink_.adopt(kept); }
 
@@ -181,6 +190,7 @@ private:
         size_t size;
         size_t leftLength;
         size_t keywordLength;
+        uint64_t token;
     };
 
     void release();

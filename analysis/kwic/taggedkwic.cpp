@@ -37,12 +37,14 @@ public:
         context_.appendLine(word_);
         if (typer_.typeOf(token) == type_)
             pending_.add(token.line != 0 ? token.line : line_, context_.before(begin),
-                context_.span(begin, context_.end()), context_.end());
+                context_.span(begin, context_.end()), context_.end(), tokens_ - 1);
         pending_.complete(context_, gate_, file_, false);
         context_.keepFrom(pending_.empty() ? context_.end() : pending_.firstEnd());
     }
 
     void finish() { pending_.complete(context_, gate_, file_, true); }
+    /// Every token of the file is counted, as the counting counts them.
+    uint64_t tokens() const { return tokens_; }
 
 private:
     const std::u16string_view type_;
@@ -110,7 +112,7 @@ void findTaggedInContext(const NameList& names, int format, std::u16string_view 
             throw;
         }
         search.finish();
-        gate.endFile();
+        gate.endFile(search.tokens());
     }
 }
 
