@@ -13,10 +13,12 @@
 
 #include "analysis/files/safewrite.h"
 #include "analysis/kwic/kwic.h"
+#include "analysis/kwic/kwicdispersion.h"
 #include "analysis/kwic/kwicsink.h"
 #include "analysis/text/utf.h"
 #include "cli/names.h"
 #include "cli/output.h"
+#include "cli/plot.h"
 #include "cli/progressbar.h"
 
 namespace orvalis::cli {
@@ -29,7 +31,7 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         "orvalis-cli kwic" };
     std::string word;
     std::vector<std::string> explore;
-    std::optional<std::string> exploreList, output;
+    std::optional<std::string> exploreList, output, plotFile;
     std::string exploreFormat = "0";
     bool ignoreCase = false, quiet = false;
     long long width = static_cast<long long>(kDefaultKwicWidth);
@@ -58,6 +60,10 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
             "W"))
         ->capture_default_str();
     app.add_option("-o,--output", output, "Write the lines here (UTF-8, LF) instead of stdout");
+    app.add_option("--plot", plotFile,
+        "Also draw where the hits lie as a dispersion plot into this file, PNG or SVG by its extension "
+        "(.png, .svg): a strip per text to explore, a tick per hit at its token index over the file's "
+        "tokens");
     app.add_flag("-q,--quiet", quiet, "No progress bar (drawn on a terminal when a search takes a while)");
 
     try {
@@ -71,6 +77,15 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         !error.empty()) {
         std::cerr << error << '\n';
         return 2;
+    }
+    PlotRequest plotRequest;
+    if (plotFile) {
+        plotRequest.file = *plotFile;
+        plotRequest.kind = "dispersion";
+        if (const std::string error = checkPlotRequest(plotRequest); !error.empty()) {
+            std::cerr << error << '\n';
+            return 2;
+        }
     }
 
     try {
@@ -92,18 +107,22 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
         options.ansiCodePage = locale.ansiCodePage;
         options.width = static_cast<size_t>(width);
         options.tagged = tagged;
+        options.positions = plotFile.has_value();
         RunProgress progress;
         options.progress = &progress;
+        KwicDispersion dispersion;
         // The lines are written as the hits are found: they are never all held.
         const auto search = [&](const std::function<void(std::string_view)>& write) {
-            KwicLineSink sink(names, write);
+            KwicLineSink lines(names, write);
+            KwicDispersionSink places(dispersion, &lines);
             ProgressBar bar(progress, !quiet && isatty(STDERR_FILENO));
             if (const std::u16string notice = kwicNotice(format, type, options.caseSensitive);
                 !notice.empty())
                 bar.print(toUtf8(notice));
-            findInContext(names, format, type, options, sink);
+            findInContext(names, format, type, options, plotFile ? static_cast<KwicSink&>(places) : lines);
             bar.stop();
-            sink.finish();
+            lines.finish();
+            places.finish(names.size());
         };
         if (output) {
             writeFileWith(std::filesystem::path(*output), search);
@@ -112,6 +131,8 @@ int kwicMain(int argc, char** argv, const LocaleSettings& locale)
             search(out.sink());
             out.close();
         }
+        if (plotFile)
+            writeDispersionPlot(plotRequest, { names, dispersion, type });
     } catch (const std::exception& e) {
         return reportFailure(e);
     }

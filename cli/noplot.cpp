@@ -10,4 +10,6 @@ std::string checkPlotRequest(const PlotRequest&)
 
 void writePlot(const PlotRequest&, const Results&, const PlotContext&) { }
 
+void writeDispersionPlot(const PlotRequest&, const DispersionData&) { }
+
 } // namespace orvalis::cli

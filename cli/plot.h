@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "analysis/files/namelist.h"
+#include "analysis/kwic/kwicdispersion.h"
 #include "results/resultslist.h"
 
 namespace orvalis::cli {
@@ -11,7 +13,7 @@ namespace orvalis::cli {
 struct PlotRequest
 {
     std::string file; // .png or .svg
-    std::string kind = "interval"; // or "scatter"
+    std::string kind = "interval"; // or "scatter"; "dispersion" for the hits of kwic
     std::optional<int> top; // rows of the interval plot, labelled points of the scatter
 };
 
@@ -29,5 +31,17 @@ std::string checkPlotRequest(const PlotRequest& request);
 
 /// Draws the plot of `results` into the file. Starts Qt (headless) for the drawing. Throws on failure.
 void writePlot(const PlotRequest& request, const Results& results, const PlotContext& context);
+
+/// The hits of a keyword-in-context search that `kwic` draws: where they lie in which files.
+struct DispersionData
+{
+    const NameList& names; // cleaned
+    const KwicDispersion& dispersion;
+    std::u16string_view wordType;
+};
+
+/// Draws the dispersion plot of the hits into the file (at most `plot::kMaxDispersionFileStrips`
+/// files, the first in list order). Starts Qt (headless) for the drawing. Throws on failure.
+void writeDispersionPlot(const PlotRequest& request, const DispersionData& data);
 
 } // namespace orvalis::cli

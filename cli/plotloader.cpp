@@ -70,16 +70,35 @@ std::string checkPlotRequest(const PlotRequest& request)
     return m.module ? m.module->check(request) : m.error;
 }
 
-void writePlot(const PlotRequest& request, const Results& results, const PlotContext& context)
+namespace {
+
+/// Writes the bytes that the module's `render` makes into the request's file.
+template <class Render> void writeRendered(const PlotRequest& request, Render&& render)
 {
     const Loaded& m = loaded();
     if (!m.module)
         throw std::runtime_error(m.error);
     std::string error;
-    const std::string bytes = m.module->render(request, results, context, error);
+    const std::string bytes = render(*m.module, error);
     if (!error.empty())
         throw std::runtime_error(error);
     writeBinaryFile(request.file, bytes);
+}
+
+} // namespace
+
+void writePlot(const PlotRequest& request, const Results& results, const PlotContext& context)
+{
+    writeRendered(request, [&](const PlotModule& module, std::string& error) {
+        return module.render(request, results, context, error);
+    });
+}
+
+void writeDispersionPlot(const PlotRequest& request, const DispersionData& data)
+{
+    writeRendered(request, [&](const PlotModule& module, std::string& error) {
+        return module.renderDispersion(request, data, error);
+    });
 }
 
 } // namespace orvalis::cli

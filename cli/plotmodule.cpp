@@ -3,15 +3,16 @@
 #include "cli/plotmodule.h"
 
 #include <exception>
+#include <functional>
 
 namespace orvalis::cli {
 namespace {
 
-std::string render(
-    const PlotRequest& request, const Results& results, const PlotContext& context, std::string& error)
+/// The bytes that `draw` makes; its failure handed back in `error`.
+std::string caught(const std::function<std::string()>& draw, std::string& error)
 {
     try {
-        return renderPlot(request, results, context);
+        return draw();
     } catch (const std::exception& e) {
         error = e.what();
     } catch (...) {
@@ -20,7 +21,18 @@ std::string render(
     return {};
 }
 
-const PlotModule kModule { checkPlotRequest, render };
+std::string render(
+    const PlotRequest& request, const Results& results, const PlotContext& context, std::string& error)
+{
+    return caught([&] { return renderPlot(request, results, context); }, error);
+}
+
+std::string renderDispersion(const PlotRequest& request, const DispersionData& data, std::string& error)
+{
+    return caught([&] { return renderDispersionPlot(request, data); }, error);
+}
+
+const PlotModule kModule { checkPlotRequest, render, renderDispersion };
 
 } // namespace
 } // namespace orvalis::cli

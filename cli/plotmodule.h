@@ -15,14 +15,19 @@ inline constexpr char kPlotModuleName[] = "orvalis-cli-plot.so";
 /// The plot of `results` as the bytes of its file (PNG or SVG by the file's extension, which
 /// `checkPlotRequest` accepted). Starts Qt (headless) for the drawing. Throws on failure. In the module.
 std::string renderPlot(const PlotRequest& request, const Results& results, const PlotContext& context);
+/// The dispersion plot of the hits of a keyword-in-context search, likewise.
+std::string renderDispersionPlot(const PlotRequest& request, const DispersionData& data);
 
-/// What the module exports under the name `kPlotModuleEntry`: `checkPlotRequest`, and `renderPlot`,
-/// which hands its failure back as `error` instead of throwing it across the module's edge.
+/// What the module exports under the name `kPlotModuleEntry`: `checkPlotRequest`, and `renderPlot` and
+/// `renderDispersionPlot`, which hand their failures back as `error` instead of throwing them across the
+/// module's edge.
 struct PlotModule
 {
     std::string (*check)(const PlotRequest& request);
     std::string (*render)(
         const PlotRequest& request, const Results& results, const PlotContext& context, std::string& error);
+    std::string (*renderDispersion)(
+        const PlotRequest& request, const DispersionData& data, std::string& error);
 };
 inline constexpr char kPlotModuleEntry[] = "orvalis_cli_plot_module";
 

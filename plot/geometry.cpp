@@ -5,6 +5,16 @@
 
 namespace orvalis::plot {
 
+std::optional<size_t> DispersionGeometry::stripAt(double y) const
+{
+    if (band <= 0 || y < area.y)
+        return std::nullopt;
+    const auto i = static_cast<size_t>((y - area.y) / band);
+    if (i >= strips)
+        return std::nullopt;
+    return i;
+}
+
 std::optional<size_t> IntervalGeometry::rowAt(double x, double y, double left, double right) const
 {
     if (band <= 0 || x < left || x > right || y < area.y)

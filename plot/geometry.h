@@ -31,6 +31,18 @@ struct IntervalGeometry
     std::optional<size_t> rowAt(double x, double y, double left, double right) const;
 };
 
+/// The strips of the dispersion plot, one band each, top to bottom.
+struct DispersionGeometry
+{
+    Rect area; // the strips' span across, and the bands' from the first to the last
+    double band = 0; // height of one strip's band
+    size_t strips = 0;
+    double labelLeft = 0; // the files' names begin here
+
+    /// The strip (its place in the plot) whose band holds height `y`, anywhere across the plot.
+    std::optional<size_t> stripAt(double y) const;
+};
+
 struct PixelPoint
 {
     int x = 0, y = 0;

@@ -36,8 +36,7 @@ std::string renderFigure(const Figure& figure, ImageFormat format)
         svg.setOutputDevice(&buffer);
         svg.setSize(size.toSize());
         svg.setViewBox(frame);
-        svg.setTitle(QString::fromStdU16String(
-            figure.kind == Kind::Interval ? figure.interval.title : figure.scatter.title));
+        svg.setTitle(QString::fromStdU16String(figure.title()));
         svg.setDescription(QStringLiteral("Orvalis"));
         QPainter painter(&svg);
         draw(painter, figure, frame);

@@ -18,7 +18,7 @@
 
 namespace orvalis::plot {
 
-enum class Kind { Interval, Scatter };
+enum class Kind { Interval, Scatter, Dispersion };
 
 /// Where the count in the subtext lies against its interval: above it (MR above 1), inside or on a
 /// limit (MR 1), or below it (MR below 1).

@@ -12,38 +12,12 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "plot/dispersiondrawing.h"
+#include "plot/drawing.h"
+
 namespace orvalis::plot {
 
 namespace {
-
-// The Okabe-Ito colours, which readers with every common colour vision deficiency tell apart.
-const QColor kVermillion(0xD5, 0x5E, 0x00);
-const QColor kBlue(0x00, 0x72, 0xB2);
-const QColor kSkyBlue(0x56, 0xB4, 0xE9);
-const QColor kInk(0x20, 0x20, 0x20);
-const QColor kGrey(0x80, 0x80, 0x80);
-const QColor kGrid(0xDD, 0xDD, 0xDD);
-const QColor kMinorGrid(0xF0, 0xF0, 0xF0);
-const QColor kStripe(0xF6, 0xF6, 0xF6);
-const QColor kBar(0xA9, 0xD7, 0xF2); // sky blue on white at 50 %
-
-constexpr double kTitleSize = 19, kTextSize = 14, kSmallSize = 13;
-
-QFont font(double pixels, bool bold = false)
-{
-    // DejaVu Sans is there on every Debian system, also without a display; any sans serif font else.
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(static_cast<int>(pixels));
-    f.setBold(bold);
-    return f;
-}
-
-/// A text to draw; what an SVG's XML cannot hold becomes U+FFFD.
-QString q(const std::u16string& text)
-{
-    return QString::fromStdU16String(drawableText(text));
-}
 
 QColor sideColour(Side side)
 {
@@ -70,26 +44,6 @@ void drawMarker(QPainter& p, Side side, QPointF centre, double radius)
         p.drawRect(QRectF(centre.x() - radius * 0.9, centre.y() - radius * 0.9, radius * 1.8, radius * 1.8));
         break;
     }
-}
-
-/// Title and subtitle at the top of the frame; returns the height they took.
-double drawHeading(
-    QPainter& p, const QRectF& frame, const std::u16string& title, const std::u16string& subtitle)
-{
-    double y = frame.top() + 10;
-    p.setPen(kInk);
-    p.setFont(font(kTitleSize, true));
-    QFontMetricsF big(p.font());
-    p.drawText(QRectF(frame.left() + 16, y, frame.width() - 32, big.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, big.elidedText(q(title), Qt::ElideRight, frame.width() - 32));
-    y += big.height() + 4;
-    p.setFont(font(kSmallSize));
-    QFontMetricsF small(p.font());
-    p.setPen(QColor(0x50, 0x50, 0x50));
-    p.drawText(QRectF(frame.left() + 16, y, frame.width() - 32, small.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, small.elidedText(q(subtitle), Qt::ElideRight, frame.width() - 32));
-    y += small.height() + 8;
-    return y - frame.top();
 }
 
 /// One legend line of entries drawn by `symbol`, from the left at height `y`.
@@ -122,13 +76,6 @@ void drawBreak(QPainter& p, QPointF at, bool vertical)
         else
             p.drawLine(QPointF(at.x() + d - 3, at.y() + 5), QPointF(at.x() + d + 3, at.y() - 5));
     }
-}
-
-void drawNoData(QPainter& p, const QRectF& area, const QString& text)
-{
-    p.setPen(kGrey);
-    p.setFont(font(kTextSize));
-    p.drawText(area, Qt::AlignCenter, text);
 }
 
 Drawn drawInterval(QPainter& p, const IntervalPlot& plot, const QRectF& frame)
@@ -409,8 +356,15 @@ Drawn drawScatter(QPainter& p, const ScatterPlot& plot, const QRectF& frame)
 
 } // namespace
 
+const std::u16string& Figure::title() const
+{
+    return kind == Kind::Interval ? interval.title : kind == Kind::Scatter ? scatter.title : dispersion.title;
+}
+
 QSizeF fileSize(const Figure& figure)
 {
+    if (figure.kind == Kind::Dispersion)
+        return QSizeF(1200, dispersionHeight(figure.dispersion));
     if (figure.kind == Kind::Interval)
         return QSizeF(1200, std::max(800.0, 150.0 + 22.0 * static_cast<double>(figure.interval.rows.size())));
     return QSizeF(1200, 800);
@@ -418,12 +372,27 @@ QSizeF fileSize(const Figure& figure)
 
 Drawn draw(QPainter& painter, const Figure& figure, const QRectF& frame)
 {
+    return draw(painter, figure, frame, frame);
+}
+
+Drawn draw(QPainter& painter, const Figure& figure, const QRectF& frame, const QRectF& visible)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(frame, Qt::white);
-    Drawn drawn = figure.kind == Kind::Interval ? drawInterval(painter, figure.interval, frame)
-                                                : drawScatter(painter, figure.scatter, frame);
+    Drawn drawn;
+    switch (figure.kind) {
+    case Kind::Interval:
+        drawn = drawInterval(painter, figure.interval, frame);
+        break;
+    case Kind::Scatter:
+        drawn = drawScatter(painter, figure.scatter, frame);
+        break;
+    case Kind::Dispersion:
+        drawn.dispersion = drawDispersion(painter, figure.dispersion, frame, visible);
+        break;
+    }
     painter.restore();
     return drawn;
 }

@@ -133,6 +133,71 @@ TEST_F(CliPlot, UsageErrorsComeBeforeTheRun)
     EXPECT_NE(o.err.find("Cannot create file"), std::string::npos) << o.err;
 }
 
+TEST_F(CliPlot, KwicDrawsWhereTheHitsLieBesideItsLines)
+{
+    dir.write("a.txt", "x y x z");
+    dir.write("b.txt", "y");
+    dir.write("c <&>.txt", "X");
+    const std::vector<std::string> search { "kwic", "x", "-e", "a.txt", "-e", "b.txt", "-e", "c <&>.txt",
+        "-q" };
+    const test::CliOutcome plain = run(search);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    std::vector<std::string> args = search;
+    args.insert(args.end(), { "--plot", "hits.svg" });
+    const test::CliOutcome o = run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, plain.out); // the lines are written as without the plot
+    const std::string svg = readBytes(dir.path() / "hits.svg");
+    EXPECT_EQ(test::xmlProblem(svg), "");
+    for (const char* text : { ">a.txt</text>", ">b.txt</text>", ">c &lt;&amp;&gt;.txt</text>", ">2</text>",
+             ">0</text>", "2 hits in 1 of 3 files" })
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+
+    // The plain twin of the search places the hits alike, to the byte.
+    const test::CliOutcome twin = run(args, "ORVALIS_PLAIN=kwic");
+    ASSERT_EQ(twin.status, 0) << twin.err;
+    EXPECT_EQ(readBytes(dir.path() / "hits.svg"), svg);
+
+    args.back() = "hits.png";
+    ASSERT_EQ(run(args).status, 0);
+    const auto [width, height] = pngSize(readBytes(dir.path() / "hits.png"));
+    EXPECT_EQ(width, 2400u);
+    EXPECT_GE(height, 400u);
+
+    for (const char* file : { "hits.pdf", "hits" }) {
+        args.back() = file;
+        const test::CliOutcome refused = run(args);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find("--plot: the file name must end in .png or .svg"), std::string::npos)
+            << refused.err;
+    }
+}
+
+TEST_F(CliPlot, KwicPlotOfManyFilesDrawsTheFirstAndGrowsWithThem)
+{
+    std::vector<std::string> args { "kwic", "x", "-q" };
+    for (int i = 0; i < 510; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        dir.write(name, "x");
+        args.insert(args.end(), { "-e", name });
+    }
+    args.insert(args.end(), { "--plot", "many.png" });
+    const test::CliOutcome o = run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto [width, height] = pngSize(readBytes(dir.path() / "many.png"));
+    EXPECT_EQ(width, 2400u);
+    EXPECT_GT(height, 2 * 500 * 20u);
+    EXPECT_LT(height, 2 * 510 * 20u);
+    args.back() = "many.svg";
+    ASSERT_EQ(run(args).status, 0);
+    const std::string svg = readBytes(dir.path() / "many.svg");
+    EXPECT_NE(svg.find("510 hits in 510 of 510 files (the first 500 drawn)"), std::string::npos);
+    EXPECT_NE(svg.find(">f499.txt</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">f500.txt</text>"), std::string::npos);
+}
+
 TEST_F(CliPlot, ExtremeLoadedValuesAndHostileTypesDrawWellFormed)
 {
     // MR far beyond 10^64 once drew bytes that were never written as its label; control characters and

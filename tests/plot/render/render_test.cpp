@@ -8,6 +8,7 @@
 
 #include "plot/plotfile.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/xmlcheck.h"
 
 namespace orvalis::plot {
 namespace {
@@ -126,6 +127,67 @@ TEST(PlotFile, DrawnScatterLabelsDoNotOverlap)
         for (size_t j = i + 1; j < labels.size(); ++j)
             EXPECT_FALSE(labels[i]->box.overlaps(labels[j]->box)) << i << " " << j;
     }
+}
+
+/// Files with hits at known places, one with a name that XML must escape.
+Figure dispersionFigure()
+{
+    KwicDispersion d;
+    d.files.resize(3);
+    d.files[0].tokens = 4;
+    for (const uint64_t t : { 0, 2 })
+        d.files[0].add(t);
+    d.files[1].tokens = 7;
+    d.files[2].tokens = 10;
+    d.files[2].add(5);
+    Figure figure;
+    figure.kind = Kind::Dispersion;
+    figure.dispersion
+        = makeDispersionPlot({ u"/x/emma.txt", u"/x/<&>\u0001.txt", u"/x/last.txt" }, d, u"Emma", 100);
+    return figure;
+}
+
+TEST(PlotFile, DispersionSvgNamesTheFilesAndCountsTheirHits)
+{
+    const std::string svg = renderFigure(dispersionFigure(), ImageFormat::Svg);
+    EXPECT_EQ(test::xmlProblem(svg), "");
+    for (const char* text : { ">emma.txt</text>", ">&lt;&amp;&gt;\xEF\xBF\xBD.txt</text>", ">last.txt</text>",
+             ">Hits</text>", ">2</text>", ">0</text>", ">1</text>" })
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    const std::string png = renderFigure(dispersionFigure(), ImageFormat::Png);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST(PlotFile, DispersionTicksStandWhereTheHitsLie)
+{
+    const Figure figure = dispersionFigure();
+    const QSizeF size = fileSize(figure);
+    EXPECT_EQ(size.width(), 1200);
+    QImage image(size.toSize(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    const Drawn drawn = draw(painter, figure, QRectF(QPointF(0, 0), size));
+    painter.end();
+    const DispersionGeometry& g = drawn.dispersion;
+    ASSERT_EQ(g.strips, 3u);
+    const auto blue = [&](size_t strip, double place) {
+        // Drawn smoothly, a tick may share its colour between two columns of pixels.
+        const int x = static_cast<int>(std::floor(g.area.x + place * g.area.w));
+        const int y = static_cast<int>(g.area.y + (static_cast<double>(strip) + 0.5) * g.band);
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = image.pixelColor(x + dx, y);
+            if (c.blue() - c.red() > 60)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blue(0, 0.0));
+    EXPECT_TRUE(blue(0, 0.5));
+    EXPECT_FALSE(blue(0, 0.25));
+    EXPECT_FALSE(blue(1, 0.5));
+    EXPECT_TRUE(blue(2, 0.5));
+    EXPECT_FALSE(blue(2, 0.75));
+    EXPECT_EQ(g.stripAt(g.area.y + 2.5 * g.band), 2u);
+    EXPECT_FALSE(g.stripAt(g.area.y - 1));
 }
 
 TEST(PlotFile, FormatByExtensionAndWrittenWhole)
