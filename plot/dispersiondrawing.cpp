@@ -35,16 +35,14 @@ double dispersionHeight(const DispersionPlot& plot)
     return std::max(kLeast, stripsTop() + kBand * static_cast<double>(plot.strips.size()) + kFoot);
 }
 
-DispersionGeometry drawDispersion(
-    QPainter& p, const DispersionPlot& plot, const QRectF& frame, const QRectF& visible)
-{
-    DispersionGeometry drawn;
-    const double heading = drawHeading(p, frame, plot.title, plot.subtitle);
-    QFontMetricsF text(font(kTextSize));
-    QFontMetricsF small(font(kSmallSize));
+namespace {
 
+/// The widths of the names' column and of the hits' column.
+std::pair<double, double> columnWidths(const DispersionPlot& plot, const QRectF& frame)
+{
     // The files' names on the left, as wide as the longest up to a quarter of the frame; the hits on
     // the right.
+    QFontMetricsF text(font(kTextSize));
     double labelWidth = text.horizontalAdvance(QStringLiteral("File"));
     for (const DispersionStrip& s : plot.strips)
         labelWidth = std::max(labelWidth, text.horizontalAdvance(q(s.label)));
@@ -52,15 +50,42 @@ DispersionGeometry drawDispersion(
     double countWidth = text.horizontalAdvance(QStringLiteral("Hits"));
     for (const DispersionStrip& s : plot.strips)
         countWidth = std::max(countWidth, text.horizontalAdvance(q(s.count)));
+    return { labelWidth, countWidth };
+}
+
+} // namespace
+
+DispersionGeometry dispersionGeometry(const DispersionPlot& plot, const QRectF& frame)
+{
+    const auto [labelWidth, countWidth] = columnWidths(plot, frame);
     const double left = frame.left() + 16 + labelWidth + 12;
     const double right = frame.right() - 16 - countWidth - 16;
-    const double top = frame.top() + stripsTop();
-    const size_t n = plot.strips.size();
-    const QRectF area(left, top, std::max(10.0, right - left), kBand * static_cast<double>(n));
-    drawn.area = { area.x(), area.y(), area.width(), area.height() };
-    drawn.band = kBand;
-    drawn.strips = n;
-    drawn.labelLeft = frame.left() + 16;
+    DispersionGeometry g;
+    g.strips = plot.strips.size();
+    g.band = kBand;
+    g.area = { left, frame.top() + stripsTop(), std::max(10.0, right - left),
+        kBand * static_cast<double>(g.strips) };
+    g.labelLeft = frame.left() + 16;
+    return g;
+}
+
+DispersionGeometry drawDispersion(
+    QPainter& p, const DispersionPlot& plot, const QRectF& frame, const QRectF& visible)
+{
+    return drawDispersion(p, plot, frame, visible, dispersionGeometry(plot, frame));
+}
+
+DispersionGeometry drawDispersion(QPainter& p, const DispersionPlot& plot, const QRectF& frame,
+    const QRectF& visible, const DispersionGeometry& drawn)
+{
+    const double heading = drawHeading(p, frame, plot.title, plot.subtitle);
+    QFontMetricsF text(font(kTextSize));
+    QFontMetricsF small(font(kSmallSize));
+    const double labelWidth = drawn.area.x - 12 - drawn.labelLeft;
+    const double countWidth = frame.right() - 16 - 16 - drawn.area.right();
+    const QRectF area(drawn.area.x, drawn.area.y, drawn.area.w, drawn.area.h);
+    const double top = area.top();
+    const size_t n = drawn.strips;
     const auto xOf = [&](double v) { return toPixel(plot.axis, v, area.left(), area.width()); };
 
     // The axis above the strips: its title, then its labels, and the heads of the side columns.

@@ -20,17 +20,21 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "analysis/counting/counting.h"
+#include "analysis/kwic/kwicdispersion.h"
 #include "analysis/kwic/kwicwriter.h"
 #include "results/columns.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
+#include "ui/dispersionview.h"
 #include "ui/filedialogs.h"
 #include "ui/placement.h"
 #include "ui/prompts.h"
@@ -353,10 +357,23 @@ KwicWindow::KwicWindow(
         this, [](const QKeyEvent& key) { return key.matches(QKeySequence::Copy); },
         [this] { copySelection(); }));
 
+    // Where the hits lie in their files, a strip per file; it scrolls when there are many files.
+    Dispersion = new DispersionView;
+    DispersionArea = new QScrollArea(this);
+    DispersionArea->setObjectName(QStringLiteral("DispersionArea"));
+    DispersionArea->setWidget(Dispersion);
+    DispersionArea->setWidgetResizable(true);
+    DispersionArea->setBackgroundRole(QPalette::Base);
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    Tabs->setDocumentMode(true);
+    Tabs->addTab(Table, QStringLiteral("Lines"));
+    Tabs->addTab(DispersionArea, QStringLiteral("Dispersion"));
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(bar);
-    layout->addWidget(Table, 1);
+    layout->addWidget(Tabs, 1);
 
     const auto handle = [this](void (KwicWindow::*handler)()) {
         return [this, handler] { runHandler(this, prompts_, [this, handler] { (this->*handler)(); }); };
@@ -413,14 +430,18 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     options.tagged.attribute = texts.attribute;
     options.ansiCodePage = regional_.ansiCodePage;
     options.width = static_cast<size_t>(SpinWidth->value());
+    options.positions = true;
     RunProgress progress;
     options.progress = &progress;
     KwicHits hits;
     KwicHitsSink sink(hits, memoryLimit, hitLimit);
+    // Every hit is placed, also those past the window's limit: the places take little memory.
+    KwicDispersion dispersion;
+    KwicDispersionSink places(dispersion, &sink);
     std::exception_ptr failure;
     try {
         BackgroundRun background(over, progress);
-        background.run([&] { findInContext(names, texts.format, wordType, options, sink); });
+        background.run([&] { findInContext(names, texts.format, wordType, options, places); });
     } catch (const Cancelled&) {
         return; // the window keeps what it showed
     } catch (...) {
@@ -435,6 +456,9 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     loaded_ = loaded;
     // The file chosen stays chosen while it is among the files searched.
     const QString fileShown = ComboFile->currentIndex() > 0 ? ComboFile->currentData().toString() : QString();
+    places.finish(names.size());
+    Dispersion->setPlot(
+        names, plot::makeDispersionPlot(names, dispersion, wordType, plot::kMaxDispersionScreenStrips));
     model_->setHits(std::move(names), std::move(hits), texts.format);
     model_->sortBy(static_cast<KwicSort>(ComboSort->currentIndex()), collator_);
     ComboFile->clear();

@@ -17,11 +17,14 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
+class QTabWidget;
 class QTableView;
 
 namespace orvalis {
 
+class DispersionView;
 class FileDialogs;
 class Prompts;
 class TOrvalis;
@@ -87,7 +90,10 @@ public:
     QComboBox* ComboFile; // "All files", then each file searched
     QSpinBox* SpinWidth;
     QPushButton* BtnSave;
+    QTabWidget* Tabs; // "Lines", "Dispersion"
     QTableView* Table;
+    QScrollArea* DispersionArea;
+    DispersionView* Dispersion; // a strip per file searched, a tick per hit
 
     KwicTableModel& model() { return *model_; }
 

@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -13,6 +16,7 @@
 #include "tests/ui/example.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
+#include "ui/dispersionview.h"
 #include "ui/kwicwindow.h"
 
 namespace orvalis {
@@ -186,6 +190,81 @@ private slots:
         program.dialogs.saves << path("slash.tsv");
         window->BtnSave->click();
         QCOMPARE(program.dialogs.suggestions.last(), QStringLiteral("a_b-in-context.tsv"));
+        QVERIFY(program.prompts.errors.isEmpty());
+    }
+
+    void dispersionShowsAStripPerFileWithATickWhereEachHitLies()
+    {
+        Program program;
+        const QString emma = path("emma.txt"), persuasion = path("persuasion.txt"), none = path("none.txt");
+        writeFile(emma, "Emma said no. Then Emma went home.\n"); // hits at tokens 0 and 4 of 7
+        writeFile(persuasion, "Anne saw Emma.\n"); // at 2 of 3
+        writeFile(none, "No one.\n");
+        runExample(program);
+        auto* window = program.output->findChild<KwicWindow*>();
+        const ExploredTexts texts {
+            { emma.toStdU16String(), persuasion.toStdU16String(), none.toStdU16String() }, 0, true
+        };
+        window->hitLimit = 1; // the strips place every hit all the same
+        window->search(u"Emma", texts, false);
+        QCOMPARE(window->model().rowCount(), 1);
+        QCOMPARE(window->Tabs->count(), 2);
+        QCOMPARE(window->Tabs->tabText(0), QStringLiteral("Lines"));
+        QCOMPARE(window->Tabs->tabText(1), QStringLiteral("Dispersion"));
+        window->Tabs->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        DispersionView* view = window->Dispersion;
+        const plot::DispersionPlot& plot = view->plot();
+        QCOMPARE(plot.strips.size(), size_t { 3 });
+        const std::u16string labels[] = { u"emma.txt", u"persuasion.txt", u"none.txt" };
+        const std::u16string counts[] = { u"2", u"1", u"0" };
+        for (size_t i = 0; i < 3; ++i) {
+            QCOMPARE(plot.strips[i].label, labels[i]);
+            QCOMPARE(plot.strips[i].count, counts[i]);
+        }
+        QCOMPARE(plot.strips[0].ticks, (std::vector<double> { 0, 4.0 / 7 }));
+        QCOMPARE(plot.strips[1].ticks, (std::vector<double> { 2.0 / 3 }));
+        QVERIFY(plot.strips[2].ticks.empty());
+        QCOMPARE(view->describe(1), persuasion + QStringLiteral("\n1 hit in 3 tokens"));
+
+        // The ticks as drawn: blue where a hit lies, the strip's grey elsewhere.
+        const QImage image = view->grab().toImage();
+        const plot::DispersionGeometry& g = view->stripGeometry();
+        const auto tick = [&](size_t strip, double place) {
+            const int x = static_cast<int>(std::floor(g.area.x + place * g.area.w));
+            const int y = static_cast<int>(g.area.y + (static_cast<double>(strip) + 0.5) * g.band);
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = image.pixelColor(x + dx, y);
+                if (c.blue() - c.red() > 60)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(tick(0, 0));
+        QVERIFY(tick(0, 4.0 / 7));
+        QVERIFY(!tick(0, 0.3));
+        QVERIFY(tick(1, 2.0 / 3));
+        QVERIFY(!tick(2, 0.5));
+        const auto strip = view->stripAt(QPointF(g.area.x + 10, g.area.y + 1.5 * g.band));
+        QVERIFY(strip);
+        QCOMPARE(*strip, size_t { 1 });
+
+        // Many files: the strips scroll, in list order.
+        window->hitLimit = kMaxWindowHits;
+        ExploredTexts many { {}, 0, true };
+        for (int i = 0; i < 60; ++i) {
+            const QString file = path(QStringLiteral("many%1.txt").arg(i, 2, 10, QLatin1Char('0')));
+            writeFile(file, i % 2 ? "Emma\n" : "Anne\n");
+            many.names.push_back(file.toStdU16String());
+        }
+        window->search(u"Emma", many, false);
+        QApplication::processEvents();
+        QCOMPARE(view->plot().strips.size(), size_t { 60 });
+        QCOMPARE(view->plot().strips[59].label, u"many59.txt");
+        QCOMPARE(view->plot().strips[59].count, u"1");
+        QVERIFY(view->height() > window->DispersionArea->viewport()->height());
+        QVERIFY(window->DispersionArea->verticalScrollBar()->maximum() > 0);
         QVERIFY(program.prompts.errors.isEmpty());
     }
 
