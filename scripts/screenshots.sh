@@ -1,7 +1,8 @@
 #!/bin/bash
 # Remakes the pictures of docs/screenshots without a display (Qt's offscreen platform): the windows
-# after a run of Emma against Jane Austen's other five novels, and the two plots of orvalis-cli of
-# Emma against all six. Usage: scripts/screenshots.sh BUILD CORPUS_FOLDER OUTPUT_FOLDER [SCALE]
+# after a run of Emma against Jane Austen's other five novels (and of the first three against the other
+# three, for the text columns), the two plots of orvalis-cli of Emma against all six, and its
+# dispersion plot of "Elizabeth" in the six. Usage: scripts/screenshots.sh BUILD CORPUS_FOLDER OUTPUT_FOLDER [SCALE]
 # With SCALE 2 the windows are drawn at twice their size on a screen of 1600 x 1000 pixels (800 x 500 at
 # that scale), as a small high-density screen shows them; the plots are left out.
 set -euo pipefail
@@ -44,4 +45,6 @@ fi
     --plot "$out/plot-interval.png"
 "$build/bin/orvalis-cli" -q --load "$work/emma.tsv" -o "$work/loaded.tsv" --plot "$out/plot-scatter.png" \
     --plot-kind scatter
+"$build/bin/orvalis-cli" kwic -q Elizabeth -e "$novels"/[1-6]-*.txt -o "$work/elizabeth.tsv" \
+    --plot "$out/plot-dispersion.png"
 ls -1 "$out"

@@ -516,6 +516,8 @@ void TVysledek::applyExtraColumns()
             header->resizeSection(section, qMax(width + 16, 90));
         }
     }
+    // The last of the six fills only what the extra columns leave.
+    columns_->apply();
 }
 
 void TVysledek::showExtraColumn(int extra, bool shown)

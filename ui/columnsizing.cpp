@@ -86,6 +86,9 @@ void ResultsColumns::apply()
     QHeaderView* header = view_->horizontalHeader();
     const int cap = qMax(design_[TypeColumn], view_->window()->width() / 2);
     int total = 0;
+    for (int section = ColumnCount; section < header->count(); ++section)
+        if (!header->isSectionHidden(section))
+            total += header->sectionSize(section);
     for (int column = 0; column < ColumnCount; ++column) {
         int width = natural_[static_cast<size_t>(column)];
         if (column == TypeColumn)

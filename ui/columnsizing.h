@@ -37,13 +37,14 @@ public:
     /// window needs to show them all at first.
     int expectedWidth() const;
 
+    /// Sets the widths: the word-type column capped at half the window's width, and the last of the six
+    /// stretched over what the view has left beside the extra columns shown (sized by their owner).
+    void apply();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// Sets the widths: the word-type column capped at half the window's width, and the last column
-    /// stretched over what the view has left.
-    void apply();
     int cellWidth(const QString& text) const;
 
     QTableView* view_;

@@ -1,5 +1,6 @@
 // orvalis-screenshots: shows the windows, performs a run on the given files and saves a picture of
-// each window. Usage: orvalis-screenshots OUTDIR EXPLORE REFERENCE...
+// each window; then a run of the first half of all the files against the other half, for the Output
+// window's text columns. Usage: orvalis-screenshots OUTDIR EXPLORE REFERENCE...
 // On a real display the pictures have the windows' frames. Without one (`make screenshots`, which
 // runs scripts/screenshots.sh): QT_QPA_PLATFORM=offscreen:configfile=FILE with a screen of the size
 // wanted.
@@ -12,10 +13,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
+#include "results/columns.h"
+#include "results/extracolumns.h"
 #include "ui/INFO.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
@@ -111,6 +115,17 @@ int main(int argc, char** argv)
     kwic->ComboSort->setCurrentIndex(static_cast<int>(KwicSort::Right1));
     kwic->ComboSortSelect();
     ok = shoot(kwic, out + "/kwic.png") && ok;
+
+    // Where the first keyword lies in every file, in the order of the names: the Dispersion tab.
+    QStringList all = args.mid(2);
+    all.sort();
+    ExploredTexts every;
+    for (const QString& file : all)
+        every.names.push_back(file.toStdU16String());
+    kwic->search(Vysledek->table().cell(1, TypeColumn), every, false);
+    kwic->Tabs->setCurrentIndex(1);
+    ok = shoot(kwic, out + "/kwic-dispersion.png") && ok;
+    kwic->Tabs->setCurrentIndex(0);
     kwic->hide();
 
     // The words in lower case found at least 20 times, by the filters and the find box.
@@ -137,5 +152,22 @@ int main(int argc, char** argv)
     Orvalis.BtnInfo->click();
     frmInfo->BtnClose->setFocus();
     ok = shoot(frmInfo, out + "/info.png") && ok;
+    frmInfo->hide();
+
+    // The first half of the files explored against the other half, with the text columns shown.
+    Orvalis.btnclear->click();
+    Orvalis.BtnClear2->click();
+    const auto half = all.size() / 2;
+    dialogs.files = { all.mid(0, half), all.mid(half) };
+    Orvalis.Nacti->click();
+    Orvalis.Nacti2->click();
+    Orvalis.Jed->click();
+    // Those of the texts to explore, and the MR with texts as the units.
+    for (const int extra :
+        { kFirstTextColumn, kFirstTextColumn + 1, kFirstTextColumn + 2, kFirstTextColumn + 4 })
+        Vysledek->showExtraColumn(extra, true);
+    Vysledek->move(0, 40);
+    Vysledek->resize(1910, Vysledek->height());
+    ok = shoot(Vysledek, out + "/output-columns.png") && ok;
     return ok ? 0 : 1;
 }

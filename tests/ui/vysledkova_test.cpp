@@ -375,6 +375,12 @@ private slots:
         QVERIFY(!table->isColumnHidden(ColumnCount + 2) && !table->isColumnHidden(ColumnCount + 7));
         QCOMPARE(headers(output).mid(6),
             QStringList({ QStringLiteral("Log Ratio"), QStringLiteral("Range in explored texts (%)") }));
+        // The last of the six stretches over what the extra columns leave, so that they stay in sight.
+        output->resize(2400, output->height());
+        QApplication::processEvents();
+        QHeaderView* sections = table->horizontalHeader();
+        QCOMPARE(sections->sectionViewportPosition(ColumnCount + 7) + sections->sectionSize(ColumnCount + 7),
+            table->viewport()->width());
 
         // A click on a shown extra column's header sorts by it, descending, then ascending.
         QHeaderView* header = table->horizontalHeader();
