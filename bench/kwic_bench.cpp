@@ -15,6 +15,7 @@
 
 #include "analysis/counting/counting.h"
 #include "analysis/kwic/kwic.h"
+#include "analysis/kwic/kwicdispersion.h"
 #include "analysis/kwic/kwicsink.h"
 #include "bench/englishtext.h"
 
@@ -83,6 +84,33 @@ void KwicFrequent100MBLines(benchmark::State& state)
     state.counters["line bytes"] = static_cast<double>(bytes);
 }
 
+/// The search that the dispersion plot makes: every hit placed among the tokens of its file, no lines.
+void placed(benchmark::State& state, const std::u16string& word)
+{
+    uint64_t hits = 0;
+    for (auto _ : state) {
+        orvalis::NameList list = names();
+        orvalis::KwicOptions options;
+        options.ansiCodePage = { "windows-1252" };
+        options.positions = true;
+        orvalis::KwicDispersion dispersion;
+        orvalis::KwicDispersionSink sink(dispersion);
+        orvalis::findInContext(list, orvalis::StandardText, word, options, sink);
+        hits = dispersion.hits();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(text())));
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
+void KwicFrequent100MBPlaced(benchmark::State& state)
+{
+    placed(state, u"the");
+}
+void KwicAbsent100MBPlaced(benchmark::State& state)
+{
+    placed(state, u"quixotic");
+}
+
 void KwicFrequent100MB(benchmark::State& state)
 {
     search(state, u"the", true);
@@ -112,6 +140,8 @@ BENCHMARK(KwicFrequent100MBFolded)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(KwicAbsent100MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicFrequent100MBDecoding)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(KwicAbsent100MBDecoding)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicFrequent100MBPlaced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(KwicAbsent100MBPlaced)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

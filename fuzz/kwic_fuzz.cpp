@@ -1,7 +1,8 @@
 // Searches the input, read as a file, for word types that the counting found in it: the hits of each
 // must be exactly as many as its count, whatever the format, the case setting and the blocks, and no
 // context may hold a tab or a line break. Running text is searched both straight from its bytes (on two
-// threads, unless the blocks are tiny) and decoded: the hits must be the same, texts and lines and all.
+// threads, unless the blocks are tiny) and decoded: the hits must be the same, texts and lines and all,
+// and so must their places among the file's tokens, which must be as many as the counting counts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "analysis/counting/counting.h"
 #include "analysis/files/filenames.h"
 #include "analysis/kwic/kwic.h"
+#include "analysis/kwic/kwicdispersion.h"
 #include "fuzz/scratch.h"
 
 using namespace orvalis;
@@ -34,6 +36,27 @@ bool sameHits(const KwicHits& a, const KwicHits& b)
             || a[i].keyword() != b[i].keyword() || a[i].right() != b[i].right())
             return false;
     return true;
+}
+
+/// The places of the hits of `type`, every token of the file counted.
+KwicDispersion placed(const NameList& names, int format, std::u16string_view type, KwicOptions options)
+{
+    options.positions = true;
+    NameList again = names;
+    KwicDispersion dispersion;
+    KwicDispersionSink sink(dispersion);
+    findInContext(again, format, type, options, sink);
+    return dispersion;
+}
+
+bool samePlaces(const KwicDispersion& a, const KwicDispersion& b, uint64_t tokens, Count hits)
+{
+    if (a.files.size() != 1 || b.files.size() != 1)
+        return false;
+    const FileDispersion& x = a.files[0];
+    const FileDispersion& y = b.files[0];
+    return x.tokens == tokens && y.tokens == tokens && x.hits == hits && y.hits == hits
+        && x.places == y.places;
 }
 
 } // namespace
@@ -68,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     search.threads = search.blockBytes == 0 || search.blockBytes >= 16 ? 2 : 1;
     KwicOptions decoded = search;
     decoded.fromBytes = false;
+    uint64_t tokens = 0;
+    for (const auto& [type, box] : list)
+        tokens += box.H;
     size_t checked = 0;
     for (const auto& [type, box] : list) {
         // Every type of a short list; of a long one a few.
@@ -83,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             NameList third = names;
             findInContext(third, format, type, decoded, slow);
             if (!sameHits(hits, slow))
+                std::abort();
+            if (!samePlaces(
+                    placed(names, format, type, search), placed(names, format, type, decoded), tokens, box.H))
                 std::abort();
         }
         for (const KwicHit& hit : hits)
