@@ -9,7 +9,6 @@
 #include <QPainter>
 
 #include "plot/drawing.h"
-#include "plot/render.h"
 
 namespace orvalis::plot {
 

@@ -10,6 +10,9 @@ class QPainter;
 
 namespace orvalis::plot {
 
+/// The plot's height, as its strips need it.
+double dispersionHeight(const DispersionPlot& plot);
+
 /// Where the strips of the plot go when it is drawn over `frame`.
 DispersionGeometry dispersionGeometry(const DispersionPlot& plot, const QRectF& frame);
 

@@ -42,7 +42,4 @@ Drawn draw(QPainter& painter, const Figure& figure, const QRectF& frame, const Q
 /// dispersion plot as tall as its strips need.
 QSizeF fileSize(const Figure& figure);
 
-/// The dispersion plot's height, as its strips need it.
-double dispersionHeight(const DispersionPlot& plot);
-
 } // namespace orvalis::plot

@@ -8,7 +8,6 @@
 #include <QToolTip>
 
 #include "plot/dispersiondrawing.h"
-#include "plot/render.h"
 
 namespace orvalis {
 
