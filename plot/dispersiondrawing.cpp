@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "plot/drawing.h"
+#include "plot/plotmodel.h"
 
 namespace orvalis::plot {
 
@@ -132,8 +133,10 @@ DispersionGeometry drawDispersion(QPainter& p, const DispersionPlot& plot, const
         const double middle = y + kBand / 2;
         p.setPen(kInk);
         p.setFont(font(kTextSize));
+        // As the interval plot's labels: one cut to its longest length is elided at its end again.
+        const Qt::TextElideMode elide = s.label.size() < kLabelLength ? Qt::ElideMiddle : Qt::ElideRight;
         p.drawText(QRectF(frame.left() + 16, y, labelWidth, kBand), Qt::AlignRight | Qt::AlignVCenter,
-            text.elidedText(q(s.label), Qt::ElideMiddle, labelWidth));
+            text.elidedText(q(s.label), elide, labelWidth));
         p.drawText(
             QRectF(area.right() + 16, y, countWidth, kBand), Qt::AlignRight | Qt::AlignVCenter, q(s.count));
         const QRectF strip(area.left(), middle - kStrip / 2, area.width(), kStrip);

@@ -158,6 +158,22 @@ TEST(PlotFile, DispersionSvgNamesTheFilesAndCountsTheirHits)
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+TEST(PlotFile, DispersionLabelOfALongFileNameEndsInOneEllipsis)
+{
+    KwicDispersion none;
+    Figure figure;
+    figure.kind = Kind::Dispersion;
+    figure.dispersion = makeDispersionPlot(
+        { u"/x/" + std::u16string(100, u'a') + std::u16string(100, u'b') }, none, u"w", 10);
+    const std::string svg = renderFigure(figure, ImageFormat::Svg);
+    const size_t start = svg.find(">aaaa");
+    ASSERT_NE(start, std::string::npos);
+    const std::string label = svg.substr(start + 1, svg.find("</text>", start) - start - 1);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(label.find(ellipsis), label.size() - ellipsis.size()) << label;
+    EXPECT_EQ(label.find('b'), std::string::npos) << label;
+}
+
 TEST(PlotFile, DispersionTicksStandWhereTheHitsLie)
 {
     const Figure figure = dispersionFigure();
