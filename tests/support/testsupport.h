@@ -140,4 +140,16 @@ inline std::string u8(std::u16string_view text)
     return toUtf8(text);
 }
 
+/// The bytes of a UTF-16 text with its byte-order mark, big- or little-endian.
+inline std::string utf16WithMark(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? hi : lo;
+        bytes += bigEndian ? lo : hi;
+    }
+    return bytes;
+}
+
 } // namespace orvalis::test

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "analysis/counting/counting.h"
+#include "tests/support/dispersionpixels.h"
 #include "tests/ui/example.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
@@ -231,16 +232,7 @@ private slots:
         // The ticks as drawn: blue where a hit lies, the strip's grey elsewhere.
         const QImage image = view->grab().toImage();
         const plot::DispersionGeometry& g = view->stripGeometry();
-        const auto tick = [&](size_t strip, double place) {
-            const int x = static_cast<int>(std::floor(g.area.x + place * g.area.w));
-            const int y = static_cast<int>(g.area.y + (static_cast<double>(strip) + 0.5) * g.band);
-            for (int dx = -1; dx <= 1; ++dx) {
-                const QColor c = image.pixelColor(x + dx, y);
-                if (c.blue() - c.red() > 60)
-                    return true;
-            }
-            return false;
-        };
+        const auto tick = [&](size_t strip, double place) { return test::tickDrawn(image, g, strip, place); };
         QVERIFY(tick(0, 0));
         QVERIFY(tick(0, 4.0 / 7));
         QVERIFY(!tick(0, 0.3));

@@ -81,17 +81,6 @@ std::u16string mixedText(uint32_t seed, size_t units)
     return text;
 }
 
-std::string utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t c : text) {
-        const char hi = static_cast<char>(c >> 8);
-        const char lo = static_cast<char>(c & 0xFF);
-        bytes += bigEndian ? std::string { hi, lo } : std::string { lo, hi };
-    }
-    return bytes;
-}
-
 /// Bytes for an 8-bit code page: letters, high bytes and every kind of line break.
 std::string eightBit(uint32_t seed, size_t size)
 {
@@ -120,8 +109,8 @@ std::vector<Encoded> encodings(uint32_t seed)
     return {
         { "UTF-8 with mark", "\xEF\xBB\xBF" + test::u8(text), { "windows-1252" } },
         { "UTF-8 in a UTF-8 locale", test::u8(text), {} },
-        { "UTF-16 LE", utf16(text, false), { "windows-1252" } },
-        { "UTF-16 BE", utf16(text, true), {} },
+        { "UTF-16 LE", test::utf16WithMark(text, false), { "windows-1252" } },
+        { "UTF-16 BE", test::utf16WithMark(text, true), {} },
         { "Windows-1252", eightBit(seed, 6000), { "windows-1252" } },
         { "Windows-1251 through ICU", eightBit(seed, 6000), { "windows-1251" } },
         { "Latin-1 in a UTF-8 locale", eightBit(seed, 6000), {} },
@@ -317,8 +306,8 @@ TEST(BlockCounting, ALineLongerThanABlockEndsAtASeparator)
     };
     const Case cases[] = {
         { "UTF-8", test::u8(line), Decoding::Utf8 },
-        { "UTF-16 LE", utf16(line, false), Decoding::ByteOrderMark },
-        { "UTF-16 BE", utf16(line, true), Decoding::ByteOrderMark },
+        { "UTF-16 LE", test::utf16WithMark(line, false), Decoding::ByteOrderMark },
+        { "UTF-16 BE", test::utf16WithMark(line, true), Decoding::ByteOrderMark },
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -39,17 +39,6 @@ KwicHits search(const std::vector<fs::path>& files, int format, std::u16string_v
     return hits;
 }
 
-std::string utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t c : text) {
-        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-        bytes += bigEndian ? hi : lo;
-        bytes += bigEndian ? lo : hi;
-    }
-    return bytes;
-}
-
 /// Small files with every reading rule that decides what a token is.
 std::vector<fs::path> fixtures(const TempDir& dir)
 {
@@ -68,8 +57,8 @@ std::vector<fs::path> fixtures(const TempDir& dir)
         dir.write("bom.txt",
             "\xEF\xBB\xBF"
             "caf\xC3\xA9 Caf\xC3\xA9 CAF\xC3\x89\n\xC4\xB0stanbul istanbul"),
-        dir.write("le.txt", utf16(u"Naomi said\r\nNAOMI\tnaomi \U0001F600 Naomi", false)),
-        dir.write("be.txt", utf16(u"Naomi said\r\nnaomi", true)),
+        dir.write("le.txt", test::utf16WithMark(u"Naomi said\r\nNAOMI\tnaomi \U0001F600 Naomi", false)),
+        dir.write("be.txt", test::utf16WithMark(u"Naomi said\r\nnaomi", true)),
         dir.write("arabic.txt",
             u8(u"\u0643\u064E\u062A\u064E\u0628\u064E \u0643\u062A\u0628 \u0643\u0640\u062A\u0628\n"
                u"\u0623\u062D\u0645\u062F \u0627\u062D\u0645\u062F \u0651 \u0643\u0670\u062A\u0628 Abc "

@@ -36,8 +36,8 @@ struct Search
     unsigned threads = 0;
 };
 
-KwicDispersion disperse(const std::vector<fs::path>& files, std::u16string_view type, const Search& s,
-    KwicSink* inner = nullptr)
+KwicDispersion disperse(
+    const std::vector<fs::path>& files, std::u16string_view type, const Search& s, KwicSink* inner = nullptr)
 {
     NameList names = namesOf(files);
     KwicOptions options;
@@ -112,24 +112,12 @@ void expectEveryTokenPlacedOnce(const std::vector<fs::path>& files, const Search
                 EXPECT_LT(file.position(k), 1.0);
             }
         }
-        setPlainTwins({ .kwic = true });
-        const KwicDispersion plain = disperse(files, type, s);
-        setPlainTwins({});
-        expectSame(dispersion, plain);
+        const test::ForcedPlainTwins twin({ .kwic = true });
+        expectSame(dispersion, disperse(files, type, s));
     }
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(std::count(taken[i].begin(), taken[i].end(), 1), static_cast<std::ptrdiff_t>(tokens[i]))
             << "file " << i;
-}
-
-std::string utf16le(std::u16string_view text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
 }
 
 std::vector<fs::path> fixtures(const TempDir& dir)
@@ -147,7 +135,7 @@ std::vector<fs::path> fixtures(const TempDir& dir)
         dir.write("bom.txt",
             "\xEF\xBB\xBF"
             "caf\xC3\xA9 Caf\xC3\xA9 CAF\xC3\x89\n\xC4\xB0stanbul istanbul a\xE2\x80\x94word"),
-        dir.write("le.txt", utf16le(u"Naomi said\r\nNAOMI\tnaomi \U0001F600 Naomi")),
+        dir.write("le.txt", test::utf16WithMark(u"Naomi said\r\nNAOMI\tnaomi \U0001F600 Naomi", false)),
         dir.write("arabic.txt",
             u8(u"\u0643\u064E\u062A\u064E\u0628\u064E \u0643\u062A\u0628 \u0651 \u0643\u0640\u062A\u0628\n")),
         dir.write("spaced.txt", "a b\nc d\n\n b  a\r\na"),
@@ -165,9 +153,9 @@ TEST(KwicDispersion, EveryTokenIsPlacedOnceAsTheCountingCountsIt)
         for (const bool caseSensitive : { true, false })
             for (const size_t blockBytes : { size_t { 0 }, size_t { 7 } })
                 for (const unsigned threads : { 1u, 3u }) {
-                    SCOPED_TRACE(testing::Message() << "format " << format << ", case sensitive "
-                                                    << caseSensitive << ", blocks of " << blockBytes
-                                                    << ", threads " << threads);
+                    SCOPED_TRACE(testing::Message()
+                        << "format " << format << ", case sensitive " << caseSensitive << ", blocks of "
+                        << blockBytes << ", threads " << threads);
                     expectEveryTokenPlacedOnce(files, { format, caseSensitive, blockBytes, threads });
                 }
 }
@@ -204,10 +192,8 @@ TEST(KwicDispersion, TheRealCorporaPlaceHitsAsThePlainTwinDoes)
         const KwicDispersion fast = disperse(files, type, s);
         for (size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(fast.files[i].tokens, tokens[i]);
-        setPlainTwins({ .kwic = true });
-        const KwicDispersion plain = disperse(files, type, s);
-        setPlainTwins({});
-        expectSame(fast, plain);
+        const test::ForcedPlainTwins twin({ .kwic = true });
+        expectSame(fast, disperse(files, type, s));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "plot/plotfile.h"
+#include "tests/support/dispersionpixels.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/xmlcheck.h"
 
@@ -48,6 +49,17 @@ std::string svgText(std::u16string_view text)
     return ">" + out + "</text>";
 }
 
+/// The label of a's and b's that `svg` holds (one of 100 a's then 100 b's, cut): a's, then one ellipsis.
+void expectOneEllipsisAtTheEnd(const std::string& svg)
+{
+    const size_t start = svg.find(">aaaa");
+    ASSERT_NE(start, std::string::npos);
+    const std::string label = svg.substr(start + 1, svg.find("</text>", start) - start - 1);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(label.find(ellipsis), label.size() - ellipsis.size()) << label;
+    EXPECT_EQ(label.find('b'), std::string::npos) << label;
+}
+
 TEST(PlotFile, IntervalSvgHoldsTheWordTypesOfItsRowsAsText)
 {
     const Results r = manyRows();
@@ -69,13 +81,7 @@ TEST(PlotFile, IntervalLabelOfALongWordTypeEndsInOneEllipsis)
     r.Data.setText(0, std::u16string(100, u'a') + std::u16string(100, u'b'));
     Figure figure;
     figure.interval = makeIntervalPlot(r, 30, { u'.', orderText(1, true), {} });
-    const std::string svg = renderFigure(figure, ImageFormat::Svg);
-    const size_t start = svg.find(">aaaa");
-    ASSERT_NE(start, std::string::npos);
-    const std::string label = svg.substr(start + 1, svg.find("</text>", start) - start - 1);
-    const std::string ellipsis = "\xE2\x80\xA6";
-    EXPECT_EQ(label.find(ellipsis), label.size() - ellipsis.size()) << label;
-    EXPECT_EQ(label.find('b'), std::string::npos) << label;
+    expectOneEllipsisAtTheEnd(renderFigure(figure, ImageFormat::Svg));
 }
 
 TEST(PlotFile, ScatterSvgAndPngLabelTheFirstRows)
@@ -165,13 +171,7 @@ TEST(PlotFile, DispersionLabelOfALongFileNameEndsInOneEllipsis)
     figure.kind = Kind::Dispersion;
     figure.dispersion = makeDispersionPlot(
         { u"/x/" + std::u16string(100, u'a') + std::u16string(100, u'b') }, none, u"w", 10);
-    const std::string svg = renderFigure(figure, ImageFormat::Svg);
-    const size_t start = svg.find(">aaaa");
-    ASSERT_NE(start, std::string::npos);
-    const std::string label = svg.substr(start + 1, svg.find("</text>", start) - start - 1);
-    const std::string ellipsis = "\xE2\x80\xA6";
-    EXPECT_EQ(label.find(ellipsis), label.size() - ellipsis.size()) << label;
-    EXPECT_EQ(label.find('b'), std::string::npos) << label;
+    expectOneEllipsisAtTheEnd(renderFigure(figure, ImageFormat::Svg));
 }
 
 TEST(PlotFile, DispersionTicksStandWhereTheHitsLie)
@@ -185,17 +185,7 @@ TEST(PlotFile, DispersionTicksStandWhereTheHitsLie)
     painter.end();
     const DispersionGeometry& g = drawn.dispersion;
     ASSERT_EQ(g.strips, 3u);
-    const auto blue = [&](size_t strip, double place) {
-        // Drawn smoothly, a tick may share its colour between two columns of pixels.
-        const int x = static_cast<int>(std::floor(g.area.x + place * g.area.w));
-        const int y = static_cast<int>(g.area.y + (static_cast<double>(strip) + 0.5) * g.band);
-        for (int dx = -1; dx <= 1; ++dx) {
-            const QColor c = image.pixelColor(x + dx, y);
-            if (c.blue() - c.red() > 60)
-                return true;
-        }
-        return false;
-    };
+    const auto blue = [&](size_t strip, double place) { return test::tickDrawn(image, g, strip, place); };
     EXPECT_TRUE(blue(0, 0.0));
     EXPECT_TRUE(blue(0, 0.5));
     EXPECT_FALSE(blue(0, 0.25));
