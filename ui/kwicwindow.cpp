@@ -31,6 +31,7 @@
 #include "analysis/counting/counting.h"
 #include "analysis/kwic/kwicdispersion.h"
 #include "analysis/kwic/kwicwriter.h"
+#include "plot/plotfile.h"
 #include "results/columns.h"
 #include "ui/OVL.h"
 #include "ui/Vysledkova.h"
@@ -459,6 +460,7 @@ void KwicWindow::search(const std::u16string& wordType, const ExploredTexts& tex
     places.finish(names.size());
     Dispersion->setPlot(
         names, plot::makeDispersionPlot(names, dispersion, wordType, plot::kMaxDispersionScreenStrips));
+    dispersion_ = std::move(dispersion);
     model_->setHits(std::move(names), std::move(hits), texts.format);
     model_->sortBy(static_cast<KwicSort>(ComboSort->currentIndex()), collator_);
     ComboFile->clear();
@@ -526,6 +528,17 @@ void KwicWindow::SpinWidthChange()
 
 void KwicWindow::BtnSaveClick()
 {
+    if (Tabs->currentWidget() == DispersionArea) {
+        const QString file = dialogs_.savePlotFile(this);
+        if (file.isEmpty())
+            return;
+        plot::Figure figure;
+        figure.kind = plot::Kind::Dispersion;
+        figure.dispersion = plot::makeDispersionPlot(
+            model_->names(), dispersion_, wordType_, plot::kMaxDispersionFileStrips);
+        plot::saveFigure(figure, std::filesystem::path(QFile::encodeName(file).toStdString()));
+        return;
+    }
     // A name to start from: the word type's, where it makes a file name.
     QString suggested = qt(wordType_);
     suggested.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "analysis/kwic/kwic.h"
+#include "analysis/kwic/kwicdispersion.h"
 #include "analysis/text/utf.h"
 #include "results/collation.h"
 #include "results/kwicsort.h"
@@ -109,6 +110,8 @@ public:
     void ComboSortSelect();
     void ComboFileSelect();
     void SpinWidthChange();
+    /// "Save…": the lines shown, or on the Dispersion tab its plot as PNG or SVG (at most the first
+    /// `plot::kMaxDispersionFileStrips` files, as orvalis-cli kwic --plot draws it).
     void BtnSaveClick();
     void copySelection();
 
@@ -124,6 +127,7 @@ private:
     KwicTableModel* model_;
     std::u16string wordType_;
     NameList names_; // as given, before the cleaning: a new width searches them again
+    KwicDispersion dispersion_; // the places of the hits shown
     int format_ = 0;
     bool caseSensitive_ = true;
     TokenAttribute attribute_ = TokenAttribute::Word;

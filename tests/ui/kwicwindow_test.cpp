@@ -242,6 +242,16 @@ private slots:
         QVERIFY(strip);
         QCOMPARE(*strip, size_t { 1 });
 
+        // "Save…" on this tab writes the plot, by the name's extension.
+        const QString svg = path("emma-dispersion.svg");
+        program.dialogs.plots << svg;
+        window->BtnSave->click();
+        const QByteArray drawn = readFile(svg);
+        QVERIFY(drawn.contains("<svg"));
+        QVERIFY(drawn.contains(">persuasion.txt</text>"));
+        QVERIFY(drawn.contains("3 hits in 2 of 3 files"));
+        QVERIFY(program.dialogs.saves.isEmpty());
+
         // Many files: the strips scroll, in list order.
         window->hitLimit = kMaxWindowHits;
         ExploredTexts many { {}, 0, true };

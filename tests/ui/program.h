@@ -43,6 +43,7 @@ public:
         return opens.isEmpty() ? QString() : opens.takeFirst();
     }
     QString exportFile(QWidget*) override { return exports.isEmpty() ? QString() : exports.takeFirst(); }
+    QString savePlotFile(QWidget*) override { return plots.isEmpty() ? QString() : plots.takeFirst(); }
     QString batchOutputFile(QWidget*, const QString&) override
     {
         return batchFiles.isEmpty() ? QString() : batchFiles.takeFirst();
@@ -62,6 +63,7 @@ public:
     QStringList frequencyLists;
     QStringList saves;
     QStringList exports;
+    QStringList plots;
     QStringList opens;
     QStringList batchFiles;
     QStringList suggestions; // the names saveFileNamed started from
