@@ -36,7 +36,8 @@ std::string renderFigure(const Figure& figure, ImageFormat format)
         svg.setOutputDevice(&buffer);
         svg.setSize(size.toSize());
         svg.setViewBox(frame);
-        svg.setTitle(QString::fromStdU16String(figure.title()));
+        // The generator writes the title as it stands: a word type in it must not make the XML fail.
+        svg.setTitle(QString::fromStdU16String(drawableText(figure.title())).toHtmlEscaped());
         svg.setDescription(QStringLiteral("Orvalis"));
         QPainter painter(&svg);
         draw(painter, figure, frame);

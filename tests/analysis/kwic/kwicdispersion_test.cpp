@@ -126,6 +126,10 @@ std::vector<fs::path> fixtures(const TempDir& dir)
     for (int i = 0; i < 200; ++i)
         late += "late word here\n";
     late += "bad \xC3 byte\n";
+    std::string latin; // UTF-8 as far as a block reaches, then a byte that makes it the code page
+    for (int i = 0; i < 300; ++i)
+        latin += "caf\xC3\xA9 word\n";
+    latin += "na\xEFve caf\xE9\n";
     std::string long_;
     for (int i = 0; i < 300; ++i)
         long_ += i % 7 == 0 ? "Caf\xC3\xA9 word\tcaf\xC3\xA9\r\n" : "a  word, another\n";
@@ -141,6 +145,7 @@ std::vector<fs::path> fixtures(const TempDir& dir)
         dir.write("spaced.txt", "a b\nc d\n\n b  a\r\na"),
         dir.write("long.txt", long_),
         dir.write("late.txt", late),
+        dir.write("latin.txt", latin),
         dir.write("empty.txt", ""),
     };
 }

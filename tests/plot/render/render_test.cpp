@@ -160,6 +160,14 @@ TEST(PlotFile, DispersionSvgNamesTheFilesAndCountsTheirHits)
     for (const char* text : { ">emma.txt</text>", ">&lt;&amp;&gt;\xEF\xBF\xBD.txt</text>", ">last.txt</text>",
              ">Hits</text>", ">2</text>", ">0</text>", ">1</text>" })
         EXPECT_NE(svg.find(text), std::string::npos) << text;
+    // The word type stands in the title too, which the file's XML must hold.
+    Figure hostile = dispersionFigure();
+    hostile.dispersion.title = u"Dispersion of \u201C<&>\"\u0001\u201D";
+    const std::string escaped = renderFigure(hostile, ImageFormat::Svg);
+    EXPECT_EQ(test::xmlProblem(escaped), "");
+    EXPECT_NE(
+        escaped.find("<title>Dispersion of \xE2\x80\x9C&lt;&amp;&gt;&quot;\xEF\xBF\xBD\xE2\x80\x9D</title>"),
+        std::string::npos);
     const std::string png = renderFigure(dispersionFigure(), ImageFormat::Png);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
