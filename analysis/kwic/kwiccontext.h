@@ -109,7 +109,8 @@ class PendingHits
 {
 public:
     /// `token`: its place among the tokens of the file.
-    void add(uint64_t line, std::u16string_view left, std::u16string_view keyword, uint64_t end, uint64_t token)
+    void add(
+        uint64_t line, std::u16string_view left, std::u16string_view keyword, uint64_t end, uint64_t token)
     {
         pending_.push_back({ line, std::u16string(left), std::u16string(keyword), end, token });
     }

@@ -44,7 +44,7 @@ struct KwicDispersion
 class KwicDispersionSink : public KwicSink
 {
 public:
-    KwicDispersionSink(KwicDispersion& dispersion, KwicSink* inner = nullptr)
+    explicit KwicDispersionSink(KwicDispersion& dispersion, KwicSink* inner = nullptr)
         : dispersion_(dispersion)
         , inner_(inner)
     {
@@ -56,7 +56,8 @@ public:
     void dropFile() override;
     void endFile(uint64_t tokens) override;
     bool keepsHits() const override { return inner_ != nullptr && inner_->keepsHits(); }
-    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase, uint64_t tokenBase) override;
+    void keep(
+        const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase, uint64_t tokenBase) override;
     void adopt(KwicKeptHits& kept) override;
 
     /// The search is over: the name list has `files` files (those not searched keep no hits).

@@ -71,8 +71,9 @@ public:
     virtual bool dropsFiles() const = 0;
     /// Forgets the hits given since `startFile` (only when `dropsFiles`).
     virtual void dropFile() { }
-    /// The hits of the file started last count, and its text ended after `tokens` tokens (counted when
-    /// the search counts positions, else 0). A file that is dropped, or that fails, has no end.
+    /// The hits of the file started last count, and its text ended after `tokens` tokens: counted when
+    /// the search counts positions (`KwicOptions::positions`), else not to be relied on. A file that is
+    /// dropped, or that fails, has no end.
     virtual void endFile(uint64_t /*tokens*/) { }
     /// True when no more hits are wanted: the search stops.
     virtual bool full() const { return false; }
@@ -114,7 +115,8 @@ public:
     void dropFile() override;
     bool full() const override { return full_; }
     bool keepsHits() const override { return true; }
-    void keep(const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase, uint64_t tokenBase) override;
+    void keep(
+        const KwicKeptHits& kept, size_t from, size_t count, uint64_t lineBase, uint64_t tokenBase) override;
     void adopt(KwicKeptHits& kept) override;
     /// True when some hits were left out.
     bool limited() const { return full_; }
