@@ -620,7 +620,8 @@ void KwicJoin::flush()
     while (!waiting_.empty() && !waiting_.front().open) {
         const Waiting& waiting = waiting_.front();
         kwicRecord(scratch_, waiting.left, waiting.keyword, waiting.right);
-        gate_.hit({ file_, waiting.line, scratch_, waiting.left.size(), waiting.keyword.size(), waiting.token });
+        gate_.hit(
+            { file_, waiting.line, scratch_, waiting.left.size(), waiting.keyword.size(), waiting.token });
         waiting_.pop_front();
     }
 }
