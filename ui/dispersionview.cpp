@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -78,6 +79,14 @@ bool DispersionView::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void DispersionView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        if (const auto strip = stripAt(event->position()))
+            emit fileClicked(static_cast<int>(plot_.strips[*strip].file));
+    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace orvalis

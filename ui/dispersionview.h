@@ -1,5 +1,6 @@
 // The dispersion plot in the Keyword in context window: as tall as its strips need, in a scroll area,
-// drawing only the strips in sight. Hovering a strip shows its file, hits and tokens.
+// drawing only the strips in sight. Hovering a strip shows its file, hits and tokens; a click on it
+// asks for that file's lines.
 #pragma once
 
 #include <optional>
@@ -29,10 +30,15 @@ public:
     /// The tool tip of a strip: its file's name in full, its hits and tokens.
     QString describe(size_t strip) const;
 
+signals:
+    /// A strip was clicked: the file at `file` in the name list.
+    void fileClicked(int file);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     NameList names_;

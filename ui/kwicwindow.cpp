@@ -383,6 +383,12 @@ KwicWindow::KwicWindow(
     connect(ComboFile, &QComboBox::activated, this, handle(&KwicWindow::ComboFileSelect));
     connect(SpinWidth, &QSpinBox::valueChanged, this, handle(&KwicWindow::SpinWidthChange));
     connect(BtnSave, &QPushButton::clicked, this, handle(&KwicWindow::BtnSaveClick));
+    // A strip clicked: the lines of its file.
+    connect(Dispersion, &DispersionView::fileClicked, this, [this](int file) {
+        ComboFile->setCurrentIndex(file + 1);
+        ComboFileSelect();
+        Tabs->setCurrentIndex(0);
+    });
 
     // Opened from the Output window's table.
     QTableView* results = output.Tabulka;

@@ -252,6 +252,20 @@ private slots:
         QVERIFY(drawn.contains("3 hits in 2 of 3 files"));
         QVERIFY(program.dialogs.saves.isEmpty());
 
+        // A click on a strip shows the lines of its file.
+        window->hitLimit = kMaxWindowHits;
+        window->search(u"Emma", texts, false);
+        window->Tabs->setCurrentIndex(1);
+        QTest::mouseClick(view, Qt::LeftButton, {},
+            QPoint(static_cast<int>(g.area.x + 20), static_cast<int>(g.area.y + 1.5 * g.band)));
+        QCOMPARE(window->Tabs->currentIndex(), 0);
+        QCOMPARE(window->ComboFile->currentText(), QStringLiteral("persuasion.txt"));
+        QCOMPARE(window->model().rowCount(), 1);
+        QCOMPARE(window->model().index(0, KwicTableModel::FileColumn).data().toString(),
+            QStringLiteral("persuasion.txt"));
+        window->ComboFile->setCurrentIndex(0);
+        window->ComboFileSelect();
+
         // Many files: the strips scroll, in list order.
         window->hitLimit = kMaxWindowHits;
         ExploredTexts many { {}, 0, true };
@@ -261,6 +275,7 @@ private slots:
             many.names.push_back(file.toStdU16String());
         }
         window->search(u"Emma", many, false);
+        window->Tabs->setCurrentIndex(1);
         QApplication::processEvents();
         QCOMPARE(view->plot().strips.size(), size_t { 60 });
         QCOMPARE(view->plot().strips[59].label, u"many59.txt");
