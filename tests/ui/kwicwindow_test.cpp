@@ -256,6 +256,8 @@ private slots:
         window->hitLimit = kMaxWindowHits;
         window->search(u"Emma", texts, false);
         window->Tabs->setCurrentIndex(1);
+        QTest::qWait(10); // the search's progress box, if it came up, gone
+        QCOMPARE(view->stripAt(QPointF(g.area.x + 20, g.area.y + 1.5 * g.band)), std::optional<size_t> { 1 });
         QTest::mouseClick(view, Qt::LeftButton, {},
             QPoint(static_cast<int>(g.area.x + 20), static_cast<int>(g.area.y + 1.5 * g.band)));
         QCOMPARE(window->Tabs->currentIndex(), 0);
