@@ -4,6 +4,8 @@
 // On a real display the pictures have the windows' frames. Without one (`make screenshots`, which
 // runs scripts/screenshots.sh): QT_QPA_PLATFORM=offscreen:configfile=FILE with a screen of the size
 // wanted.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +14,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -166,8 +170,13 @@ int main(int argc, char** argv)
     for (const int extra :
         { kFirstTextColumn, kFirstTextColumn + 1, kFirstTextColumn + 2, kFirstTextColumn + 4 })
         Vysledek->showExtraColumn(extra, true);
+    // As wide as the screen lets it; on a small one the table is scrolled to the text columns.
     Vysledek->move(0, 40);
-    Vysledek->resize(1910, Vysledek->height());
+    Vysledek->resize(
+        std::min(1910, Vysledek->screen()->availableGeometry().width() - 10), Vysledek->height());
+    settle();
+    QScrollBar* sideways = Vysledek->Tabulka->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
     ok = shoot(Vysledek, out + "/output-columns.png") && ok;
     return ok ? 0 : 1;
 }
