@@ -1,8 +1,15 @@
 #include "analysis/base/workerpool.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvalis {
+
+namespace {
+
+std::atomic<uint64_t> startedThreads { 0 };
+
+} // namespace
 
 unsigned threadsFor(size_t items, size_t perThread, unsigned limit)
 {
@@ -14,12 +21,19 @@ WorkerPool::WorkerPool(unsigned workers)
 {
     threads_.reserve(workers);
     try {
-        for (unsigned i = 0; i < workers; ++i)
+        for (unsigned i = 0; i < workers; ++i) {
             threads_.emplace_back([this, i] { run(i); });
+            startedThreads.fetch_add(1, std::memory_order_relaxed);
+        }
     } catch (...) {
         stop();
         throw;
     }
+}
+
+uint64_t WorkerPool::threadsStarted() noexcept
+{
+    return startedThreads.load(std::memory_order_relaxed);
 }
 
 WorkerPool::~WorkerPool()

@@ -47,6 +47,10 @@ public:
 
     unsigned workers() const noexcept { return static_cast<unsigned>(threads_.size()); }
 
+    /// The threads that pools have started in this process so far (every thread of the analysis is
+    /// a pool's): for counting them exactly, where watching the process could miss a short one.
+    static uint64_t threadsStarted() noexcept;
+
     /// Queues a job. With `wake` false no sleeping thread is woken for it: a thread takes it when it
     /// is done with the job in hand, or once `wake()` is called (waking costs more than a short job).
     /// A failure the job throws is kept, and thrown by `wait`.

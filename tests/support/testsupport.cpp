@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "analysis/base/workerpool.h"
 #include "analysis/memory/largememory.h"
 
 namespace orvalis::test {
@@ -213,6 +214,8 @@ struct ExtraThreads::State
     std::atomic<bool> stopping { false };
     size_t atStart = 0;
     size_t most = 0;
+    uint64_t startedBefore = 0;
+    uint64_t startedAfter = 0;
     std::thread watcher;
 };
 
@@ -226,6 +229,7 @@ ExtraThreads::ExtraThreads()
         }
     });
     state_->atStart = threadsOfProcess(); // the watcher among them
+    state_->startedBefore = WorkerPool::threadsStarted();
 }
 
 ExtraThreads::~ExtraThreads()
@@ -236,10 +240,17 @@ ExtraThreads::~ExtraThreads()
 size_t ExtraThreads::stop()
 {
     if (state_->watcher.joinable()) {
+        state_->startedAfter = WorkerPool::threadsStarted();
         state_->stopping = true;
         state_->watcher.join();
     }
     return state_->most > state_->atStart ? state_->most - state_->atStart : 0;
+}
+
+uint64_t ExtraThreads::started()
+{
+    stop();
+    return state_->startedAfter - state_->startedBefore;
 }
 
 } // namespace orvalis::test

@@ -102,8 +102,10 @@ private:
     std::vector<unsigned char> before_; // a cpu_set_t
 };
 
-/// Watches the threads of this process from a thread of its own, from construction to `stop()`: how many
-/// more than at the start there were at most.
+/// Watches the threads of this process from construction to `stop()`: those the worker pools start,
+/// counted exactly, and the most seen at once beyond those at the start, by a thread of its own that
+/// looks at the process (it can miss a short-lived thread, above all on one CPU, but never sees one
+/// that was not there: a thread started outside the pools shows as more seen than started).
 class ExtraThreads
 {
 public:
@@ -114,6 +116,8 @@ public:
 
     /// Stops watching, and returns the most threads seen beyond those at the start.
     size_t stop();
+    /// Stops watching, and returns the threads the pools started meanwhile.
+    uint64_t started();
 
 private:
     struct State;

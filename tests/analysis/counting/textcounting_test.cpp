@@ -142,10 +142,11 @@ TEST(TextCounting, OnOneCpuTheTallyStartsNoThread)
     FrequencyList list;
     NameList again = names;
     zmer(list, again, StandardText, {});
-    const size_t counting = plain.stop();
+    const uint64_t counting = plain.started();
     test::ExtraThreads threads;
     const Counted got = countByText(names, StandardText);
-    EXPECT_EQ(threads.stop(), counting);
+    EXPECT_LE(threads.stop(), threads.started());
+    EXPECT_EQ(threads.started(), counting);
     EXPECT_EQ(got.texts.texts, 20u);
 }
 

@@ -544,6 +544,7 @@ TEST(SpocitejStatistiku, OnOneAllowedCpuTheLimitsStartNoThread)
     test::ExtraThreads extra;
     SpocitejStatistiku(explore, reference, settings, results, sink, &sink, nullptr);
     EXPECT_EQ(extra.stop(), 0u);
+    EXPECT_EQ(extra.started(), 0u);
     EXPECT_GT(results.Data.rows().size(), 6000u);
 }
 
