@@ -228,11 +228,17 @@ void saveResultsList(const std::filesystem::path& file, const Results& results, 
 {
     RowWriter rows(decimalSeparator);
     const ResultsList& list = results.Data;
-    writeResultsLines(file, results, list.count() + 1, [&](ByteOutput& out, size_t row) {
-        if (row == 0)
+    const size_t n = list.count();
+    writeResultsLines(file, results, n + 1, [&](ByteOutput& out, size_t row) {
+        if (row == 0) {
             appendLine(out, TableModel::headerLine(results.D, results.Subd));
-        else
+        } else {
+            // The rows in the list's order lie anywhere: each is fetched a few lines ahead.
+            constexpr size_t kAhead = 8;
+            if (row - 1 + kAhead < n)
+                list.prefetch(row - 1 + kAhead);
             rows.append(out, list.text(row - 1), list.record(row - 1));
+        }
     });
 }
 

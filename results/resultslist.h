@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <span>
@@ -32,6 +33,9 @@ struct TDatova
 };
 
 /// Ordered rows of a word type and its record. Rows are appended at the end; only the sort reorders them.
+/// The rows themselves stay where they were appended: the list keeps their order beside them (the
+/// number each row was appended under, for each place), so that a sort moves four bytes a row, never
+/// the rows.
 /// A row points at its text instead of holding a copy: texts appended one by one are stored in the
 /// list's own arena, and a whole stretch of rows may point into an arena made elsewhere (the reference
 /// frequency list's), which the list then keeps alive. Texts, once stored, never change or move, so
@@ -51,27 +55,118 @@ public:
     };
     /// What keeps the texts of a list's rows alive: a copy of the rows stays valid while it is held.
     using TextKeeper = std::vector<std::shared_ptr<const TextArena>>;
+    /// The numbers the rows were appended under, for each place of the list's order.
+    using Order = std::vector<uint32_t, LargeAllocator<uint32_t>>;
+
+    /// The rows in the list's order, as a random-access range.
+    class Rows
+    {
+    public:
+        class iterator
+        {
+        public:
+            using iterator_category = std::random_access_iterator_tag;
+            using value_type = Row;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Row*;
+            using reference = const Row&;
+
+            iterator() = default;
+            iterator(const Row* rows, const uint32_t* at)
+                : rows_(rows)
+                , at_(at)
+            {
+            }
+            reference operator*() const { return rows_[*at_]; }
+            pointer operator->() const { return rows_ + *at_; }
+            reference operator[](difference_type n) const { return rows_[at_[n]]; }
+            iterator& operator++()
+            {
+                ++at_;
+                return *this;
+            }
+            iterator operator++(int) { return iterator(rows_, at_++); }
+            iterator& operator--()
+            {
+                --at_;
+                return *this;
+            }
+            iterator operator--(int) { return iterator(rows_, at_--); }
+            iterator& operator+=(difference_type n)
+            {
+                at_ += n;
+                return *this;
+            }
+            iterator& operator-=(difference_type n)
+            {
+                at_ -= n;
+                return *this;
+            }
+            friend iterator operator+(iterator i, difference_type n) { return i += n; }
+            friend iterator operator+(difference_type n, iterator i) { return i += n; }
+            friend iterator operator-(iterator i, difference_type n) { return i -= n; }
+            friend difference_type operator-(const iterator& a, const iterator& b) { return a.at_ - b.at_; }
+            friend bool operator==(const iterator& a, const iterator& b) { return a.at_ == b.at_; }
+            friend auto operator<=>(const iterator& a, const iterator& b) { return a.at_ <=> b.at_; }
+
+        private:
+            const Row* rows_ = nullptr;
+            const uint32_t* at_ = nullptr;
+        };
+
+        Rows(const Row* rows, const uint32_t* order, size_t size)
+            : rows_(rows)
+            , order_(order)
+            , size_(size)
+        {
+        }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const Row& operator[](size_t i) const { return rows_[order_[i]]; }
+        iterator begin() const { return iterator(rows_, order_); }
+        iterator end() const { return iterator(rows_, order_ + size_); }
+
+    private:
+        const Row* rows_;
+        const uint32_t* order_;
+        size_t size_;
+    };
 
     size_t count() const { return rows_.size(); }
     /// Appends a row and returns its index.
     size_t append(std::u16string_view text, const TDatova& data)
     {
         const std::u16string_view stored = ownTexts().store(text);
-        rows_.push_back(Row {
-            data, stored.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(rows_.size()) });
+        const auto id = static_cast<uint32_t>(rows_.size());
+        rows_.push_back(Row { data, stored.data(), static_cast<uint32_t>(text.size()), id });
+        try {
+            order_.push_back(id);
+        } catch (...) {
+            rows_.pop_back(); // both grow, or neither
+            throw;
+        }
         units_ += text.size();
         touch();
         return rows_.size() - 1;
     }
     /// Appends `n` rows numbered in order, all zero and without text, for the caller to fill in any
     /// order: their records, and their texts from `texts`, which the list keeps alive from now on (none
-    /// when empty). `units`: the code units of the texts the new rows will point at.
+    /// when empty). `units`: the code units of the texts the new rows will point at. The new rows take
+    /// the last `n` places of the list's order, the first of them at `count()` before the call.
     Row* appendRows(size_t n, std::shared_ptr<const TextArena> texts, size_t units)
     {
         const size_t first = rows_.size();
         rows_.resize(first + n);
-        for (size_t i = first; i < rows_.size(); ++i)
+        try {
+            order_.resize(first + n);
+        } catch (...) {
+            rows_.resize(first); // both grow, or neither
+            throw;
+        }
+        for (size_t i = first; i < rows_.size(); ++i) {
             rows_[i].id = static_cast<uint32_t>(i);
+            order_[i] = static_cast<uint32_t>(i);
+        }
         if (texts)
             kept_.push_back(std::move(texts));
         units_ += units;
@@ -86,52 +181,69 @@ public:
     void setText(size_t row, std::u16string_view text)
     {
         const std::u16string_view stored = ownTexts().store(text);
+        Row& r = rows_[order_[row]];
         units_ += text.size();
-        units_ -= rows_[row].textLength;
-        rows_[row].text = stored.data();
-        rows_[row].textLength = static_cast<uint32_t>(text.size());
+        units_ -= r.textLength;
+        r.text = stored.data();
+        r.textLength = static_cast<uint32_t>(text.size());
         touch();
     }
     /// The row's text; valid while the list (or a keeper of its texts) lives.
-    std::u16string_view text(size_t row) const { return textOf(rows_[row]); }
+    std::u16string_view text(size_t row) const { return textOf(rows_[order_[row]]); }
     static std::u16string_view textOf(const Row& row) { return { row.text, row.textLength }; }
-    TDatova& record(size_t row) { return rows_[row].data; }
-    const TDatova& record(size_t row) const { return rows_[row].data; }
+    TDatova& record(size_t row) { return rows_[order_[row]].data; }
+    const TDatova& record(size_t row) const { return rows_[order_[row]].data; }
+    /// Starts reading the row at `row` from memory, for a reader that will soon get to it.
+    void prefetch(size_t row) const { __builtin_prefetch(rows_.data() + order_[row]); }
+    /// Appends copies of the rows, in the list's order, to `to`.
+    void copyRows(std::vector<Row, LargeAllocator<Row>>& to) const
+    {
+        const size_t n = rows_.size();
+        to.reserve(to.size() + n);
+        constexpr size_t kAhead = 16; // rows whose reads are under way at once
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                prefetch(i + kAhead);
+            to.push_back(rows_[order_[i]]);
+        }
+    }
     void clear()
     {
         rows_.clear();
         rows_.shrink_to_fit();
+        order_.clear();
+        order_.shrink_to_fit();
         own_.reset();
         kept_.clear();
         kept_.shrink_to_fit();
         units_ = 0;
         touch();
     }
-    void exchange(size_t a, size_t b) { std::swap(rows_[a], rows_[b]); }
+    void exchange(size_t a, size_t b) { std::swap(order_[a], order_[b]); }
     /// Room for `n` rows whose texts have `units` code units in all.
     void reserve(size_t n, size_t units = 0)
     {
         rows_.reserve(rows_.size() + n);
+        order_.reserve(order_.size() + n);
         if (units > 0)
             ownTexts().reserve(units);
     }
 
     /// Puts the rows in a new order: the row now at `from[i]` goes to i (`from` is a permutation of the
-    /// row indices). The rows are gathered part by part: each pass copies some of the words of every row,
-    /// in the new order, into an array of its own and then writes them back in place. The reads of a
-    /// pass do not wait on one another, as following the permutation's cycles would, and the rows are
-    /// never held twice: a pass holds four of a row's seven words. No text is copied.
+    /// row indices). Only the order moves; the rows and their texts stay where they are.
     void reorder(std::span<const uint32_t> from)
     {
-        static_assert(sizeof(Row) % sizeof(uint64_t) == 0 && std::is_trivially_copyable_v<Row>);
-        constexpr size_t kWords = sizeof(Row) / sizeof(uint64_t);
-        constexpr size_t kSplit = (kWords + 1) / 2;
-        // Uninitialised: every word is written before it is read.
-        const std::unique_ptr<uint64_t[], LargeDeleter> part(
-            static_cast<uint64_t*>(allocateLarge(rows_.size() * kSplit * sizeof(uint64_t))));
-        gatherWords<0, kSplit>(from, part.get());
-        gatherWords<kSplit, kWords - kSplit>(from, part.get());
+        Order order(from.size());
+        for (size_t i = 0; i < from.size(); ++i)
+            order[i] = order_[from[i]];
+        order_ = std::move(order);
     }
+    /// Puts the rows in the order of `ids`: the row appended as number `ids[i]` goes to i (`ids` is a
+    /// permutation of 0 to `count() - 1`).
+    void setOrder(Order&& ids) { order_ = std::move(ids); }
+    /// Takes the list's order out for the caller to rearrange and give back by `setOrder`; until then the
+    /// list must not be used.
+    Order takeOrder() { return std::move(order_); }
 
     /// The code units of all the rows' texts together.
     size_t textUnits() const { return units_; }
@@ -143,31 +255,18 @@ public:
             keeper.push_back(own_);
         return keeper;
     }
-    const std::vector<Row, LargeAllocator<Row>>& rows() const { return rows_; }
+    /// The rows in the list's order.
+    Rows rows() const { return Rows(rows_.data(), order_.data(), order_.size()); }
+    /// The rows in the order they were appended, whatever the list's order: row i was appended as number i.
+    std::span<const Row> rowsAsAppended() const { return rows_; }
 
     /// The number the row now at `row` was appended under: 0 for the first row appended, and so on.
-    uint32_t rowId(size_t row) const { return rows_[row].id; }
+    uint32_t rowId(size_t row) const { return order_[row]; }
     /// Changes whenever a row is appended, a text set or the list emptied; a copy of the list has its
     /// original's stamp. No two lists that differ in their texts share a stamp.
     uint64_t textStamp() const { return stamp_; }
 
 private:
-    /// One pass of `reorder`: words `kFirst` to `kFirst + kCount - 1` of every row, through `part`.
-    template <size_t kFirst, size_t kCount> void gatherWords(std::span<const uint32_t> from, uint64_t* part)
-    {
-        constexpr size_t kBytes = kCount * sizeof(uint64_t);
-        const size_t n = rows_.size();
-        const auto* rows = reinterpret_cast<const char*>(rows_.data()) + kFirst * sizeof(uint64_t);
-        constexpr size_t kAhead = 16; // rows whose reads are under way at once
-        for (size_t i = 0; i < n; ++i) {
-            __builtin_prefetch(rows + size_t { from[std::min(i + kAhead, n - 1)] } * sizeof(Row));
-            std::memcpy(part + i * kCount, rows + size_t { from[i] } * sizeof(Row), kBytes);
-        }
-        auto* back = reinterpret_cast<char*>(rows_.data()) + kFirst * sizeof(uint64_t);
-        for (size_t i = 0; i < n; ++i)
-            std::memcpy(back + i * sizeof(Row), part + i * kCount, kBytes);
-    }
-
     void touch() { stamp_ = nextStamp(); }
     static uint64_t nextStamp()
     {
@@ -186,7 +285,8 @@ private:
         return *own_;
     }
 
-    std::vector<Row, LargeAllocator<Row>> rows_;
+    std::vector<Row, LargeAllocator<Row>> rows_; // in the order they were appended
+    Order order_; // order_[i]: the number of the row at i
     std::shared_ptr<TextArena> own_; // texts stored one by one
     TextKeeper kept_; // arenas that other rows' texts lie in
     size_t units_ = 0;

@@ -45,27 +45,33 @@ int32_t compareField(
     return compareCount(list.record(first).*field, list.record(second).*field, descending);
 }
 
-// The quicksort over the rows' keys, each beside the index of its row: the keys and indices move
-// instead of the rows, which then take their places once. The same comparisons and exchanges as
-// sorting the rows themselves, so the same order. `keyOf(i)` is the key of the row now at i.
-template <class KeyOf, class Compare> void sortByKeys(ResultsList& list, KeyOf keyOf, Compare compare)
+// The quicksort over the rows' keys, each beside the number of its row: the keys and numbers move
+// instead of the rows, and the numbers in their new places are the list's new order. The same
+// comparisons and exchanges as sorting the rows themselves, so the same order. `keyOf(i)` is the key of
+// the row now at i; `readsRows`: whether it reads the row (which is then fetched a little ahead, as the
+// rows in the list's order may lie anywhere).
+template <class KeyOf, class Compare>
+void sortByKeys(ResultsList& list, KeyOf keyOf, Compare compare, bool readsRows = true)
 {
-    // Each key beside its row's index, so that an exchange moves one item.
+    // Each key beside its row's number, so that an exchange moves one item.
     struct Item
     {
         decltype(keyOf(size_t {})) key;
-        uint32_t from;
+        uint32_t id;
     };
-    std::vector<Item, LargeAllocator<Item>> items(list.count());
-    for (size_t i = 0; i < items.size(); ++i)
-        items[i] = Item { keyOf(i), static_cast<uint32_t>(i) };
+    const size_t n = list.count();
+    constexpr size_t kAhead = 16; // rows whose reads are under way at once
+    std::vector<Item, LargeAllocator<Item>> items(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (readsRows)
+            list.prefetch(std::min(i + kAhead, n - 1));
+        items[i] = Item { keyOf(i), list.rowId(i) };
+    }
     quickSort(std::span<Item>(items), compare, usableThreads(), kSortAlone);
-    std::vector<uint32_t, LargeAllocator<uint32_t>> from(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        from[i] = items[i].from;
-    items = decltype(items)(); // given back before the rows are gathered in their new order
-    giveBackFreedMemory(); // what the sort freed, before the rows are held twice
-    list.reorder(from);
+    ResultsList::Order order = list.takeOrder(); // its room serves again
+    for (size_t i = 0; i < n; ++i)
+        order[i] = items[i].id;
+    list.setOrder(std::move(order));
 }
 
 void sortByMr(ResultsList& list, bool descending)
@@ -138,16 +144,15 @@ void sortByText(ResultsList& list, const TextSortKeys::Keys& keys)
     const uint32_t* byRow = keys.rankByRow.data();
     if (keys.distinct) {
         // Keys that are all different have one order, whatever sorts them: each row goes to its rank.
-        std::vector<uint32_t, LargeAllocator<uint32_t>> from(list.count());
-        for (size_t i = 0; i < from.size(); ++i)
-            from[byRow[list.rowId(i)]] = static_cast<uint32_t>(i);
-        giveBackFreedMemory(); // what finding the ranks freed, before the rows are held twice
-        list.reorder(from);
+        ResultsList::Order order(list.count());
+        for (uint32_t id = 0; id < order.size(); ++id)
+            order[byRow[id]] = id;
+        list.setOrder(std::move(order));
         return;
     }
     sortByKeys(
         list, [&list, byRow](size_t i) { return byRow[list.rowId(i)]; },
-        [](uint32_t a, uint32_t b) -> int32_t { return (a > b) - (a < b); });
+        [](uint32_t a, uint32_t b) -> int32_t { return (a > b) - (a < b); }, false);
 }
 
 } // namespace

@@ -144,9 +144,9 @@ std::vector<size_t> TableModel::longestTypes(size_t count) const
 void TableModel::VyplnTabulku(const Results& results, char16_t decimalSeparator)
 {
     // Fresh buffers, so a table that shrinks gives its old room back.
-    const auto& rows = results.Data.rows();
     texts_ = results.Data.keepTexts();
-    rows_ = decltype(rows_)(rows.begin(), rows.end());
+    rows_ = decltype(rows_)();
+    results.Data.copyRows(rows_);
     D_ = results.D;
     Subd_ = results.Subd;
     significance_ = results.significance;

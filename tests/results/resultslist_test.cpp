@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ TEST(ResultsList, CopiesAndKeepersHoldTheirTextsWhateverTheListDoes)
     const ResultsList copy = list;
     ResultsList grown = list;
     const ResultsList::TextKeeper keeper = list.keepTexts();
-    const auto rows = list.rows();
+    const std::vector<ResultsList::Row> rows(list.rows().begin(), list.rows().end());
 
     // Appending to either list after the copy, setting a text, and emptying the original.
     grown.append(u"gamma", TDatova {});
@@ -76,6 +77,57 @@ TEST(ResultsList, RowsPointingIntoAnotherArenaKeepItAndTheirNumbers)
     EXPECT_EQ(list.text(0), u"one");
     EXPECT_EQ(list.append(u"last", TDatova {}), 3u);
     EXPECT_EQ(list.rowId(3), 3u);
+}
+
+// A sort moves only the order: the rows stay where they were appended, and every way of reading the
+// list in its order (by index, the range of rows, a copy of them) sees the same rows.
+TEST(ResultsList, ReorderedRowsStayWhereTheyWereAppended)
+{
+    ResultsList list;
+    for (const char16_t* text : { u"a", u"b", u"c", u"d" })
+        list.append(text, TDatova {});
+    const ResultsList::Row* before = list.rowsAsAppended().data();
+    const std::vector<uint32_t> from { 3, 1, 0, 2 };
+    list.reorder(from); // d b a c
+    list.reorder(from); // c b d a
+    list.exchange(1, 2); // c d b a
+    list.setText(0, u"C");
+    list.record(3).F = 7;
+    EXPECT_EQ(list.rowsAsAppended().data(), before); // no row moved
+    EXPECT_EQ(&list.rows()[0], before + 2);
+    ResultsList::Row* added = list.appendRows(1, nullptr, 1);
+    const std::u16string_view e = list.storeText(u"e");
+    added->text = e.data();
+    added->textLength = 1;
+
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"C", u"d", u"b", u"a", u"e" }));
+    std::vector<std::u16string> appended;
+    for (const ResultsList::Row& row : list.rowsAsAppended())
+        appended.emplace_back(ResultsList::textOf(row));
+    EXPECT_EQ(appended, (std::vector<std::u16string> { u"a", u"b", u"C", u"d", u"e" }));
+    EXPECT_EQ(list.rowsAsAppended()[0].data.F, 7u);
+
+    std::vector<ResultsList::Row, LargeAllocator<ResultsList::Row>> copied;
+    list.copyRows(copied);
+    const ResultsList::Rows rows = list.rows();
+    ASSERT_EQ(rows.size(), list.count());
+    ASSERT_EQ(copied.size(), list.count());
+    size_t i = 0;
+    for (const ResultsList::Row& row : rows) {
+        EXPECT_EQ(ResultsList::textOf(row), list.text(i));
+        EXPECT_EQ(&rows[i], &row);
+        EXPECT_EQ(row.id, list.rowId(i));
+        EXPECT_EQ(ResultsList::textOf(copied[i]), list.text(i));
+        EXPECT_EQ(copied[i].id, list.rowId(i));
+        ++i;
+    }
+    EXPECT_EQ(rows.end() - rows.begin(), 5);
+    EXPECT_EQ(list.textUnits(), 5u);
+
+    ResultsList::Order ids = list.takeOrder();
+    std::reverse(ids.begin(), ids.end());
+    list.setOrder(std::move(ids));
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"e", u"a", u"b", u"d", u"C" }));
 }
 
 } // namespace
