@@ -233,10 +233,13 @@ void saveResultsList(const std::filesystem::path& file, const Results& results, 
         if (row == 0) {
             appendLine(out, TableModel::headerLine(results.D, results.Subd));
         } else {
-            // The rows in the list's order lie anywhere: each is fetched a few lines ahead.
-            constexpr size_t kAhead = 8;
+            // The rows in the list's order lie anywhere, and so do their texts: each row is fetched
+            // some lines ahead, its text when it has come.
+            constexpr size_t kAhead = 16;
             if (row - 1 + kAhead < n)
                 list.prefetch(row - 1 + kAhead);
+            if (row - 1 + kAhead / 2 < n)
+                list.prefetchText(row - 1 + kAhead / 2);
             rows.append(out, list.text(row - 1), list.record(row - 1));
         }
     });

@@ -195,6 +195,8 @@ public:
     const TDatova& record(size_t row) const { return rows_[order_[row]].data; }
     /// Starts reading the row at `row` from memory, for a reader that will soon get to it.
     void prefetch(size_t row) const { __builtin_prefetch(rows_.data() + order_[row]); }
+    /// Starts reading the text of the row at `row`, whose row has been fetched.
+    void prefetchText(size_t row) const { __builtin_prefetch(rows_[order_[row]].text); }
     /// Appends copies of the rows, in the list's order, to `to`.
     void copyRows(std::vector<Row, LargeAllocator<Row>>& to) const
     {
