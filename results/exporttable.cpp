@@ -19,8 +19,9 @@ ExportBlock exportBlock(const Results& results, std::u16string file)
 {
     ExportBlock block { std::move(file), results.D, results.Subd, results.significance, {}, results.texts };
     block.rows.reserve(results.Data.count());
-    for (const auto& row : results.Data.rows())
-        block.rows.push_back(ExportRow { results.Data.textOf(row), row.data, textsOf(block, row.id) });
+    results.Data.forEachRow([&block](const ResultsList::Row& row) {
+        block.rows.push_back(ExportRow { ResultsList::textOf(row), row.data, textsOf(block, row.id) });
+    });
     return block;
 }
 

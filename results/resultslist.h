@@ -197,17 +197,22 @@ public:
     void prefetch(size_t row) const { __builtin_prefetch(rows_.data() + order_[row]); }
     /// Starts reading the text of the row at `row`, whose row has been fetched.
     void prefetchText(size_t row) const { __builtin_prefetch(rows_[order_[row]].text); }
-    /// Appends copies of the rows, in the list's order, to `to`.
-    void copyRows(std::vector<Row, LargeAllocator<Row>>& to) const
+    /// Calls `visit(row)` for each row in the list's order, each fetched from memory a little ahead.
+    template <class Visit> void forEachRow(Visit&& visit) const
     {
         const size_t n = rows_.size();
-        to.reserve(to.size() + n);
         constexpr size_t kAhead = 16; // rows whose reads are under way at once
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n)
                 prefetch(i + kAhead);
-            to.push_back(rows_[order_[i]]);
+            visit(rows_[order_[i]]);
         }
+    }
+    /// Appends copies of the rows, in the list's order, to `to`.
+    void copyRows(std::vector<Row, LargeAllocator<Row>>& to) const
+    {
+        to.reserve(to.size() + rows_.size());
+        forEachRow([&to](const Row& row) { to.push_back(row); });
     }
     void clear()
     {
