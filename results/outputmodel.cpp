@@ -31,8 +31,11 @@ bool OutputModel::ensureData()
 
 void OutputModel::SeradData(int PodleCeho, bool descending)
 {
-    if (data_)
+    if (data_) {
         sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
+        // The filters and the find box go through the rows in order, again and again.
+        data_->Data.putRowsInOrder();
+    }
     rebuildTable();
 }
 
@@ -55,6 +58,7 @@ void OutputModel::save(const std::filesystem::path& file) const
 
 void OutputModel::sortAndSave(int PodleCeho, bool descending, const std::filesystem::path& file)
 {
+    // The rows stay where they are: Save reads them once, in order.
     if (data_)
         sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
     const Results& all = data_ ? *data_ : noResults;
@@ -69,6 +73,7 @@ void OutputModel::sortByExtra(int extra, bool descending)
     if (!data_)
         return;
     sortByExtraColumn(*data_, extra, descending);
+    data_->Data.putRowsInOrder();
     rebuildTable();
 }
 

@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -33,9 +34,10 @@ struct TDatova
 };
 
 /// Ordered rows of a word type and its record. Rows are appended at the end; only the sort reorders them.
-/// The rows themselves stay where they were appended: the list keeps their order beside them (the
-/// number each row was appended under, for each place), so that a sort moves four bytes a row, never
-/// the rows.
+/// The rows are kept apart from their order: the list holds, for each place, where the row at that
+/// place is kept (its slot), so that a sort moves four bytes a row, never the rows. Readers that go
+/// through many rows in order, again and again (the Output window's filters and find box), are quicker
+/// with the rows kept in their order: `putRowsInOrder` moves them there once.
 /// A row points at its text instead of holding a copy: texts appended one by one are stored in the
 /// list's own arena, and a whole stretch of rows may point into an arena made elsewhere (the reference
 /// frequency list's), which the list then keeps alive. Texts, once stored, never change or move, so
@@ -55,7 +57,7 @@ public:
     };
     /// What keeps the texts of a list's rows alive: a copy of the rows stays valid while it is held.
     using TextKeeper = std::vector<std::shared_ptr<const TextArena>>;
-    /// The numbers the rows were appended under, for each place of the list's order.
+    /// The slots of the rows, for each place of the list's order.
     using Order = std::vector<uint32_t, LargeAllocator<uint32_t>>;
 
     /// The rows in the list's order, as a random-access range.
@@ -195,7 +197,7 @@ public:
     const TDatova& record(size_t row) const { return rows_[order_[row]].data; }
     /// Starts reading the row at `row` from memory, for a reader that will soon get to it.
     void prefetch(size_t row) const { __builtin_prefetch(rows_.data() + order_[row]); }
-    /// Starts reading the text of the row at `row`, whose row has been fetched.
+    /// Starts reading the text of the row at `row`, which has been fetched.
     void prefetchText(size_t row) const { __builtin_prefetch(rows_[order_[row]].text); }
     /// Calls `visit(row)` for each row in the list's order, each fetched from memory a little ahead.
     template <class Visit> void forEachRow(Visit&& visit) const
@@ -245,12 +247,41 @@ public:
             order[i] = order_[from[i]];
         order_ = std::move(order);
     }
-    /// Puts the rows in the order of `ids`: the row appended as number `ids[i]` goes to i (`ids` is a
+    /// Where the row at `row` is kept: its slot, from 0 to `count() - 1`, which only `putRowsInOrder`
+    /// changes.
+    uint32_t slot(size_t row) const { return order_[row]; }
+    /// Puts the rows in `order`: the row kept in slot `order[i]` goes to i (`order` is a
     /// permutation of 0 to `count() - 1`).
-    void setOrder(Order&& ids) { order_ = std::move(ids); }
+    void setOrder(Order&& order) { order_ = std::move(order); }
     /// Takes the list's order out for the caller to rearrange and give back by `setOrder`; until then the
     /// list must not be used.
     Order takeOrder() { return std::move(order_); }
+    /// Moves the rows to the slots of their places, so that the row at i is kept in slot i and readers
+    /// in order read the rows one after the other. The rows are gathered part by part: each pass copies
+    /// some of the words of every row, in the new order, into an array of its own and then writes them
+    /// back in place. The reads of a pass do not wait on one another, as following the permutation's
+    /// cycles would, and the rows are never held twice: a pass holds four of a row's seven words. No
+    /// text is copied.
+    void putRowsInOrder()
+    {
+        static_assert(sizeof(Row) % sizeof(uint64_t) == 0 && std::is_trivially_copyable_v<Row>);
+        constexpr size_t kWords = sizeof(Row) / sizeof(uint64_t);
+        constexpr size_t kSplit = (kWords + 1) / 2;
+        bool inOrder = true;
+        for (size_t i = 0; i < order_.size() && inOrder; ++i)
+            inOrder = order_[i] == i;
+        if (inOrder)
+            return;
+        {
+            // Uninitialised: every word is written before it is read.
+            const std::unique_ptr<uint64_t[], LargeDeleter> part(
+                static_cast<uint64_t*>(allocateLarge(rows_.size() * kSplit * sizeof(uint64_t))));
+            gatherWords<0, kSplit>(part.get());
+            gatherWords<kSplit, kWords - kSplit>(part.get());
+        }
+        for (size_t i = 0; i < order_.size(); ++i)
+            order_[i] = static_cast<uint32_t>(i);
+    }
 
     /// The code units of all the rows' texts together.
     size_t textUnits() const { return units_; }
@@ -264,16 +295,33 @@ public:
     }
     /// The rows in the list's order.
     Rows rows() const { return Rows(rows_.data(), order_.data(), order_.size()); }
-    /// The rows in the order they were appended, whatever the list's order: row i was appended as number i.
-    std::span<const Row> rowsAsAppended() const { return rows_; }
+    /// The rows by their slots, whatever the list's order.
+    std::span<const Row> rowsBySlot() const { return rows_; }
 
     /// The number the row now at `row` was appended under: 0 for the first row appended, and so on.
-    uint32_t rowId(size_t row) const { return order_[row]; }
+    uint32_t rowId(size_t row) const { return rows_[order_[row]].id; }
     /// Changes whenever a row is appended, a text set or the list emptied; a copy of the list has its
     /// original's stamp. No two lists that differ in their texts share a stamp.
     uint64_t textStamp() const { return stamp_; }
 
 private:
+    /// One pass of `putRowsInOrder`: words `kFirst` to `kFirst + kCount - 1` of every row, through `part`.
+    template <size_t kFirst, size_t kCount> void gatherWords(uint64_t* part)
+    {
+        constexpr size_t kBytes = kCount * sizeof(uint64_t);
+        const size_t n = rows_.size();
+        const uint32_t* from = order_.data();
+        const auto* rows = reinterpret_cast<const char*>(rows_.data()) + kFirst * sizeof(uint64_t);
+        constexpr size_t kAhead = 16; // rows whose reads are under way at once
+        for (size_t i = 0; i < n; ++i) {
+            __builtin_prefetch(rows + size_t { from[std::min(i + kAhead, n - 1)] } * sizeof(Row));
+            std::memcpy(part + i * kCount, rows + size_t { from[i] } * sizeof(Row), kBytes);
+        }
+        auto* back = reinterpret_cast<char*>(rows_.data()) + kFirst * sizeof(uint64_t);
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy(back + i * sizeof(Row), part + i * kCount, kBytes);
+    }
+
     void touch() { stamp_ = nextStamp(); }
     static uint64_t nextStamp()
     {
@@ -293,7 +341,7 @@ private:
     }
 
     std::vector<Row, LargeAllocator<Row>> rows_; // in the order they were appended
-    Order order_; // order_[i]: the number of the row at i
+    Order order_; // order_[i]: the slot of the row at i
     std::shared_ptr<TextArena> own_; // texts stored one by one
     TextKeeper kept_; // arenas that other rows' texts lie in
     size_t units_ = 0;

@@ -45,32 +45,29 @@ int32_t compareField(
     return compareCount(list.record(first).*field, list.record(second).*field, descending);
 }
 
-// The quicksort over the rows' keys, each beside the number of its row: the keys and numbers move
-// instead of the rows, and the numbers in their new places are the list's new order. The same
-// comparisons and exchanges as sorting the rows themselves, so the same order. `keyOf(i)` is the key of
-// the row now at i; `readsRows`: whether it reads the row (which is then fetched a little ahead, as the
-// rows in the list's order may lie anywhere).
-template <class KeyOf, class Compare>
-void sortByKeys(ResultsList& list, KeyOf keyOf, Compare compare, bool readsRows = true)
+// The quicksort over the rows' keys, each beside the slot of its row: the keys and slots move instead
+// of the rows, and the slots in their new places are the list's new order. The same comparisons and
+// exchanges as sorting the rows themselves, so the same order. `keyOf(i)` is the key of the row now at
+// i, which is fetched a little ahead, as the rows in the list's order may be kept anywhere.
+template <class KeyOf, class Compare> void sortByKeys(ResultsList& list, KeyOf keyOf, Compare compare)
 {
-    // Each key beside its row's number, so that an exchange moves one item.
+    // Each key beside its row's slot, so that an exchange moves one item.
     struct Item
     {
         decltype(keyOf(size_t {})) key;
-        uint32_t id;
+        uint32_t slot;
     };
     const size_t n = list.count();
     constexpr size_t kAhead = 16; // rows whose reads are under way at once
     std::vector<Item, LargeAllocator<Item>> items(n);
     for (size_t i = 0; i < n; ++i) {
-        if (readsRows)
-            list.prefetch(std::min(i + kAhead, n - 1));
-        items[i] = Item { keyOf(i), list.rowId(i) };
+        list.prefetch(std::min(i + kAhead, n - 1));
+        items[i] = Item { keyOf(i), list.slot(i) };
     }
     quickSort(std::span<Item>(items), compare, usableThreads(), kSortAlone);
     ResultsList::Order order = list.takeOrder(); // its room serves again
     for (size_t i = 0; i < n; ++i)
-        order[i] = items[i].id;
+        order[i] = items[i].slot;
     list.setOrder(std::move(order));
 }
 
@@ -144,15 +141,16 @@ void sortByText(ResultsList& list, const TextSortKeys::Keys& keys)
     const uint32_t* byRow = keys.rankByRow.data();
     if (keys.distinct) {
         // Keys that are all different have one order, whatever sorts them: each row goes to its rank.
-        ResultsList::Order order(list.count());
-        for (uint32_t id = 0; id < order.size(); ++id)
-            order[byRow[id]] = id;
+        const std::span<const ResultsList::Row> bySlot = list.rowsBySlot();
+        ResultsList::Order order(bySlot.size());
+        for (size_t slot = 0; slot < bySlot.size(); ++slot)
+            order[byRow[bySlot[slot].id]] = static_cast<uint32_t>(slot);
         list.setOrder(std::move(order));
         return;
     }
     sortByKeys(
         list, [&list, byRow](size_t i) { return byRow[list.rowId(i)]; },
-        [](uint32_t a, uint32_t b) -> int32_t { return (a > b) - (a < b); }, false);
+        [](uint32_t a, uint32_t b) -> int32_t { return (a > b) - (a < b); });
 }
 
 } // namespace

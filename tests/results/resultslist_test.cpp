@@ -79,21 +79,21 @@ TEST(ResultsList, RowsPointingIntoAnotherArenaKeepItAndTheirNumbers)
     EXPECT_EQ(list.rowId(3), 3u);
 }
 
-// A sort moves only the order: the rows stay where they were appended, and every way of reading the
-// list in its order (by index, the range of rows, a copy of them) sees the same rows.
-TEST(ResultsList, ReorderedRowsStayWhereTheyWereAppended)
+// A sort moves only the order: the rows stay where they are kept until they are put in order, and every way
+// of reading the list in its order (by index, the range of rows, a copy of them) sees the same rows.
+TEST(ResultsList, ReorderedRowsStayInTheirSlotsUntilPutInOrder)
 {
     ResultsList list;
     for (const char16_t* text : { u"a", u"b", u"c", u"d" })
         list.append(text, TDatova {});
-    const ResultsList::Row* before = list.rowsAsAppended().data();
+    const ResultsList::Row* before = list.rowsBySlot().data();
     const std::vector<uint32_t> from { 3, 1, 0, 2 };
     list.reorder(from); // d b a c
     list.reorder(from); // c b d a
     list.exchange(1, 2); // c d b a
     list.setText(0, u"C");
     list.record(3).F = 7;
-    EXPECT_EQ(list.rowsAsAppended().data(), before); // no row moved
+    EXPECT_EQ(list.rowsBySlot().data(), before); // no row moved
     EXPECT_EQ(&list.rows()[0], before + 2);
     ResultsList::Row* added = list.appendRows(1, nullptr, 1);
     const std::u16string_view e = list.storeText(u"e");
@@ -102,10 +102,10 @@ TEST(ResultsList, ReorderedRowsStayWhereTheyWereAppended)
 
     EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"C", u"d", u"b", u"a", u"e" }));
     std::vector<std::u16string> appended;
-    for (const ResultsList::Row& row : list.rowsAsAppended())
+    for (const ResultsList::Row& row : list.rowsBySlot())
         appended.emplace_back(ResultsList::textOf(row));
     EXPECT_EQ(appended, (std::vector<std::u16string> { u"a", u"b", u"C", u"d", u"e" }));
-    EXPECT_EQ(list.rowsAsAppended()[0].data.F, 7u);
+    EXPECT_EQ(list.rowsBySlot()[0].data.F, 7u);
 
     std::vector<ResultsList::Row, LargeAllocator<ResultsList::Row>> copied;
     list.copyRows(copied);
@@ -124,10 +124,32 @@ TEST(ResultsList, ReorderedRowsStayWhereTheyWereAppended)
     EXPECT_EQ(rows.end() - rows.begin(), 5);
     EXPECT_EQ(list.textUnits(), 5u);
 
-    ResultsList::Order ids = list.takeOrder();
-    std::reverse(ids.begin(), ids.end());
-    list.setOrder(std::move(ids));
+    ResultsList::Order order = list.takeOrder();
+    std::reverse(order.begin(), order.end());
+    list.setOrder(std::move(order));
     EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"e", u"a", u"b", u"d", u"C" }));
+
+    // Put in order, the rows keep their numbers and texts; the row at i is kept in slot i.
+    std::vector<uint32_t> ids;
+    for (size_t row = 0; row < list.count(); ++row)
+        ids.push_back(list.rowId(row));
+    list.putRowsInOrder();
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"e", u"a", u"b", u"d", u"C" }));
+    for (size_t row = 0; row < list.count(); ++row) {
+        EXPECT_EQ(list.slot(row), row);
+        EXPECT_EQ(list.rowId(row), ids[row]);
+        EXPECT_EQ(&list.rows()[row], list.rowsBySlot().data() + row);
+    }
+    EXPECT_EQ(list.record(1).F, 7u); // "a"
+    // Sorted and appended to again, the numbers stay those the rows were appended under.
+    list.exchange(0, 4);
+    EXPECT_EQ(list.append(u"f", TDatova {}), 5u);
+    EXPECT_EQ(list.rowId(5), 5u);
+    list.putRowsInOrder();
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"C", u"a", u"b", u"d", u"e", u"f" }));
+    EXPECT_EQ(list.rowId(0), 2u);
+    EXPECT_EQ(list.rowId(4), 4u);
+    EXPECT_EQ(list.textUnits(), 6u);
 }
 
 } // namespace
