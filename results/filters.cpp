@@ -91,7 +91,10 @@ std::vector<size_t> keptRows(const Results& results, const RowFilters& filters)
     if (!filters.pattern.empty())
         matcher.emplace(filters.pattern, filters.caseSensitive);
     std::vector<size_t> kept;
+    constexpr size_t kAhead = 16; // the rows in order may be kept anywhere: fetched ahead
     for (size_t row = 0; row < list.count(); ++row) {
+        if (row + kAhead < list.count())
+            list.prefetch(row + kAhead);
         if (filters.top && kept.size() >= *filters.top)
             break;
         const TDatova& r = list.record(row);
