@@ -333,6 +333,54 @@ TEST(OutputModel, SortsAndRebuilds)
     EXPECT_EQ(results.Data.text(0), u"one"); // the list itself is reordered
 }
 
+// The command line's sort before Save leaves the rows in their slots and Save reads them through the
+// order; the Output window puts them in order and saves its table. Both write the same bytes, for every
+// key and direction, from a list sorted before by another key (its rows in slots all over), with many
+// ties and more rows than one thread sorts alone.
+TEST(OutputModel, SortAndSaveWritesWhatTheSortedTableSaves)
+{
+    TempDir dir;
+    Results results;
+    results.D = 100000;
+    results.Subd = 10000;
+    uint64_t state = 12345;
+    const auto next = [&state](uint64_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % bound;
+    };
+    for (size_t i = 0; i < 60000; ++i) {
+        const auto F = next(50), FSub = next(20);
+        const std::u16string text
+            = u"w" + std::u16string(1 + next(3), static_cast<char16_t>(u'a' + next(26)));
+        results.Data.append(
+            text + static_cast<char16_t>(u'A' + i % 26), { next(8) / 4.0, F, FSub, next(5), next(30) });
+    }
+    for (int key = -1; key <= 5; ++key) {
+        for (const bool descending : { true, false }) {
+            OutputModel window(TextCollator("en_US"), u'.');
+            window.ensureData();
+            *window.Data() = results;
+            window.SeradData((key + 3) % 6, !descending);
+            window.SeradData(key, descending);
+            window.save(dir.path() / "window.txt");
+
+            OutputModel line(TextCollator("en_US"), u'.');
+            line.ensureData();
+            *line.Data() = results;
+            line.sortAndSave((key + 3) % 6, !descending, dir.path() / "line.txt");
+            line.sortAndSave(key, descending, dir.path() / "line.txt");
+            const std::string written = readBytes(dir.path() / "line.txt");
+            const std::string expected = readBytes(dir.path() / "window.txt");
+            // Compared whole, reported by where they part: the files are too long to print.
+            const size_t parted = static_cast<size_t>(
+                std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first
+                - written.begin());
+            ASSERT_TRUE(written == expected) << "key " << key << (descending ? " descending" : " ascending")
+                                             << ": the files part at byte " << parted;
+        }
+    }
+}
+
 TEST(OutputModel, CancelledLoadEmptiesTheListButNotTheTable)
 {
     OutputModel model(TextCollator("en_US"), u'.');
