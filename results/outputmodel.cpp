@@ -31,12 +31,22 @@ bool OutputModel::ensureData()
 
 void OutputModel::SeradData(int PodleCeho, bool descending)
 {
-    if (data_) {
+    if (data_)
         sortResults(data_->Data, PodleCeho, descending, collator_, &sortKeys_);
-        // The filters and the find box go through the rows in order, again and again.
-        data_->Data.putRowsInOrder();
-    }
     rebuildTable();
+    putRowsInOrder();
+}
+
+void OutputModel::putRowsInOrder()
+{
+    // The filters and the find box go through the rows in order, again and again. A table of all the
+    // rows has just gathered copies of them in that order.
+    if (!data_)
+        return;
+    if (filters_.active())
+        data_->Data.putRowsInOrder();
+    else
+        data_->Data.putRowsInOrder(table_.shownRowCopies());
 }
 
 void OutputModel::rebuildTable()
@@ -73,8 +83,8 @@ void OutputModel::sortByExtra(int extra, bool descending)
     if (!data_)
         return;
     sortByExtraColumn(*data_, extra, descending);
-    data_->Data.putRowsInOrder();
     rebuildTable();
+    putRowsInOrder();
 }
 
 void OutputModel::setTexts(std::shared_ptr<const TextColumns> texts)

@@ -58,6 +58,9 @@ public:
     void release() { data_.reset(); }
 
 private:
+    /// Moves the rows of the list to the places of its order after a sort.
+    void putRowsInOrder();
+
     TextCollator collator_;
     TextSortKeys sortKeys_; // of the results list, kept between sorts by word type
     char16_t decimalSeparator_;

@@ -282,6 +282,18 @@ public:
         for (size_t i = 0; i < order_.size(); ++i)
             order_[i] = static_cast<uint32_t>(i);
     }
+    /// The same from `copies`, copies of the rows in the list's order made already (as the Output
+    /// window's table holds them): read one after the other, not gathered again.
+    void putRowsInOrder(std::span<const Row> copies)
+    {
+        if (copies.size() != rows_.size()) {
+            putRowsInOrder();
+            return;
+        }
+        std::copy(copies.begin(), copies.end(), rows_.begin());
+        for (size_t i = 0; i < order_.size(); ++i)
+            order_[i] = static_cast<uint32_t>(i);
+    }
 
     /// The code units of all the rows' texts together.
     size_t textUnits() const { return units_; }

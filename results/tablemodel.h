@@ -37,6 +37,8 @@ public:
     size_t shownRows() const { return rows_.size(); }
     std::u16string_view shownText(size_t row) const;
     const TDatova& shownRecord(size_t row) const { return rows_[row].data; }
+    /// The copies of the rows themselves, in the table's order.
+    std::span<const ResultsList::Row> shownRowCopies() const { return rows_; }
     /// The number the row was appended under in the results list (see ResultsList::rowId).
     uint32_t shownRowId(size_t row) const { return rows_[row].id; }
     /// The text measures of the rows, by that number; none when the texts were not counted.
