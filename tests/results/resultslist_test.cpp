@@ -150,6 +150,24 @@ TEST(ResultsList, ReorderedRowsStayInTheirSlotsUntilPutInOrder)
     EXPECT_EQ(list.rowId(0), 2u);
     EXPECT_EQ(list.rowId(4), 4u);
     EXPECT_EQ(list.textUnits(), 6u);
+
+    // From copies of the rows in order, as a table holds them; copies of another count are not used.
+    list.exchange(0, 5);
+    list.exchange(1, 2);
+    std::vector<ResultsList::Row, LargeAllocator<ResultsList::Row>> inOrder;
+    list.copyRows(inOrder);
+    const std::vector<ResultsList::Row> fewer(inOrder.begin(), inOrder.end() - 1);
+    list.putRowsInOrder(fewer);
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"f", u"b", u"a", u"d", u"e", u"C" }));
+    list.exchange(0, 5);
+    inOrder.clear();
+    list.copyRows(inOrder);
+    list.putRowsInOrder(inOrder);
+    EXPECT_EQ(textsOf(list), (std::vector<std::u16string> { u"C", u"b", u"a", u"d", u"e", u"f" }));
+    for (size_t row = 0; row < list.count(); ++row) {
+        EXPECT_EQ(list.slot(row), row);
+        EXPECT_EQ(list.rowId(row), inOrder[row].id);
+    }
 }
 
 } // namespace
