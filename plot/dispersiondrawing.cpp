@@ -42,15 +42,12 @@ std::pair<double, double> columnWidths(const DispersionPlot& plot, const QRectF&
 {
     // The files' names on the left, as wide as the longest up to a quarter of the frame; the hits on
     // the right.
-    QFontMetricsF text(font(kTextSize));
-    double labelWidth = text.horizontalAdvance(QStringLiteral("File"));
-    for (const DispersionStrip& s : plot.strips)
-        labelWidth = std::max(labelWidth, text.horizontalAdvance(q(s.label)));
-    labelWidth = std::min(labelWidth, frame.width() / 4);
-    double countWidth = text.horizontalAdvance(QStringLiteral("Hits"));
-    for (const DispersionStrip& s : plot.strips)
-        countWidth = std::max(countWidth, text.horizontalAdvance(q(s.count)));
-    return { labelWidth, countWidth };
+    const QFontMetricsF text(font(kTextSize));
+    const double labelWidth = columnWidth(
+        text, QStringLiteral("File"), plot.strips, [](const DispersionStrip& s) { return s.label; });
+    const double countWidth = columnWidth(
+        text, QStringLiteral("Hits"), plot.strips, [](const DispersionStrip& s) { return s.count; });
+    return { std::min(labelWidth, frame.width() / 4), countWidth };
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // What the drawings of the plots share: their colours, fonts, texts and heading.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
 
@@ -31,6 +33,16 @@ QFont font(double pixels, bool bold = false);
 
 /// A text to draw; what an SVG's XML cannot hold becomes U+FFFD.
 QString q(const std::u16string& text);
+
+/// The width of a column of texts: the widest of its heading and the texts `textOf` gives for `items`.
+template <class Items, class TextOf>
+double columnWidth(const QFontMetricsF& metrics, const QString& heading, const Items& items, TextOf textOf)
+{
+    double width = metrics.horizontalAdvance(heading);
+    for (const auto& item : items)
+        width = std::max(width, metrics.horizontalAdvance(q(textOf(item))));
+    return width;
+}
 
 /// Title and subtitle at the top of the frame; returns the height they took.
 double drawHeading(

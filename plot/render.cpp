@@ -104,13 +104,10 @@ Drawn drawInterval(QPainter& p, const IntervalPlot& plot, const QRectF& frame)
     const double top = frame.top() + heading + small.height() + 22;
 
     // Row labels on the left, as wide as the longest word type up to a third of the frame.
-    double labelWidth = text.horizontalAdvance(QStringLiteral("Type"));
-    for (const IntervalRow& r : plot.rows)
-        labelWidth = std::max(labelWidth, text.horizontalAdvance(q(r.label)));
-    labelWidth = std::min(labelWidth, frame.width() / 3);
-    double mrWidth = text.horizontalAdvance(QStringLiteral("MR"));
-    for (const IntervalRow& r : plot.rows)
-        mrWidth = std::max(mrWidth, text.horizontalAdvance(q(r.mr)));
+    const double labelWidth = std::min(frame.width() / 3,
+        columnWidth(text, QStringLiteral("Type"), plot.rows, [](const IntervalRow& r) { return r.label; }));
+    const double mrWidth
+        = columnWidth(text, QStringLiteral("MR"), plot.rows, [](const IntervalRow& r) { return r.mr; });
 
     const double left = frame.left() + 16 + labelWidth + 12;
     const double right = frame.right() - 16 - mrWidth - 16;
